@@ -1,0 +1,79 @@
+#include "Esquema.h"
+
+#include "startup/Consulta.h"
+#include "startup/Sesion.h"
+
+namespace esquema {
+namespace {
+
+// Keys are allocated by the program (highest plus one), so no column is an identity.
+const char* const kTablas[] = {
+    "CREATE TABLE Usuarios (PID {ENTERO} NOT NULL PRIMARY KEY, Nusuario {TEXTO}, Contra {TEXTO}, "
+    "Nombre {TEXTO}, Nivel {CORTO})",
+    "CREATE TABLE SECTORES (PID {ENTERO} NOT NULL PRIMARY KEY, CODIGO {ENTERO}, CENTRO {TEXTO}, "
+    "HABILITADO {CORTO}, PerDiaAnt {CORTO})",
+    "CREATE TABLE Rutas (PID {ENTERO} NOT NULL PRIMARY KEY, Ruta {TEXTO})",
+    "CREATE TABLE Servicios (PID {ENTERO} NOT NULL PRIMARY KEY, codigo {ENTERO}, numero {ENTERO}, "
+    "horario {TEXTO}, origen {TEXTO}, destino {TEXTO}, formula {TEXTO}, ruta {ENTERO}, Deshabilitado {CORTO})",
+    "CREATE TABLE HabilitServ (IDServ {ENTERO} NOT NULL PRIMARY KEY, Lun {CORTO}, Mar {CORTO}, Mie {CORTO}, "
+    "Jue {CORTO}, Vie {CORTO}, Sab {CORTO}, Dom {CORTO})",
+    "CREATE TABLE Formularios (pid {ENTERO} NOT NULL PRIMARY KEY, formulario {TEXTO}, detalle {TEXTO}, "
+    "activado {CORTO})",
+    "CREATE TABLE BOLETOS (PID {ENTERO} NOT NULL PRIMARY KEY, Desde {ENTERO}, Hasta {ENTERO}, formula {TEXTO}, "
+    "Asignado {CORTO}, Fecha {FECHA}, NroLibreco {ENTERO})",
+    "CREATE TABLE Librecos (PID {ENTERO} NOT NULL PRIMARY KEY, FECHA {FECHA}, HORA {TEXTO}, ORIGEN {TEXTO}, "
+    "DESTINO {TEXTO}, DESDE {ENTERO}, HASTA {ENTERO}, FORMULA {ENTERO}, NRSERIE {ENTERO}, nrointerno {ENTERO}, "
+    "conductor1 {ENTERO}, conductor2 {ENTERO})",
+    "CREATE TABLE ServiciosAsig (PID {ENTERO} NOT NULL PRIMARY KEY, FECHA {FECHA}, NroServicio {ENTERO}, "
+    "Asignado {ENTERO}, NroAsignacion {ENTERO})",
+    "CREATE TABLE DatosLibrecos (Pid {ENTERO} NOT NULL PRIMARY KEY, Fecha {FECHA}, Hora {TEXTO}, Origen {TEXTO}, "
+    "Destino {TEXTO}, FORMULA {TEXTO}, NroInterno {ENTERO}, conductor1 {ENTERO}, conductor2 {ENTERO}, "
+    "NrSerie {ENTERO})",
+    "CREATE TABLE BoletosUtilizados (PID {ENTERO} NOT NULL PRIMARY KEY, Numero {ENTERO}, NroBoleto {ENTERO}, "
+    "Codigo {TEXTO}, Cantidad {ENTERO}, fechacarga {FECHA})",
+};
+
+// The lookups the screens run most: ranges by bounds, services by route and sector,
+// assignments by date and booklet, runs by settlement and ticket.
+const char* const kIndices[] = {
+    "CREATE INDEX ix_usuarios_nusuario ON Usuarios (Nusuario)",
+    "CREATE INDEX ix_servicios_ruta ON Servicios (ruta, numero)",
+    "CREATE INDEX ix_servicios_codigo ON Servicios (codigo)",
+    "CREATE INDEX ix_boletos_desde ON BOLETOS (Desde, Hasta)",
+    "CREATE INDEX ix_boletos_formula ON BOLETOS (formula, Asignado)",
+    "CREATE INDEX ix_boletos_librecos ON BOLETOS (NroLibreco)",
+    "CREATE INDEX ix_librecos_desde ON Librecos (DESDE, HASTA)",
+    "CREATE INDEX ix_serviciosasig_fecha ON ServiciosAsig (FECHA, NroServicio)",
+    "CREATE INDEX ix_serviciosasig_asignado ON ServiciosAsig (Asignado)",
+    "CREATE INDEX ix_datoslibrecos_fecha ON DatosLibrecos (Fecha)",
+    "CREATE INDEX ix_boletosutilizados_numero ON BoletosUtilizados (Numero)",
+    "CREATE INDEX ix_boletosutilizados_nroboleto ON BoletosUtilizados (NroBoleto)",
+};
+
+}  // namespace
+
+QStringList Sentencias(const Dialecto& dialecto)
+{
+    QStringList s;
+    for (const char* t : kTablas)
+        s << dialecto.Ddl(QString::fromLatin1(t));
+    for (const char* i : kIndices)
+        s << QString::fromLatin1(i);
+    return s;
+}
+
+void Crear(Sesion& sesion)
+{
+    Transaccion t(sesion);
+    for (const QString& s : Sentencias(sesion.dialecto()))
+        Ejecutar(sesion, s);
+    t.Confirmar();
+}
+
+QStringList Tablas()
+{
+    return {"Usuarios", "SECTORES", "Rutas", "Servicios", "HabilitServ", "Formularios",
+            "BOLETOS", "Librecos", "ServiciosAsig", "DatosLibrecos", "BoletosUtilizados"};
+}
+
+}  // namespace esquema

@@ -1,0 +1,49 @@
+#include "Sectores.h"
+
+#include "startup/Consulta.h"
+#include "startup/Sesion.h"
+
+#include <limits>
+
+namespace sectores {
+
+ListaSectores ListarSectores(const Sesion& s)
+{
+    ListaSectores l;
+    Consulta c(s, QStringLiteral("SELECT PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt FROM SECTORES order by PID"));
+    while (c.Siguiente()) {
+        l.PID << static_cast<qint16>(c.Valor(0).toInt());
+        l.CODIGO << static_cast<qint16>(c.Valor(1).toInt());
+        l.CENTRO << c.Valor(2).toString();
+        l.HABILITADO << static_cast<qint16>(c.Valor(3).toInt());
+        l.PerDiaAnt << static_cast<qint16>(c.Valor(4).toInt());
+    }
+    l.Cantidad = static_cast<qint16>(l.PID.size() - 1);
+    return l;
+}
+
+QString NombreSector(const Sesion& s, qint16 pid)
+{
+    const auto v = Escalar(s, QStringLiteral("SELECT CENTRO  FROM SECTORES WHERE PID = ?"), {pid});
+    return v ? v->toString() : QString();
+}
+
+qint16 AgregarSector(Sesion& s, const QString& centro, qint16 habilitado, qint16 perDiaAnt)
+{
+    Transaccion t(s);
+    const qint64 pid = s.ProximoPid(QStringLiteral("SECTORES"));
+    if (pid > std::numeric_limits<qint16>::max())
+        throw ErrorBD(QStringLiteral("No se pueden agregar más sectores: se alcanzó el número 32767"));
+    Ejecutar(s, QStringLiteral("INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES (?, ?, ?, ?, ?)"),
+             {pid, pid, centro, habilitado, perDiaAnt});
+    t.Confirmar();
+    return static_cast<qint16>(pid);
+}
+
+void ModificarSector(Sesion& s, qint16 pid, const QString& centro, qint16 habilitado, qint16 perDiaAnt)
+{
+    Ejecutar(s, QStringLiteral("UPDATE SECTORES SET CENTRO = ?, HABILITADO = ?, PerDiaAnt = ? WHERE PID = ?"),
+             {centro, habilitado, perDiaAnt, pid});
+}
+
+}  // namespace sectores

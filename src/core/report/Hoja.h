@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// A printable sheet as plain data: what a report layout fills and what the writer turns into a
+// workbook. Rows and columns count from 0.
+struct Celda {
+    QVariant valor;          // text, or a number kept as a number
+    bool negrita = false;
+    double tamano = 0;       // font size in points; 0 keeps the default
+    QString formatoNumero;   // such as "0" or "dd/mm/yyyy"; empty keeps the default
+};
+
+struct Rango {
+    int fila1 = 0, col1 = 0, fila2 = 0, col2 = 0;
+};
+
+enum class Grosor { Ninguno, Fino, Medio, Grueso };
+
+// Edges of a range that get a border.
+enum Borde : unsigned { Arriba = 1, Abajo = 2, Izquierda = 4, Derecha = 8, Interior = 16,
+                        Contorno = Arriba | Abajo | Izquierda | Derecha, Todos = Contorno | Interior };
+
+struct Bordes {
+    Rango rango;
+    unsigned bordes = Todos;
+    Grosor grosor = Grosor::Fino;
+};
+
+struct Combinada {
+    Rango rango;  // the text is the value of the top-left cell
+};
+
+class Hoja {
+public:
+    enum class Orientacion { Vertical, Horizontal };
+    enum class Papel { A4, Carta, Oficio };
+
+    QString nombre = QStringLiteral("Hoja1");
+    Orientacion orientacion = Orientacion::Vertical;
+    Papel papel = Papel::A4;
+
+    Celda& celda(int fila, int col) { return celdas_[{fila, col}]; }
+    const Celda* buscar(int fila, int col) const;
+    QString texto(int fila, int col) const;  // what a reader sees in the cell, "" when empty
+    void escribir(int fila, int col, const QVariant& valor, bool negrita = false, double tamano = 0);
+
+    void combinar(const Rango& r) { combinadas_.append({r}); }
+    void bordear(const Rango& r, unsigned bordes, Grosor g) { bordes_.append({r, bordes, g}); }
+    void anchoColumna(int col, double caracteres) { anchos_[col] = caracteres; }
+
+    const QMap<QPair<int, int>, Celda>& celdas() const { return celdas_; }
+    const QVector<Combinada>& combinadas() const { return combinadas_; }
+    const QVector<Bordes>& bordes() const { return bordes_; }
+    const QMap<int, double>& anchos() const { return anchos_; }
+    int filas() const;     // one past the last written row
+    int columnas() const;  // one past the last written column
+
+private:
+    QMap<QPair<int, int>, Celda> celdas_;
+    QVector<Combinada> combinadas_;
+    QVector<Bordes> bordes_;
+    QMap<int, double> anchos_;
+};

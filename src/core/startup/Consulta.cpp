@@ -1,0 +1,81 @@
+#include "Consulta.h"
+
+#include "Sesion.h"
+
+#include <QSqlError>
+
+namespace {
+
+QString Describir(const QSqlError& e, const QString& sql)
+{
+    return QStringLiteral("Error de base de datos: %1\n(%2)").arg(e.text().trimmed(), sql.simplified());
+}
+
+}  // namespace
+
+Consulta::Consulta(const Sesion& sesion, const QString& sql, const QVariantList& valores)
+    : q_(sesion.db())
+{
+    if (!sesion.db().isOpen())
+        throw ErrorBD(QStringLiteral("Error de base de datos: no hay conexión abierta"));
+    q_.setForwardOnly(true);
+    if (!q_.prepare(sql))
+        throw ErrorBD(Describir(q_.lastError(), sql));
+    for (const QVariant& v : valores)
+        q_.addBindValue(v);
+    if (!q_.exec())
+        throw ErrorBD(Describir(q_.lastError(), sql));
+}
+
+int Ejecutar(const Sesion& sesion, const QString& sql, const QVariantList& valores)
+{
+    Consulta c(sesion, sql, valores);
+    return c.FilasAfectadas();
+}
+
+std::optional<QVariant> Escalar(const Sesion& sesion, const QString& sql, const QVariantList& valores)
+{
+    Consulta c(sesion, sql, valores);
+    if (!c.Siguiente())
+        return std::nullopt;
+    return c.Valor(0);
+}
+
+Transaccion::Transaccion(Sesion& sesion) : sesion_(sesion)
+{
+    exterior_ = sesion_.profundidadTransaccion_ == 0;
+    ++sesion_.profundidadTransaccion_;
+    if (!exterior_)
+        return;
+    const Dialecto& d = sesion_.dialecto();
+    try {
+        if (d.TransaccionDelDriver() && !sesion_.db().transaction())
+            throw ErrorBD(QStringLiteral("Error de base de datos: ") + sesion_.db().lastError().text());
+        for (const QString& s : d.InicioEscritura())
+            Ejecutar(sesion_, s);
+    } catch (...) {
+        if (d.TransaccionDelDriver())
+            sesion_.db().rollback();
+        --sesion_.profundidadTransaccion_;
+        throw;
+    }
+}
+
+Transaccion::~Transaccion()
+{
+    --sesion_.profundidadTransaccion_;
+    if (exterior_ && !terminada_)
+        sesion_.db().rollback();
+}
+
+void Transaccion::Confirmar()
+{
+    if (!exterior_ || terminada_)
+        return;
+    terminada_ = true;
+    if (!sesion_.db().commit()) {
+        const QString texto = sesion_.db().lastError().text();
+        sesion_.db().rollback();
+        throw ErrorBD(QStringLiteral("Error de base de datos: ") + texto);
+    }
+}

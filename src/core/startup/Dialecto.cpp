@@ -1,0 +1,57 @@
+#include "Dialecto.h"
+
+#include <QRegularExpression>
+
+QString Dialecto::nombre() const
+{
+    switch (motor_) {
+    case Motor::SQLite: return QStringLiteral("SQLite");
+    case Motor::PostgreSQL: return QStringLiteral("PostgreSQL");
+    case Motor::SQLServer: return QStringLiteral("SQL Server");
+    }
+    return {};
+}
+
+QString Dialecto::Primero(const QString& select) const
+{
+    if (motor_ == Motor::SQLServer) {
+        static const QRegularExpression inicio(QStringLiteral("^\\s*select\\s+"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        QString s = select;
+        return s.replace(inicio, QStringLiteral("SELECT top 1 "));
+    }
+    return select + QStringLiteral(" LIMIT 1");
+}
+
+QString Dialecto::FechaServidor() const
+{
+    switch (motor_) {
+    case Motor::SQLite: return QStringLiteral("SELECT date('now', 'localtime')");
+    case Motor::PostgreSQL: return QStringLiteral("SELECT CURRENT_DATE");
+    case Motor::SQLServer: return QStringLiteral("SELECT getdate()");
+    }
+    return {};
+}
+
+QStringList Dialecto::InicioEscritura() const
+{
+    switch (motor_) {
+    case Motor::SQLite: return {QStringLiteral("BEGIN IMMEDIATE")};
+    case Motor::PostgreSQL: return {QStringLiteral("SELECT pg_advisory_xact_lock(7305)")};
+    case Motor::SQLServer:
+        return {QStringLiteral("EXEC sp_getapplock @Resource = 'librecos', @LockMode = 'Exclusive', "
+                               "@LockOwner = 'Transaction'")};
+    }
+    return {};
+}
+
+QString Dialecto::Ddl(const QString& plantilla) const
+{
+    QString s = plantilla;
+    const bool mssql = motor_ == Motor::SQLServer;
+    s.replace(QStringLiteral("{ENTERO}"), mssql ? QStringLiteral("INT") : QStringLiteral("INTEGER"));
+    s.replace(QStringLiteral("{CORTO}"), QStringLiteral("SMALLINT"));
+    s.replace(QStringLiteral("{TEXTO}"), mssql ? QStringLiteral("NVARCHAR(255)") : QStringLiteral("VARCHAR(255)"));
+    s.replace(QStringLiteral("{FECHA}"), QStringLiteral("DATE"));
+    return s;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The one place that knows how the three engines differ. Every other statement is written once.
+class Dialecto {
+public:
+    enum class Motor { SQLite, PostgreSQL, SQLServer };
+
+    explicit Dialecto(Motor motor) : motor_(motor) {}
+    Motor motor() const { return motor_; }
+    QString nombre() const;
+
+    // "SELECT ... ORDER BY ..." limited to its first row: "SELECT top 1 ..." or "... LIMIT 1".
+    QString Primero(const QString& select) const;
+
+    // A query whose only column is today's date on the server.
+    QString FechaServidor() const;
+
+    // Statements that open a writing transaction holding the write lock, so that a highest-plus-one
+    // key read inside it cannot be read by another office before this one commits.
+    QStringList InicioEscritura() const;
+    // True where the driver's own transaction call must open the transaction first.
+    bool TransaccionDelDriver() const { return motor_ != Motor::SQLite; }
+
+    // DDL: the schema is written with {ENTERO}, {CORTO}, {TEXTO}, {FECHA} placeholders.
+    QString Ddl(const QString& plantilla) const;
+
+private:
+    Motor motor_;
+};

@@ -1,0 +1,140 @@
+#include "Sesion.h"
+
+#include "Consulta.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QTime>
+
+namespace {
+QAtomicInt contadorConexiones;
+}
+
+QString FechaCorta(const QDate& fecha) { return fecha.toString(QStringLiteral("dd/MM/yyyy")); }
+
+Sesion::Sesion(ConfigConexion config, QString carpetaAplicacion)
+    : config_(std::move(config)), carpeta_(std::move(carpetaAplicacion)), dialecto_(MotorDe(config_))
+{
+}
+
+Sesion::~Sesion()
+{
+    if (!nombreConexion_.isEmpty()) {
+        QSqlDatabase::database(nombreConexion_, false).close();
+        QSqlDatabase::removeDatabase(nombreConexion_);
+    }
+}
+
+Dialecto::Motor Sesion::MotorDe(const ConfigConexion& c)
+{
+    if (c.Tipo != 0)
+        return Dialecto::Motor::SQLite;
+    if (c.Motor.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0)
+        return Dialecto::Motor::PostgreSQL;
+    return Dialecto::Motor::SQLServer;
+}
+
+QString Sesion::CadenaSqlServer(const ConfigConexion& c)
+{
+    // Server, instance and port are joined as they stand, blanks included.
+    return QStringLiteral("DRIVER={FreeTDS};SERVER=") + c.Ip + QLatin1Char('\\') + c.Instancia +
+           QStringLiteral(";PORT=") + c.Puerto + QStringLiteral(";DATABASE=") + c.Base +
+           QStringLiteral(";UID=") + c.Usuario + QStringLiteral(";PWD=") + c.Contra +
+           QStringLiteral(";TDS_Version=auto;");
+}
+
+bool Sesion::AbrirConexion(const QString& rutaRelativa)
+{
+    if (!nombreConexion_.isEmpty()) {
+        QSqlDatabase::database(nombreConexion_, false).close();
+        QSqlDatabase::removeDatabase(nombreConexion_);
+    }
+    nombreConexion_ = QStringLiteral("librecos-%1").arg(contadorConexiones.fetchAndAddRelaxed(1));
+    profundidadTransaccion_ = 0;
+    error_.clear();
+
+    QSqlDatabase db;
+    switch (dialecto_.motor()) {
+    case Dialecto::Motor::SQLite: {
+        const QString ruta = QDir(carpeta_).filePath(rutaRelativa);
+        // The program never creates a database; a missing file is a failed connection.
+        if (!QFileInfo::exists(ruta)) {
+            error_ = QStringLiteral("No existe el archivo ") + QDir::toNativeSeparators(ruta);
+            return false;
+        }
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombreConexion_);
+        db.setDatabaseName(ruta);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        break;
+    }
+    case Dialecto::Motor::PostgreSQL:
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nombreConexion_);
+        db.setHostName(config_.Ip);
+        db.setPort(config_.Puerto.toInt());
+        db.setDatabaseName(config_.Base);
+        db.setUserName(config_.Usuario);
+        db.setPassword(config_.Contra);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        break;
+    case Dialecto::Motor::SQLServer:
+        db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombreConexion_);
+        db.setDatabaseName(CadenaSqlServer(config_));
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
+        break;
+    }
+    if (!db.open()) {
+        error_ = db.lastError().text();
+        return false;
+    }
+    try {
+        if (dialecto_.motor() == Dialecto::Motor::SQLite) {
+            Ejecutar(*this, QStringLiteral("PRAGMA journal_mode=WAL"));
+            Ejecutar(*this, QStringLiteral("PRAGMA foreign_keys=OFF"));
+        }
+    } catch (const ErrorBD& e) {
+        error_ = e.texto();
+        return false;
+    }
+    return true;
+}
+
+QSqlDatabase Sesion::db() const { return QSqlDatabase::database(nombreConexion_, false); }
+
+bool Sesion::conectada() const { return !nombreConexion_.isEmpty() && db().isOpen(); }
+
+QDate Sesion::FechaServidor() const
+{
+    if (config_.Tipo != 0)
+        return QDate::currentDate();
+    const auto v = Escalar(*this, dialecto_.FechaServidor());
+    if (!v || v->isNull())
+        return QDate::currentDate();
+    // The server may answer with a date and time: keep the day only.
+    return v->toDateTime().isValid() ? v->toDateTime().date() : v->toDate();
+}
+
+void Sesion::EscribirLog(const QString& mensaje, bool omitir) const
+{
+    if (omitir)
+        return;
+    try {
+        const QString linea = FechaCorta(FechaServidor()) + QLatin1Char(' ') +
+                              QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
+                              QStringLiteral(" - ") + mensaje + QStringLiteral("\r\n");
+        QFile f(QDir(carpeta_).filePath(QStringLiteral("logsalida.txt")));
+        if (f.open(QIODevice::Append))
+            f.write(linea.toUtf8());
+    } catch (const ErrorBD&) {
+        // The log never stops the work it records.
+    }
+}
+
+qint64 Sesion::ProximoPid(const QString& tabla, const QString& columna) const
+{
+    const QString sql = dialecto_.Primero(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 DESC").arg(columna, tabla));
+    const auto v = Escalar(*this, sql);
+    return v ? v->toLongLong() + 1 : 1;
+}

@@ -1,0 +1,31 @@
+#include "Contexto.h"
+
+#include "report/EscritorXlsx.h"
+#include "report/Hoja.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+
+Ventanas::Ventanas(Sesion& sesion, Mensajes& mensajes)
+    : ctx_{sesion, mensajes, *this, [] { QCoreApplication::exit(0); },
+           [](const QString& ruta) { return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta)); }}
+{
+}
+
+void EntregarHoja(Contexto& ctx, QWidget* padre, const Hoja& hoja, const QString& nombreArchivo)
+{
+    const QString ruta = escritor_xlsx::RutaTemporal(nombreArchivo);
+    QString error;
+    if (!escritor_xlsx::Guardar(hoja, ruta, &error)) {
+        ctx.mensajes.Critico(padre, QStringLiteral("No se pudo guardar la planilla: ") + error);
+        return;
+    }
+    const QString nativa = QDir::toNativeSeparators(ruta);
+    if (ctx.abrirArchivo(ruta))
+        ctx.mensajes.Informar(padre, QStringLiteral("Planilla guardada en ") + nativa);
+    else
+        ctx.mensajes.Informar(padre, QStringLiteral("No hay un programa de planillas para abrirla. "
+                                                    "Planilla guardada en ") + nativa);
+}

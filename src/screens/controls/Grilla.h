@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTableView>
+#include <QVector>
+
+// Cells of a grid whose row 0 is the header: data rows start at row 1.
+class ModeloGrilla : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& padre = {}) const override;
+    int columnCount(const QModelIndex& padre = {}) const override;
+    QVariant data(const QModelIndex& i, int rol) const override;
+    QVariant headerData(int seccion, Qt::Orientation o, int rol) const override;
+
+    int filas() const { return static_cast<int>(filas_.size()) + 1; }
+    void fijarFilas(int n);
+    int columnas() const { return columnas_; }
+    void fijarColumnas(int n);
+    QString texto(int fila, int col) const;
+    void fijarTexto(int fila, int col, const QString& t);
+    void agregar(const QStringList& celdas);
+    void agregarVarias(const QVector<QStringList>& filas);
+    void ordenar(int col);
+    void alinearIzquierda(int col);
+
+private:
+    QStringList encabezado_;
+    QVector<QStringList> filas_;
+    int columnas_ = 2;
+    QVector<int> izquierda_;
+};
+
+// The grid every screen uses: a header row, a current cell, widths in twips, ascending sort that
+// reads numbers as numbers, double click and right-button signals.
+class Grilla : public QTableView {
+    Q_OBJECT
+public:
+    explicit Grilla(QWidget* padre = nullptr);
+
+    int Rows() const { return modelo_->filas(); }
+    void setRows(int n);  // 1 keeps only the header
+    int Cols() const { return modelo_->columnas(); }
+    void setCols(int n);
+
+    int Row() const { return fila_; }
+    void setRow(int f) { fila_ = f; }
+    int Col() const { return col_; }
+    void setCol(int c) { col_ = c; }
+    QString Text() const { return TextMatrix(fila_, col_); }
+    void setText(const QString& t) { setTextMatrix(fila_, col_, t); }
+    QString TextMatrix(int fila, int col) const { return modelo_->texto(fila, col); }
+    void setTextMatrix(int fila, int col, const QString& t) { modelo_->fijarTexto(fila, col, t); }
+
+    // Appends a row at the end, with the text of its first cell or every cell given.
+    void AddItem(const QStringList& celdas = {});
+    void AddItems(const QVector<QStringList>& filas);  // many rows at once, for long lists
+
+    void setColWidth(int col, int twips);
+    int ColWidth(int col) const;  // in twips
+    void setColAlignment(int col, int alineacion);  // 1: left
+    void setSort(int modo);  // 1: ascending by the current column
+
+    ModeloGrilla* modelo() const { return modelo_; }
+
+signals:
+    void DblClick();
+    void MouseDown(Qt::MouseButton boton, QPoint posicion);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    void ActualizarCelda(const QModelIndex& i);
+    ModeloGrilla* modelo_;
+    int fila_ = 0;
+    int col_ = 0;
+};
+
+// Twips (1/1440 inch) to pixels of this screen, and back.
+int TwipsAPixeles(const QWidget* w, int twips);
+int PixelesATwips(const QWidget* w, int pixeles);

@@ -1,0 +1,63 @@
+#include "BaseDePrueba.h"
+
+#include "data/Esquema.h"
+#include "startup/Consulta.h"
+
+#include <QDir>
+#include <QTest>
+
+bool BaseDePrueba::EsPostgres() { return qgetenv("LIBRECOS_TEST_MOTOR") == "postgresql"; }
+
+BaseDePrueba::BaseDePrueba()
+{
+    if (EsPostgres()) {
+        const QStringList pg = QString::fromLocal8Bit(qgetenv("LIBRECOS_PG")).split(QLatin1Char(':'));
+        if (pg.size() < 4) {
+            motivo_ = QStringLiteral("skip: LIBRECOS_PG names no PostgreSQL server");
+            return;
+        }
+        config_.Tipo = 0;
+        config_.Motor = QStringLiteral("postgresql");
+        config_.Ip = pg[0];
+        config_.Puerto = pg[1];
+        config_.Base = pg[2];
+        config_.Usuario = pg[3];
+    } else {
+        config_.Tipo = 1;
+        QDir(dir_.path()).mkpath(QStringLiteral("bd"));
+        QFile(QDir(dir_.path()).filePath(QStringLiteral("bd/librecos.db"))).open(QIODevice::WriteOnly);
+    }
+    auto s = std::make_unique<Sesion>(config_, dir_.path());
+    if (!s->AbrirConexion(QStringLiteral("bd/librecos.db"))) {
+        motivo_ = QStringLiteral("cannot open the test database: ") + s->ErrorConexion();
+        return;
+    }
+    try {
+        if (EsPostgres()) {
+            for (const QString& t : esquema::Tablas())
+                Ejecutar(*s, QStringLiteral("DROP TABLE IF EXISTS ") + t);
+        }
+        esquema::Crear(*s);
+    } catch (const ErrorBD& e) {
+        motivo_ = e.texto();
+        return;
+    }
+    sesion_ = std::move(s);
+}
+
+std::unique_ptr<Sesion> BaseDePrueba::OtraSesion() const
+{
+    auto s = std::make_unique<Sesion>(config_, dir_.path());
+    if (!s->AbrirConexion(QStringLiteral("bd/librecos.db")))
+        return nullptr;
+    return s;
+}
+
+void BaseDePrueba::Sql(const QString& sql, const QVariantList& valores)
+{
+    try {
+        Ejecutar(*sesion_, sql, valores);
+    } catch (const ErrorBD& e) {
+        QTest::qFail(qPrintable(e.texto()), __FILE__, __LINE__);
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "startup/Sesion.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// A fresh database with the schema, on the engine this test run is for: LIBRECOS_TEST_MOTOR
+// "sqlite" (default, a temporary file) or "postgresql" (the server LIBRECOS_PG names as
+// host:port:database:user; its tables are dropped and created again).
+class BaseDePrueba {
+public:
+    BaseDePrueba();
+    // False when this run is for PostgreSQL and no server is named; motivo() says why.
+    bool lista() const { return static_cast<bool>(sesion_); }
+    const QString& motivo() const { return motivo_; }
+
+    Sesion& sesion() { return *sesion_; }
+    // A second, independent connection to the same database (another office).
+    std::unique_ptr<Sesion> OtraSesion() const;
+    // The configuration and folder the sessions use, for screens that open their own connection.
+    const ConfigConexion& config() const { return config_; }
+    QString carpeta() const { return dir_.path(); }
+    static bool EsPostgres();
+
+    // Runs a statement of the test's own fixture; fails the test on error.
+    void Sql(const QString& sql, const QVariantList& valores = {});
+
+private:
+    QTemporaryDir dir_;
+    ConfigConexion config_;
+    std::unique_ptr<Sesion> sesion_;
+    QString motivo_;
+};
+
+// Opens the fixture b, or skips the test where this engine is not available here.
+#define BASE_DE_PRUEBA(b)                      \
+    BaseDePrueba b;                            \
+    if (!b.lista()) {                          \
+        if (b.motivo().startsWith("skip:"))    \
+            QSKIP(qPrintable(b.motivo()));     \
+        QFAIL(qPrintable(b.motivo()));         \
+    }
