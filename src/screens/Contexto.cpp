@@ -2,6 +2,7 @@
 
 #include "report/EscritorXlsx.h"
 #include "report/Hoja.h"
+#include "startup/Sesion.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -12,6 +13,15 @@ Ventanas::Ventanas(Sesion& sesion, Mensajes& mensajes)
     : ctx_{sesion, mensajes, *this, [] { QCoreApplication::exit(0); },
            [](const QString& ruta) { return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta)); }}
 {
+}
+
+bool Ventanas::NivelSuficiente(qint16 nivel)
+{
+    if (ctx_.sesion.estado.NivelUsuario >= nivel)
+        return true;
+    ctx_.mensajes.Mostrar(nullptr, QStringLiteral("Su nivel de acceso no permite abrir esta pantalla"),
+                          Mensajes::Icono::Critico, Mensajes::Botones::Aceptar, QStringLiteral("Acceso denegado"));
+    return false;
 }
 
 void EntregarHoja(Contexto& ctx, QWidget* padre, const Hoja& hoja, const QString& nombreArchivo)

@@ -58,9 +58,14 @@ public:
             w->close();
     }
 
-    // Shows the screen without blocking and brings it up.
+    // Shows the screen without blocking and brings it up. A screen that declares
+    // `static constexpr qint16 NivelRequerido` refuses users below that level: nullptr.
     template <class T> T* Mostrar()
     {
+        if constexpr (requires { T::NivelRequerido; }) {
+            if (!NivelSuficiente(T::NivelRequerido))
+                return nullptr;
+        }
         T* w = Obtener<T>();
         w->show();
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
@@ -70,6 +75,9 @@ public:
     }
 
 private:
+    // Tells the user when the logged-in level is below nivel.
+    bool NivelSuficiente(qint16 nivel);
+
     Contexto ctx_;
     QHash<std::type_index, QPointer<QWidget>> abiertas_;
 };

@@ -34,6 +34,7 @@ BaseDePrueba::BaseDePrueba()
     }
     try {
         if (EsPostgres()) {
+            Ejecutar(*s, QStringLiteral("SET client_min_messages TO WARNING"));
             for (const QString& t : esquema::Tablas())
                 Ejecutar(*s, QStringLiteral("DROP TABLE IF EXISTS ") + t);
         }

@@ -19,6 +19,12 @@ Consulta::Consulta(const Sesion& sesion, const QString& sql, const QVariantList&
     if (!sesion.db().isOpen())
         throw ErrorBD(QStringLiteral("Error de base de datos: no hay conexión abierta"));
     q_.setForwardOnly(true);
+    // A statement without values runs as it is: PostgreSQL cannot prepare DDL.
+    if (valores.isEmpty()) {
+        if (!q_.exec(sql))
+            throw ErrorBD(Describir(q_.lastError(), sql));
+        return;
+    }
     if (!q_.prepare(sql))
         throw ErrorBD(Describir(q_.lastError(), sql));
     for (const QVariant& v : valores)

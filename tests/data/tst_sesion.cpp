@@ -1,0 +1,125 @@
+#include "BaseDePrueba.h"
+
+#include "data/Esquema.h"
+#include "startup/Consulta.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QThread>
+
+// The session on a real engine: keys, atomic writes, server date and the run log.
+class TstSesion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void proximoPidEsElMayorMasUno()
+    {
+        BASE_DE_PRUEBA(b);
+        QCOMPARE(b.sesion().ProximoPid("Rutas"), 1);
+        b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (7, 'A'), (3, 'B')");
+        QCOMPARE(b.sesion().ProximoPid("Rutas"), 8);
+    }
+
+    void unFalloDentroDeLaTransaccionNoDejaNada()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        try {
+            Transaccion t(s);
+            Ejecutar(s, "INSERT INTO Rutas (PID, Ruta) VALUES (?, ?)", {1, "Norte"});
+            Ejecutar(s, "INSERT INTO Rutas (PID, Ruta) VALUES (?, ?)", {1, "Duplicada"});
+            t.Confirmar();
+            QFAIL("a duplicate key must fail");
+        } catch (const ErrorBD&) {
+        }
+        QVERIFY(!Escalar(s, "SELECT PID FROM Rutas").has_value());
+        // The session stays usable after the failure.
+        Ejecutar(s, "INSERT INTO Rutas (PID, Ruta) VALUES (?, ?)", {1, "Norte"});
+        QCOMPARE(Escalar(s, "SELECT Ruta FROM Rutas WHERE PID = ?", {1})->toString(), QString("Norte"));
+    }
+
+    // Two offices insert at once: the second waits for the first's lock, so the keys differ.
+    void dosConexionesNoRecibenLaMismaClave()
+    {
+        BASE_DE_PRUEBA(b);
+        auto otra = b.OtraSesion();
+        QVERIFY(otra);
+        {
+            Transaccion t1(b.sesion());
+            const qint64 k1 = b.sesion().ProximoPid("Rutas");
+            Ejecutar(b.sesion(), "INSERT INTO Rutas (PID, Ruta) VALUES (?, 'uno')", {k1});
+
+            // The other office's transaction runs in a thread of its own with its own connection.
+            qint64 k2 = 0;
+            QString error;
+            QThread* hilo = QThread::create([&] {
+                Sesion s2(b.config(), b.carpeta());
+                if (!s2.AbrirConexion("bd/librecos.db")) {
+                    error = s2.ErrorConexion();
+                    return;
+                }
+                try {
+                    Transaccion t2(s2);
+                    k2 = s2.ProximoPid("Rutas");
+                    Ejecutar(s2, "INSERT INTO Rutas (PID, Ruta) VALUES (?, 'dos')", {k2});
+                    t2.Confirmar();
+                } catch (const ErrorBD& e) {
+                    error = e.texto();
+                }
+            });
+            hilo->start();
+            QThread::msleep(300);
+            QCOMPARE(k2, 0);  // still waiting for the first office
+            t1.Confirmar();
+            hilo->wait();
+            delete hilo;
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(k1, 1);
+            QCOMPARE(k2, 2);
+        }
+        QCOMPARE(Escalar(*otra, "SELECT COUNT(*) FROM Rutas")->toInt(), 2);
+    }
+
+    void fechaServidorSinHora()
+    {
+        BASE_DE_PRUEBA(b);
+        const QDate hoy = b.sesion().FechaServidor();
+        QVERIFY(hoy.isValid());
+        QVERIFY(qAbs(hoy.daysTo(QDate::currentDate())) <= 1);
+    }
+
+    void fechasViajanComoFechas()
+    {
+        BASE_DE_PRUEBA(b);
+        const QDate d(2026, 12, 5);
+        b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (1, ?, 3, 1, 1)", {d});
+        QCOMPARE(Escalar(b.sesion(), "SELECT PID FROM ServiciosAsig WHERE FECHA = ?", {d})->toInt(), 1);
+        QCOMPARE(Escalar(b.sesion(), "SELECT FECHA FROM ServiciosAsig")->toDate(), d);
+        QVERIFY(!Escalar(b.sesion(), "SELECT PID FROM ServiciosAsig WHERE FECHA = ?", {d.addDays(1)}));
+    }
+
+    void logAgregaUnaLineaPorMensaje()
+    {
+        BASE_DE_PRUEBA(b);
+        b.sesion().EscribirLog("Ruta incorrecta");
+        b.sesion().EscribirLog("omitida", true);
+        b.sesion().EscribirLog("Ruta cargada: 001");
+        QFile f(QDir(b.carpeta()).filePath("logsalida.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lineas = QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lineas.size(), 2);
+        QVERIFY(QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d - Ruta incorrecta$)").match(lineas[0]).hasMatch());
+        QVERIFY(lineas[1].endsWith(" - Ruta cargada: 001"));
+    }
+
+    void elLogSinCarpetaEscribibleNoFalla()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion s(b.config(), "/nonexistent/folder");
+        s.EscribirLog("se pierde");  // no exception, no message
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSesion)
+#include "tst_sesion.moc"
