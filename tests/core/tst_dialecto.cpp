@@ -1,0 +1,90 @@
+#include "data/Esquema.h"
+#include "startup/Dialecto.h"
+#include "startup/Sesion.h"
+
+#include <QTest>
+
+// Statement text per engine; SQL Server is checked here since no server runs in the tests.
+class TstDialecto : public QObject {
+    Q_OBJECT
+
+private slots:
+    void primero_data()
+    {
+        QTest::addColumn<int>("motor");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("sqlite") << int(Dialecto::Motor::SQLite) << "SELECT PID FROM BOLETOS ORDER BY PID desc LIMIT 1";
+        QTest::newRow("postgresql") << int(Dialecto::Motor::PostgreSQL)
+                                    << "SELECT PID FROM BOLETOS ORDER BY PID desc LIMIT 1";
+        QTest::newRow("sqlserver") << int(Dialecto::Motor::SQLServer) << "SELECT top 1 PID FROM BOLETOS ORDER BY PID desc";
+    }
+
+    void primero()
+    {
+        QFETCH(int, motor);
+        QTEST(Dialecto(Dialecto::Motor(motor)).Primero("SELECT PID FROM BOLETOS ORDER BY PID desc"), "esperado");
+    }
+
+    void sqlServer()
+    {
+        const Dialecto d(Dialecto::Motor::SQLServer);
+        QCOMPARE(d.FechaServidor(), QString("SELECT getdate()"));
+        QVERIFY(d.InicioEscritura().join(' ').contains("sp_getapplock"));
+        const QStringList ddl = esquema::Sentencias(d);
+        QCOMPARE(ddl.first(), QString("CREATE TABLE Usuarios (PID INT NOT NULL PRIMARY KEY, Nusuario NVARCHAR(255), "
+                                      "Contra NVARCHAR(255), Nombre NVARCHAR(255), Nivel SMALLINT)"));
+        QVERIFY(ddl.filter("CREATE TABLE").size() == 11);
+        QVERIFY(ddl.filter("{").isEmpty());
+        QVERIFY(ddl.filter("Fecha DATE").size() >= 2);
+    }
+
+    void motorPorConfiguracion_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<int>("esperado");
+        QTest::newRow("local") << 1 << "postgresql" << int(Dialecto::Motor::SQLite);
+        QTest::newRow("cualquier otro tipo es local") << 7 << "" << int(Dialecto::Motor::SQLite);
+        QTest::newRow("servidor por defecto") << 0 << "sqlserver" << int(Dialecto::Motor::SQLServer);
+        QTest::newRow("servidor postgresql") << 0 << "PostgreSQL" << int(Dialecto::Motor::PostgreSQL);
+    }
+
+    void motorPorConfiguracion()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, motor);
+        ConfigConexion c;
+        c.Tipo = static_cast<qint16>(tipo);
+        c.Motor = motor;
+        QTEST(int(Sesion::MotorDe(c)), "esperado");
+    }
+
+    void cadenaSqlServer()
+    {
+        ConfigConexion c = *config::Interpretar("tipo=0\r\nip=10.1.2.3\r\npuerto=1433");
+        QCOMPARE(Sesion::CadenaSqlServer(c),
+                 QString("DRIVER={FreeTDS};SERVER=10.1.2.3\\Vuvidivir;PORT=1433;DATABASE=Librecos;"
+                         "UID=vuvidivir;PWD=pexlor3071;TDS_Version=auto;"));
+    }
+
+    void servidorInalcanzableFallaSinAbrir()
+    {
+        ConfigConexion c = *config::Interpretar("tipo=0\r\nip=127.0.0.1\r\npuerto=1\r\nmotor=postgresql");
+        Sesion s(c, QDir::tempPath());
+        QVERIFY(!s.AbrirConexion("bd/librecos.db"));
+        QVERIFY(!s.ErrorConexion().isEmpty());
+    }
+
+    void baseLocalFaltanteNoSeCrea()
+    {
+        QTemporaryDir dir;
+        ConfigConexion c = *config::Interpretar("tipo=1");
+        Sesion s(c, dir.path());
+        QVERIFY(!s.AbrirConexion("bd/librecos.db"));
+        QVERIFY(!QFile::exists(dir.filePath("bd/librecos.db")));
+        QCOMPARE(s.FechaServidor(), QDate::currentDate());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDialecto)
+#include "tst_dialecto.moc"
