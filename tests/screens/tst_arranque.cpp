@@ -1,0 +1,93 @@
+#include "Arranque.h"
+#include "Configuracion.h"
+#include "Contexto.h"
+#include "MensajesDePrueba.h"
+#include "startup/Sesion.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Start-up recovery and the settings screen.
+class TstArranque : public QObject {
+    Q_OBJECT
+
+    static void Escribir(const QString& ruta, const QByteArray& texto)
+    {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    }
+
+    static QByteArray Leer(const QString& ruta)
+    {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void recuperacion_data()
+    {
+        QTest::addColumn<QByteArray>("contenido");  // empty: no file at all
+        QTest::newRow("sin archivo") << QByteArray();
+        QTest::newRow("linea vacia") << QByteArray("tipo=1\r\n\r\nip=x\r\n");
+        QTest::newRow("tipo no numerico") << QByteArray("tipo=x\r\n");
+    }
+
+    void recuperacion()
+    {
+        QFETCH(QByteArray, contenido);
+        QTemporaryDir dir;
+        if (!contenido.isEmpty())
+            Escribir(dir.filePath("config.ini"), contenido);
+        MensajesDePrueba m;
+        QVERIFY(!LeerConfiguracion(m, dir.path()));
+        QCOMPARE(m.textos(), QStringList{QString::fromUtf8("Error en Config.ini, se creará uno con las opciones de "
+                                                           "fabrica, modifique")});
+        QCOMPARE(m.mostrados[0].icono, Mensajes::Icono::Ninguno);
+        QCOMPARE(Leer(dir.filePath("config.ini")), QByteArray("tipo=1\r\nip=000.000.000.000\r\npuerto=1433\r\n"));
+    }
+
+    void archivoValidoNoMuestraNada()
+    {
+        QTemporaryDir dir;
+        Escribir(dir.filePath("config.ini"), "tipo=0\r\nip=10.0.0.5\r\npuerto=1433\r\n");
+        MensajesDePrueba m;
+        const auto c = LeerConfiguracion(m, dir.path());
+        QVERIFY(c);
+        QCOMPARE(c->Ip, QString("10.0.0.5"));
+        QVERIFY(m.mostrados.isEmpty());
+    }
+
+    void configuracionGuarda()
+    {
+        QTemporaryDir dir;
+        Escribir(dir.filePath("config.ini"), "tipo=1\r\nmotor=postgresql\r\n");
+        Sesion s(*config::Interpretar("tipo=1"), dir.path());
+        MensajesDePrueba m;
+        Ventanas v(s, m);
+        bool terminado = false;
+        v.contexto().terminar = [&] { terminado = true; };
+        auto* w = v.Obtener<Configuracion>();
+        QCOMPARE(w->windowTitle(), QString("Configurar"));
+        auto* guardar = w->findChild<QPushButton*>("Guardar");
+
+        guardar->click();  // no type chosen yet
+        QCOMPARE(m.ultimo(), QString("Seleccione un tipo de conexion"));
+        QVERIFY(!terminado);
+
+        w->findChild<QComboBox*>("TIPO")->setCurrentIndex(1);
+        w->findChild<QLineEdit*>("IP")->setText(" 10.0.0.9");
+        w->findChild<QLineEdit*>("PUERTO")->clear();
+        guardar->click();
+        QCOMPARE(m.ultimo(), QString("Reinicie"));
+        QVERIFY(terminado);
+        QCOMPARE(Leer(dir.filePath("config.ini")), QByteArray("tipo=0\r\nip= 10.0.0.9\r\npuerto=\r\nmotor=postgresql\r\n"));
+    }
+};
+
+QTEST_MAIN(TstArranque)
+#include "tst_arranque.moc"
