@@ -1,0 +1,167 @@
+#include "Librecos.h"
+
+#include "startup/Consulta.h"
+#include "startup/Sesion.h"
+
+#include <limits>
+
+namespace librecos {
+
+namespace {
+
+// A null column reads as empty text, never as "0".
+QString Texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+QString Fecha(const QVariant& v) { return v.isNull() ? QString() : FechaCorta(v.toDate()); }
+
+ListaLibrecos Rangos(const Sesion& s, const QString& sql, const QVariantList& valores, const QString& formula)
+{
+    ListaLibrecos l;
+    Consulta c(s, sql, valores);
+    while (c.Siguiente()) {
+        LibrecoReg r;
+        r.PID = c.Valor(0).toInt();
+        r.Formula = formula;
+        r.Desde = Texto(c.Valor(1));
+        r.Hasta = Texto(c.Valor(2));
+        r.FechaAux = Fecha(c.Valor(3));
+        l.Reg.append(r);
+    }
+    l.Cantidad = l.Reg.isEmpty() ? qint16(-1) : static_cast<qint16>(l.Reg.size());
+    return l;
+}
+
+}  // namespace
+
+ListaLibrecos ListarRangosLibresFormula(const Sesion& s, const QString& formula)
+{
+    return Rangos(s,
+                  QStringLiteral("SELECT pid, desde, hasta, Fecha FROM boletos where formula = ? and Asignado = 0 "
+                                 "order by desde"),
+                  {formula}, formula);
+}
+
+ListaLibrecos ListarRangosLibres(const Sesion& s)
+{
+    return Rangos(s, QStringLiteral("SELECT pid, desde, hasta, Fecha FROM boletos where asignado =0 order by desde"),
+                  {}, QString());
+}
+
+ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo)
+{
+    // Untouched: the stock range still starts where the booklet starts. Settled in part: the
+    // booklet's first unsettled ticket has moved past the start of its range.
+    const QString sql = tipo == 0
+        ? QStringLiteral(
+              "Select Librecos.Pid, Librecos.fecha, hora, origen, destino, FORMULA, DESDE, HASTA, nrointerno, "
+              "conductor1, conductor2, ServiciosAsig.fecha, NrSerie from Librecos, ServiciosAsig where Librecos.PID in "
+              "(select Boletos.Nrolibreco from Boletos, Librecos where boletos.desde = librecos.desde and "
+              "boletos.hasta = librecos.hasta and boletos.asignado = 1 ) and ServiciosAsig.Asignado = librecos.Pid "
+              "order by ServiciosAsig.fecha, librecos.hora")
+        : QStringLiteral(
+              "Select pid, fecha, hora, origen, destino, FORMULA, DESDE, HASTA, nrointerno, conductor1, conductor2, "
+              "NrSerie from Librecos where pid in (select Boletos.Nrolibreco from Boletos, Librecos where "
+              "boletos.desde <> librecos.desde and boletos.hasta = librecos.hasta and boletos.asignado = 1 ) "
+              "order by PID");
+    const int colFecha = tipo == 0 ? 11 : 1;
+    const int colSerie = tipo == 0 ? 12 : 11;
+    ListaLibrecos l;
+    Consulta c(s, sql);
+    while (c.Siguiente()) {
+        LibrecoReg r;
+        r.PID = c.Valor(0).toInt();
+        r.Fecha = Fecha(c.Valor(colFecha));
+        r.Hora = Texto(c.Valor(2));
+        r.Origen = Texto(c.Valor(3));
+        r.Destino = Texto(c.Valor(4));
+        r.Formula = Texto(c.Valor(5));
+        r.Desde = Texto(c.Valor(6));
+        r.Hasta = Texto(c.Valor(7));
+        r.Interno = Texto(c.Valor(8));
+        r.Conductor1 = Texto(c.Valor(9));
+        r.Conductor2 = Texto(c.Valor(10));
+        r.FechaAux = Fecha(c.Valor(1));
+        r.NrSerie = Texto(c.Valor(colSerie));
+        l.Reg.append(r);
+    }
+    l.Cantidad = static_cast<qint16>(l.Reg.size() - 1);
+    return l;
+}
+
+std::optional<qint32> NumeroSerie(const QString& nserie)
+{
+    if (nserie.isEmpty() || nserie.size() > 9)
+        return std::nullopt;
+    for (const QChar ch : nserie) {
+        if (!ch.isDigit() || ch.unicode() > '9')
+            return std::nullopt;
+    }
+    const qint64 n = (QStringLiteral("9") + nserie).toLongLong();
+    if (n > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return static_cast<qint32>(n);
+}
+
+bool AsignarLibreco(Sesion& s, const DatosAsignacion& d, const RangoElegido& r)
+{
+    Transaccion t(s);
+    const qint64 libreco = s.ProximoPid(QStringLiteral("librecos"));
+    // The range is taken first, and only while it is still the free range the office saw, so that
+    // one range never becomes two booklets.
+    const int tomados = Ejecutar(s,
+                                 QStringLiteral("UPDATE BOLETOS SET ASIGNADO = 1, Nrolibreco = ? WHERE PID = ? "
+                                                "and Asignado = 0 and Desde = ? and Hasta = ?"),
+                                 {libreco, r.pid, r.desde, r.hasta});
+    if (tomados != 1)
+        return false;
+    Ejecutar(s,
+             QStringLiteral("INSERT INTO librecos (PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {libreco, s.FechaServidor(), d.hora, d.origen, d.destino, r.desde, r.hasta, d.formula, d.nrSerie});
+    const qint64 asignacion = s.ProximoPid(QStringLiteral("ServiciosAsig"));
+    Ejecutar(s,
+             QStringLiteral("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) "
+                            "VALUES (?, ?, ?, ?, ?)"),
+             {asignacion, d.fecha, d.servicio, libreco, r.pid});
+    t.Confirmar();
+    return true;
+}
+
+std::optional<RangoElegido> AsignarLibrecos(Sesion& s, const DatosAsignacion& d, const QVector<RangoElegido>& rangos)
+{
+    Transaccion t(s);
+    for (const RangoElegido& r : rangos) {
+        if (!AsignarLibreco(s, d, r))
+            return r;
+    }
+    t.Confirmar();
+    return std::nullopt;
+}
+
+bool BorrarRango(Sesion& s, qint32 pid)
+{
+    return Ejecutar(s, QStringLiteral("Delete from Boletos where PID = ? and Asignado = 0"), {pid}) == 1;
+}
+
+Desasignacion DesasignarLibreco(Sesion& s, qint32 pid)
+{
+    Transaccion t(s);
+    const auto desde = Escalar(s, QStringLiteral("SELECT DESDE FROM Librecos WHERE PID = ?"), {pid});
+    if (!desde)
+        return Desasignacion::NoEncontrado;
+    // Settling moves the booklet's first ticket past the start of its stock range.
+    const auto rendido = Escalar(s, QStringLiteral("SELECT PID FROM Boletos WHERE NroLibreco = ? and Desde <> ?"),
+                                 {pid, desde->toInt()});
+    if (rendido)
+        return Desasignacion::ConBoletosRendidos;
+    Ejecutar(s,
+             QStringLiteral("Update boletos set Asignado = 0, NroLibreco= 0 where PID in "
+                            "(select PID from Boletos where NroLibreco = ?)"),
+             {pid});
+    Ejecutar(s, QStringLiteral("Delete from Librecos where PID = ?"), {pid});
+    Ejecutar(s, QStringLiteral("Delete from ServiciosAsig where Asignado = ?"), {pid});
+    t.Confirmar();
+    return Desasignacion::Hecha;
+}
+
+}  // namespace librecos

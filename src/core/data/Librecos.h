@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Registros.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+class Sesion;
+
+// Stock ranges and booklets: the free-stock and booklet lists, assignment of a range to a
+// service as a booklet, and the maintenance that undoes them.
+namespace librecos {
+
+// Free stock ranges of one ticket form, ascending by first ticket. PID, Formula (the one given),
+// Desde, Hasta and FechaAux (loading date). Cantidad: number of ranges, -1 when none.
+ListaLibrecos ListarRangosLibresFormula(const Sesion& s, const QString& formula);
+
+// Free stock ranges of every ticket form, ascending by first ticket; as above, Formula empty.
+// Cantidad: number of ranges, -1 when none.
+ListaLibrecos ListarRangosLibres(const Sesion& s);
+
+// tipo 0: booklets assigned and untouched, one row per assignment of the booklet, by travel date
+// and time (Fecha = travel date). tipo 1: booklets with settled tickets, by key (Fecha = the
+// booklet's date). FechaAux is the booklet's date. Cantidad: index of the last row, -1 when none.
+ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo);
+
+// The booklet serial stored for a typed serial: the digit 9 in front of it. nullopt when the
+// text is not all digits or the number would not fit in 32 bits (more than eight digits).
+std::optional<qint32> NumeroSerie(const QString& nserie);
+
+// The service a booklet goes with, and the booklet serial.
+struct DatosAsignacion {
+    QDate fecha;  // travel date
+    QString hora;
+    QString origen;
+    QString destino;
+    qint16 servicio = 0;  // the service's Numero
+    qint16 formula = 0;
+    qint32 nrSerie = 0;
+};
+
+// One free stock range as the office chose it.
+struct RangoElegido {
+    qint32 pid = 0;
+    qint32 desde = 0;
+    qint32 hasta = 0;
+};
+
+// Turns the range into a booklet of the service: the booklet (dated today on the server), its
+// link to the service on the travel date and the range marked as assigned, all or nothing.
+// False, with nothing written, when the range is no longer free stock with these bounds
+// (another office assigned or deleted it meanwhile).
+bool AsignarLibreco(Sesion& s, const DatosAsignacion& d, const RangoElegido& r);
+
+// Assigns every chosen range in one transaction. Returns the first range that was no longer
+// free; then nothing at all is stored.
+std::optional<RangoElegido> AsignarLibrecos(Sesion& s, const DatosAsignacion& d, const QVector<RangoElegido>& rangos);
+
+// Deletes a stock range while it is still free stock. False when it is not (assigned or gone).
+bool BorrarRango(Sesion& s, qint32 pid);
+
+enum class Desasignacion {
+    Hecha,
+    ConBoletosRendidos,  // part of the booklet is settled: nothing changed
+    NoEncontrado,        // the booklet no longer exists
+};
+
+// Gives the booklet's stock back to free stock whole and deletes the booklet and its assignments,
+// only while none of its tickets has been settled.
+Desasignacion DesasignarLibreco(Sesion& s, qint32 pid);
+
+}  // namespace librecos

@@ -1,0 +1,317 @@
+#include "BaseDePrueba.h"
+
+#include "data/Librecos.h"
+#include "startup/Consulta.h"
+
+#include <QTest>
+#include <QThread>
+
+using namespace librecos;
+
+namespace {
+
+const QDate kCarga(2026, 1, 10);
+const QDate kViaje(2026, 12, 5);
+
+void Rango(BaseDePrueba& b, int pid, int desde, int hasta, const QString& formula = "1234", int asignado = 0)
+{
+    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES (?, ?, ?, ?, ?, ?, 0)",
+          {pid, desde, hasta, formula, asignado, kCarga});
+}
+
+DatosAsignacion Servicio()
+{
+    DatosAsignacion d;
+    d.fecha = kViaje;
+    d.hora = "08:30";
+    d.origen = "Norte";
+    d.destino = "Sur";
+    d.servicio = 17;
+    d.formula = 1234;
+    d.nrSerie = 9000042;
+    return d;
+}
+
+int Contar(Sesion& s, const QString& tabla)
+{
+    return Escalar(s, "SELECT COUNT(*) FROM " + tabla)->toInt();
+}
+
+QList<int> Pids(const ListaLibrecos& l)
+{
+    QList<int> p;
+    for (const LibrecoReg& r : l.Reg)
+        p << r.PID;
+    return p;
+}
+
+}  // namespace
+
+class TstLibrecos : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rangosLibres_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QList<int>>("pids");
+        QTest::newRow("one form, by first ticket") << "1234" << QList<int>{7, 2};
+        QTest::newRow("other form") << "555" << QList<int>{3};
+        QTest::newRow("form without stock") << "999" << QList<int>{};
+        QTest::newRow("every form") << QString() << QList<int>{3, 7, 2};
+    }
+
+    void rangosLibres()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QList<int>, pids);
+        BASE_DE_PRUEBA(b);
+        Rango(b, 2, 12002001, 12002050);
+        Rango(b, 7, 1001, 1050);
+        Rango(b, 3, 900, 949, "555");
+        Rango(b, 9, 500, 549, "1234", 1);
+
+        const ListaLibrecos l = formula.isNull() ? ListarRangosLibres(b.sesion())
+                                                 : ListarRangosLibresFormula(b.sesion(), formula);
+        QCOMPARE(Pids(l), pids);
+        // The count is the number of ranges; -1 when there is none.
+        QCOMPARE(l.Cantidad, pids.isEmpty() ? qint16(-1) : qint16(pids.size()));
+        if (!pids.isEmpty()) {
+            QCOMPARE(l.Reg[0].Formula, formula);
+            QCOMPARE(l.Reg[0].FechaAux, QString("10/01/2026"));
+            QCOMPARE(l.Reg[0].Hasta.toInt() - l.Reg[0].Desde.toInt(), 49);
+        }
+    }
+
+    void numeroSerie_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<qint64>("numero");  // -1: refused
+        QTest::newRow("six digits") << "000042" << qint64(9000042);
+        QTest::newRow("eight digits") << "12345678" << qint64(912345678);
+        QTest::newRow("nine digits pass 32 bits") << "123456789" << qint64(-1);
+        QTest::newRow("empty") << "" << qint64(-1);
+        QTest::newRow("letters") << "12a" << qint64(-1);
+        QTest::newRow("sign") << "-42" << qint64(-1);
+    }
+
+    void numeroSerie()
+    {
+        QFETCH(QString, texto);
+        QFETCH(qint64, numero);
+        const auto n = NumeroSerie(texto);
+        QCOMPARE(n ? qint64(*n) : qint64(-1), numero);
+    }
+
+    void asignarDosRangos()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        Rango(b, 7, 1001, 1050);
+        Rango(b, 8, 1051, 1100);
+        Rango(b, 9, 1101, 1150);
+        b.Sql("INSERT INTO Librecos (PID, FECHA, DESDE, HASTA) VALUES (4, ?, 1, 2)", {kCarga});
+
+        QVERIFY(!AsignarLibrecos(s, Servicio(), {{7, 1001, 1050}, {8, 1051, 1100}}));
+
+        const QDate hoy = s.FechaServidor();
+        Consulta l(s, "SELECT PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE FROM Librecos "
+                      "WHERE PID > 4 ORDER BY PID");
+        const QList<QList<int>> esperados{{5, 1001, 1050}, {6, 1051, 1100}};
+        for (const QList<int>& e : esperados) {
+            QVERIFY(l.Siguiente());
+            QCOMPARE(l.Valor(0).toInt(), e[0]);
+            QCOMPARE(l.Valor(1).toDate(), hoy);
+            QCOMPARE(l.Valor(2).toString(), QString("08:30"));
+            QCOMPARE(l.Valor(3).toString(), QString("Norte"));
+            QCOMPARE(l.Valor(4).toString(), QString("Sur"));
+            QCOMPARE(l.Valor(5).toInt(), e[1]);
+            QCOMPARE(l.Valor(6).toInt(), e[2]);
+            QCOMPARE(l.Valor(7).toInt(), 1234);
+            QCOMPARE(l.Valor(8).toInt(), 9000042);
+        }
+        QVERIFY(!l.Siguiente());
+
+        Consulta a(s, "SELECT PID, FECHA, NroServicio, Asignado, NroAsignacion FROM ServiciosAsig ORDER BY PID");
+        for (const QList<int>& e : QList<QList<int>>{{1, 5, 7}, {2, 6, 8}}) {
+            QVERIFY(a.Siguiente());
+            QCOMPARE(a.Valor(0).toInt(), e[0]);
+            QCOMPARE(a.Valor(1).toDate(), kViaje);
+            QCOMPARE(a.Valor(2).toInt(), 17);
+            QCOMPARE(a.Valor(3).toInt(), e[1]);
+            QCOMPARE(a.Valor(4).toInt(), e[2]);
+        }
+        QVERIFY(!a.Siguiente());
+
+        QCOMPARE(Escalar(s, "SELECT NroLibreco FROM BOLETOS WHERE PID = 7 AND Asignado = 1")->toInt(), 5);
+        QCOMPARE(Escalar(s, "SELECT NroLibreco FROM BOLETOS WHERE PID = 8 AND Asignado = 1")->toInt(), 6);
+        QCOMPARE(Pids(ListarRangosLibresFormula(s, "1234")), QList<int>{9});
+        // The service is now assigned on the travel date.
+        QCOMPARE(Escalar(s, "SELECT COUNT(*) FROM ServiciosAsig WHERE FECHA = ? AND NroServicio = 17", {kViaje})->toInt(), 2);
+    }
+
+    // A range that is no longer the free range the office chose stops the whole save.
+    void rangoQueYaNoEstaLibre_data()
+    {
+        QTest::addColumn<QString>("cambio");
+        QTest::newRow("assigned by another office") << "UPDATE BOLETOS SET Asignado = 1, NroLibreco = 3 WHERE PID = 8";
+        QTest::newRow("deleted") << "DELETE FROM BOLETOS WHERE PID = 8";
+        QTest::newRow("bounds changed") << "UPDATE BOLETOS SET Desde = 1060 WHERE PID = 8";
+    }
+
+    void rangoQueYaNoEstaLibre()
+    {
+        QFETCH(QString, cambio);
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        Rango(b, 7, 1001, 1050);
+        Rango(b, 8, 1051, 1100);
+        b.Sql(cambio);
+
+        const auto rechazado = AsignarLibrecos(s, Servicio(), {{7, 1001, 1050}, {8, 1051, 1100}});
+        QVERIFY(rechazado);
+        QCOMPARE(rechazado->pid, 8);
+        QCOMPARE(Contar(s, "Librecos"), 0);
+        QCOMPARE(Contar(s, "ServiciosAsig"), 0);
+        QCOMPARE(Escalar(s, "SELECT Asignado FROM BOLETOS WHERE PID = 7")->toInt(), 0);
+    }
+
+    // Two offices assign the same range at once: the second waits for the first and then finds
+    // the range taken, so one range gives exactly one booklet.
+    void dosOficinasElMismoRango()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        Rango(b, 7, 1001, 1050);
+        bool segunda = true;
+        QString error;
+        {
+            Transaccion t1(s);
+            QVERIFY(AsignarLibreco(s, Servicio(), {7, 1001, 1050}));
+            QThread* hilo = QThread::create([&] {
+                Sesion s2(b.config(), b.carpeta());
+                if (!s2.AbrirConexion("bd/librecos.db")) {
+                    error = s2.ErrorConexion();
+                    return;
+                }
+                try {
+                    segunda = AsignarLibreco(s2, Servicio(), {7, 1001, 1050});
+                } catch (const ErrorBD& e) {
+                    error = e.texto();
+                }
+            });
+            hilo->start();
+            QThread::msleep(200);  // lets the other office reach the lock
+            t1.Confirmar();
+            hilo->wait();
+            delete hilo;
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!segunda);
+        QCOMPARE(Contar(s, "Librecos"), 1);
+        QCOMPARE(Contar(s, "ServiciosAsig"), 1);
+        QCOMPARE(Escalar(s, "SELECT NroLibreco FROM BOLETOS WHERE PID = 7")->toInt(), 1);
+    }
+
+    void borrarRango_data()
+    {
+        QTest::addColumn<int>("asignado");
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<bool>("borrado");
+        QTest::newRow("free range") << 0 << 7 << true;
+        QTest::newRow("assigned range stays") << 1 << 7 << false;
+        QTest::newRow("unknown range") << 0 << 99 << false;
+    }
+
+    void borrarRango()
+    {
+        QFETCH(int, asignado);
+        QFETCH(int, pid);
+        QFETCH(bool, borrado);
+        BASE_DE_PRUEBA(b);
+        Rango(b, 7, 1001, 1050, "1234", asignado);
+        Rango(b, 8, 1051, 1100);
+        QCOMPARE(BorrarRango(b.sesion(), pid), borrado);
+        QCOMPARE(Contar(b.sesion(), "BOLETOS"), borrado ? 1 : 2);
+    }
+
+    void desasignarDevuelveElRangoEntero()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        Rango(b, 7, 1001, 1050);
+        Rango(b, 8, 1051, 1100);
+        QVERIFY(!AsignarLibrecos(s, Servicio(), {{7, 1001, 1050}, {8, 1051, 1100}}));
+        b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (3, ?, 18, 1, 7)",
+              {kViaje});
+
+        QCOMPARE(DesasignarLibreco(s, 1), Desasignacion::Hecha);
+        QCOMPARE(Escalar(s, "SELECT COUNT(*) FROM BOLETOS WHERE PID = 7 AND Asignado = 0 AND NroLibreco = 0 "
+                            "AND Desde = 1001 AND Hasta = 1050")->toInt(), 1);
+        QCOMPARE(Pids(ListarRangosLibresFormula(s, "1234")), QList<int>{7});
+        QVERIFY(!Escalar(s, "SELECT PID FROM Librecos WHERE PID = 1"));
+        QVERIFY(!Escalar(s, "SELECT PID FROM ServiciosAsig WHERE Asignado = 1"));
+        // The other booklet is untouched.
+        QCOMPARE(Contar(s, "Librecos"), 1);
+        QCOMPARE(Escalar(s, "SELECT Asignado FROM BOLETOS WHERE PID = 8")->toInt(), 1);
+        QCOMPARE(DesasignarLibreco(s, 1), Desasignacion::NoEncontrado);
+    }
+
+    void desasignarConBoletosRendidosNoCambiaNada()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        Rango(b, 7, 1001, 1050);
+        QVERIFY(AsignarLibreco(s, Servicio(), {7, 1001, 1050}));
+        // Ten tickets sold: the booklet's first unsettled ticket moved on and the run is stored.
+        b.Sql("UPDATE Librecos SET DESDE = 1011 WHERE PID = 1");
+        b.Sql("INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA, NrSerie) "
+              "VALUES (1, ?, '08:30', 'Norte', 'Sur', '1234', 9000042)", {kViaje});
+        b.Sql("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
+              "VALUES (1, 1, 1001, 'V', 10, ?)", {kViaje});
+
+        QCOMPARE(DesasignarLibreco(s, 1), Desasignacion::ConBoletosRendidos);
+        QCOMPARE(Contar(s, "Librecos"), 1);
+        QCOMPARE(Contar(s, "ServiciosAsig"), 1);
+        QCOMPARE(Escalar(s, "SELECT NroLibreco FROM BOLETOS WHERE PID = 7 AND Asignado = 1")->toInt(), 1);
+    }
+
+    void listarLibrecos()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        QCOMPARE(ListarLibrecos(s, 0).Cantidad, qint16(-1));
+        QCOMPARE(ListarLibrecos(s, 1).Cantidad, qint16(-1));
+        Rango(b, 7, 1001, 1050);
+        Rango(b, 8, 1051, 1100);
+        QVERIFY(!AsignarLibrecos(s, Servicio(), {{7, 1001, 1050}, {8, 1051, 1100}}));
+        b.Sql("UPDATE Librecos SET FECHA = ? WHERE PID IN (1, 2)", {kCarga});
+        // Booklet 1 has a second assignment row, on an earlier date; booklet 2 is partly settled.
+        b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (3, ?, 18, 1, 7)",
+              {kViaje.addDays(-1)});
+        b.Sql("UPDATE Librecos SET DESDE = 1061, nrointerno = 44, conductor1 = 301 WHERE PID = 2");
+
+        const ListaLibrecos sinUsar = ListarLibrecos(s, 0);
+        QCOMPARE(sinUsar.Cantidad, qint16(1));  // index of the last row
+        QCOMPARE(Pids(sinUsar), (QList<int>{1, 1}));
+        QCOMPARE(sinUsar.Reg[0].Fecha, QString("04/12/2026"));
+        QCOMPARE(sinUsar.Reg[1].Fecha, QString("05/12/2026"));
+        const LibrecoReg& r = sinUsar.Reg[1];
+        QCOMPARE(r.FechaAux, QString("10/01/2026"));
+        QCOMPARE((QStringList{r.Hora, r.Origen, r.Destino, r.Formula, r.Desde, r.Hasta, r.Interno, r.Conductor1,
+                              r.NrSerie}),
+                 (QStringList{"08:30", "Norte", "Sur", "1234", "1001", "1050", "", "", "9000042"}));
+
+        const ListaLibrecos rendidos = ListarLibrecos(s, 1);
+        QCOMPARE(rendidos.Cantidad, qint16(0));
+        QCOMPARE(rendidos.Reg[0].PID, 2);
+        QCOMPARE(rendidos.Reg[0].Fecha, QString("10/01/2026"));
+        QCOMPARE(rendidos.Reg[0].Desde, QString("1061"));
+        QCOMPARE(rendidos.Reg[0].Interno, QString("44"));
+        QCOMPARE(rendidos.Reg[0].Conductor1, QString("301"));
+        QCOMPARE(rendidos.Reg[0].NrSerie, QString("9000042"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLibrecos)
+#include "tst_librecos.moc"
