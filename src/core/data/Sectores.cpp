@@ -46,4 +46,42 @@ void ModificarSector(Sesion& s, qint16 pid, const QString& centro, qint16 habili
              {centro, habilitado, perDiaAnt, pid});
 }
 
+qint16 ContarSectores(const Sesion& s)
+{
+    Consulta c(s, QStringLiteral("SELECT PID FROM SECTORES WHERE HABILITADO = 1"));
+    qint16 n = 0;
+    while (c.Siguiente())
+        ++n;
+    return static_cast<qint16>(n - 1);
+}
+
+std::optional<SectorBoton> CargarBotonSector(const Sesion& s, qint16 k)
+{
+    Consulta c(s, QStringLiteral("SELECT PID, CENTRO  FROM SECTORES WHERE HABILITADO = 1"));
+    for (qint16 i = 0; c.Siguiente(); ++i) {
+        if (i == k)
+            return SectorBoton{static_cast<qint16>(c.Valor(0).toInt()), c.Valor(1).toString()};
+    }
+    return std::nullopt;
+}
+
+QStringList CargarRutasSector(const Sesion& s, qint16 pid)
+{
+    // The join gives one row per service: keep one line per route.
+    Consulta c(s, QStringLiteral("SELECT RUTAS.PID, Rutas.Ruta from rutas, servicios, sectores where "
+                                 "Rutas.PID = Servicios.ruta and Servicios.codigo = Sectores.codigo and "
+                                 "Sectores.pid = ? order by Rutas.pid"),
+               {pid});
+    QStringList rutas;
+    std::optional<int> anterior;
+    while (c.Siguiente()) {
+        const int ruta = c.Valor(0).toInt();
+        if (ruta == anterior)
+            continue;
+        rutas << QStringLiteral("%1- ").arg(ruta, 3, 10, QLatin1Char('0')) + c.Valor(1).toString();
+        anterior = ruta;
+    }
+    return rutas;
+}
+
 }  // namespace sectores

@@ -2,6 +2,9 @@
 
 #include "Registros.h"
 
+#include <QStringList>
+#include <optional>
+
 class Sesion;
 
 // Sectors are the ticket offices.
@@ -17,5 +20,20 @@ QString NombreSector(const Sesion& s, qint16 pid);
 // service's sector agree. Returns the new PID.
 qint16 AgregarSector(Sesion& s, const QString& centro, qint16 habilitado, qint16 perDiaAnt);
 void ModificarSector(Sesion& s, qint16 pid, const QString& centro, qint16 habilitado, qint16 perDiaAnt);
+
+// Number of enabled sectors minus one (-1 when there is none).
+qint16 ContarSectores(const Sesion& s);
+
+// The k-th enabled sector (from 0), in the database's own order, which is the same for every
+// call of one load of the main window; nullopt past the last one.
+struct SectorBoton {
+    qint16 PID = 0;
+    QString CENTRO;
+};
+std::optional<SectorBoton> CargarBotonSector(const Sesion& s, qint16 k);
+
+// The routes served in the sector, one "007- NAME" line each, ordered by route PID. The first
+// three characters are the route PID.
+QStringList CargarRutasSector(const Sesion& s, qint16 pid);
 
 }  // namespace sectores

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Registros.h"
+
+class Sesion;
+
+// The users of the program and their access levels. Passwords are stored as argon2id hashes;
+// the clear text never reaches the table.
+namespace usuarios {
+
+// The user whose log-in name is `usuario` in lower case, checked against `contra` as typed.
+// Nivel 0 with Valido false: unknown user or wrong password; Nivel 0 with Valido true: a disabled
+// user. A row still holding a readable password is rewritten with its hash once it matches.
+UsuarioReg ValidarUsuario(Sesion& s, const QString& usuario, const QString& contra);
+
+// Every user; Cantidad is the number of rows (-1 when there is none).
+ListaUsuarios ListarUsuarios(const Sesion& s);
+
+// Inserts rec with rec.Contra typed in clear (it is stored hashed). When rec.PID was taken by
+// another office in the meantime the user gets the next free one. Returns the PID stored.
+qint16 AgregarUsuario(Sesion& s, const UsuarioReg& rec);
+
+// Updates the row with rec.PID. An empty rec.Contra keeps the stored password.
+void ModificarUsuario(Sesion& s, const UsuarioReg& rec);
+
+// The PID a new user is offered: the highest plus one, 1 on an empty table.
+qint16 ProximoPidUsuario(const Sesion& s);
+
+}  // namespace usuarios
