@@ -3,6 +3,8 @@
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
+#include <limits>
+
 namespace formularios {
 
 ListaFormularios ListarFormularios(const Sesion& s, qint16 filtro)
@@ -18,6 +20,24 @@ ListaFormularios ListarFormularios(const Sesion& s, qint16 filtro)
     }
     l.Cantidad = l.Reg.isEmpty() ? qint16(-1) : static_cast<qint16>(l.Reg.size());
     return l;
+}
+
+void ModificarFormulario(Sesion& s, qint16 pid, const QString& formulario, const QString& detalle, qint16 activado)
+{
+    Ejecutar(s, QStringLiteral("update formularios set formulario = ?, detalle = ?, activado = ? where pid = ?"),
+             {formulario, detalle, activado, pid});
+}
+
+qint16 AgregarFormulario(Sesion& s, const QString& formulario, const QString& detalle, qint16 activado)
+{
+    Transaccion t(s);
+    const qint64 pid = s.ProximoPid(QStringLiteral("Formularios"), QStringLiteral("pid"));
+    if (pid > std::numeric_limits<qint16>::max())
+        throw ErrorBD(QStringLiteral("No se pueden agregar más formularios: se alcanzó el número 32767"));
+    Ejecutar(s, QStringLiteral("INSERT INTO Formularios (pid, formulario, Detalle, activado) VALUES (?, ?, ?, ?)"),
+             {pid, formulario, detalle, activado});
+    t.Confirmar();
+    return static_cast<qint16>(pid);
 }
 
 }  // namespace formularios

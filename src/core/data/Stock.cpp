@@ -1,0 +1,112 @@
+#include "Stock.h"
+
+#include "startup/Consulta.h"
+#include "startup/Sesion.h"
+
+#include <limits>
+
+namespace stock {
+
+std::optional<qint64> LeerNumero(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (const QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    return ok ? n : std::numeric_limits<qint64>::max();
+}
+
+std::optional<qint32> NumeroCompleto(qint64 formula, qint64 serie)
+{
+    if (formula < 0 || formula > FormulaMaxima || serie < 0 || serie > SerieMaxima)
+        return std::nullopt;
+    const qint64 n = formula * (SerieMaxima + 1) + serie;
+    if (n > NumeroMaximo)
+        return std::nullopt;
+    return static_cast<qint32>(n);
+}
+
+namespace {
+
+// Serial ranges of the delivery, before they become full ticket numbers.
+QVector<Rango> Series(qint64 ini, qint64 fin, bool enLibrecos)
+{
+    if (!enLibrecos)
+        return {{static_cast<qint32>(ini), static_cast<qint32>(fin)}};
+    QVector<Rango> r;
+    for (qint64 primero = ini;; primero += BoletosPorLibreco) {
+        const qint64 ultimo = primero + BoletosPorLibreco - 1;
+        r.append({static_cast<qint32>(primero), static_cast<qint32>(ultimo)});
+        if (fin <= ultimo)
+            break;
+    }
+    return r;
+}
+
+}  // namespace
+
+Carga CortarEnLibrecos(qint64 formula, qint64 ini, qint64 fin)
+{
+    Carga c;
+    if (formula > FormulaMaxima)
+        c.estado = Corte::FormulaExcedida;
+    else if (ini > SerieMaxima || fin > SerieMaxima)
+        c.estado = Corte::SerieExcedida;
+    else if (fin <= ini)
+        c.estado = Corte::SinRango;
+    if (c.estado != Corte::Correcto)
+        return c;
+    c.enLibrecos = fin - ini >= BoletosPorLibreco;
+    if (c.enLibrecos && ini % 10 != 1) {
+        c.estado = Corte::NoEmpiezaEnUno;
+        return c;
+    }
+    for (const Rango& s : Series(ini, fin, c.enLibrecos)) {
+        if (s.hasta > SerieMaxima) {
+            c.estado = Corte::LibrecoExcedido;
+            break;
+        }
+        const auto desde = NumeroCompleto(formula, s.desde);
+        const auto hasta = NumeroCompleto(formula, s.hasta);
+        if (!desde || !hasta) {
+            c.estado = Corte::NumeroExcedido;
+            break;
+        }
+        c.rangos.append({*desde, *hasta});
+    }
+    if (c.estado != Corte::Correcto)
+        c.rangos.clear();
+    return c;
+}
+
+bool FormulaEnServicio(const Sesion& s, qint16 formula)
+{
+    // Servicios.formula is text: the form travels as the decimal text the services hold.
+    return Escalar(s, QStringLiteral("SELECT PID FROM Servicios WHERE formula = ?"), {QString::number(formula)})
+        .has_value();
+}
+
+bool GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& formula)
+{
+    Transaccion t(s);
+    const QDate fecha = s.FechaServidor();
+    // A stored range shares a ticket with the new one when it starts before the new one ends and
+    // ends after the new one starts.
+    if (Escalar(s, QStringLiteral("SELECT desde FROM BOLETOS WHERE DESDE <= ? AND HASTA >= ?"), {hasta, desde})
+            .has_value())
+        return false;
+    const qint64 pid = s.ProximoPid(QStringLiteral("BOLETOS"));
+    if (pid > NumeroMaximo)
+        throw ErrorBD(QStringLiteral("No se pueden cargar más rangos: se alcanzó el número 2147483647"));
+    Ejecutar(s, QStringLiteral("INSERT INTO BOLETOS (PID, Desde, hasta, formula, Asignado, Fecha) values (?, ?, ?, ?, 0, ?)"),
+             {pid, desde, hasta, formula, fecha});
+    t.Confirmar();
+    return true;
+}
+
+}  // namespace stock
