@@ -11,6 +11,20 @@ QString Describir(const QSqlError& e, const QString& sql)
     return QStringLiteral("Error de base de datos: %1\n(%2)").arg(e.text().trimmed(), sql.simplified());
 }
 
+// Some drivers bind 16-bit and 8-bit integers as text; widen them so numbers travel as numbers.
+QVariant Ensanchar(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return v.toInt();
+    default:
+        return v;
+    }
+}
+
 }  // namespace
 
 Consulta::Consulta(const Sesion& sesion, const QString& sql, const QVariantList& valores)
@@ -28,7 +42,7 @@ Consulta::Consulta(const Sesion& sesion, const QString& sql, const QVariantList&
     if (!q_.prepare(sql))
         throw ErrorBD(Describir(q_.lastError(), sql));
     for (const QVariant& v : valores)
-        q_.addBindValue(v);
+        q_.addBindValue(Ensanchar(v));
     if (!q_.exec())
         throw ErrorBD(Describir(q_.lastError(), sql));
 }
