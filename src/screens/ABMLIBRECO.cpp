@@ -1,0 +1,206 @@
+#include "ABMLIBRECO.h"
+
+#include "Contexto.h"
+#include "ListasLibrecos.h"
+#include "controls/Grilla.h"
+#include "data/Formularios.h"
+#include "data/Librecos.h"
+#include "startup/Sesion.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using listas_librecos::Pantalla;
+
+ABMLIBRECO::ABMLIBRECO(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
+{
+    setObjectName(QStringLiteral("ABMLIBRECO"));
+    setWindowTitle(QStringLiteral("ABM DE LIBRECOS"));
+    Construir();
+    CargarFormulas();
+}
+
+void ABMLIBRECO::Construir()
+{
+    FrmCon2 = new QGroupBox(QStringLiteral("CONSULTAS"), this);
+    FrmCon2->setObjectName(QStringLiteral("FrmCon2"));
+    auto* opciones = new QHBoxLayout(FrmCon2);
+    const char* titulos[3] = {"Librecos sin asignar", "Librecos asignados sin usar", "Librecos con boletos rendidos"};
+    for (int i = 0; i < 3; ++i) {
+        oSelCon[i] = new QRadioButton(QString::fromLatin1(titulos[i]), FrmCon2);
+        oSelCon[i]->setObjectName(QStringLiteral("oSelCon(%1)").arg(i));
+        opciones->addWidget(oSelCon[i]);
+        connect(oSelCon[i], &QRadioButton::clicked, this, [this, i] { oSelCon_Click(i); });
+    }
+
+    FrmCon = new QGroupBox(QStringLiteral("Librecos"), this);
+    FrmCon->setObjectName(QStringLiteral("FrmCon"));
+    FrmFormula = new QGroupBox(QStringLiteral("FORMULA:"), FrmCon);
+    FrmFormula->setObjectName(QStringLiteral("FrmFormula"));
+    new QVBoxLayout(FrmFormula);
+    CMDCONSULTA = new QPushButton(QStringLiteral("CONSULTAR"), FrmFormula);
+    CMDCONSULTA->setObjectName(QStringLiteral("CMDCONSULTA"));
+    msf = new Grilla(FrmCon);
+    msf->setObjectName(QStringLiteral("msf"));
+    // The filter stands beside the grid; without it the grid takes the whole frame.
+    auto* marco = new QHBoxLayout(FrmCon);
+    marco->addWidget(FrmFormula);
+    marco->addWidget(msf, 1);
+
+    Command1 = new QPushButton(QStringLiteral("Salir"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(FrmCon2);
+    v->addWidget(FrmCon, 1);
+    v->addWidget(Command1, 0, Qt::AlignRight);
+
+    tmrsalir = new QTimer(this);
+    tmrsalir->setObjectName(QStringLiteral("tmrsalir"));
+    tmrsalir->setInterval(10);
+    mnu = new QMenu(this);
+    mnu->setObjectName(QStringLiteral("mnu"));
+    BRRDEs = mnu->addAction(QStringLiteral("Borrar / Desasignar"));
+    BRRDEs->setObjectName(QStringLiteral("BRRDEs"));
+
+    connect(CMDCONSULTA, &QPushButton::clicked, this, &ABMLIBRECO::CMDCONSULTA_Click);
+    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    connect(tmrsalir, &QTimer::timeout, this, [this] {
+        tmrsalir->stop();
+        close();
+    });
+    connect(BRRDEs, &QAction::triggered, this, &ABMLIBRECO::BRRDEs_Click);
+    connect(msf, &Grilla::DblClick, this, [this] { msf->setSort(1); });
+    connect(msf, &Grilla::MouseDown, this, [this](Qt::MouseButton boton, QPoint posicion) {
+        if (boton == Qt::RightButton)
+            mnu->popup(msf->viewport()->mapToGlobal(posicion));
+    });
+}
+
+// One filter option per active ticket form, then "Todos", chosen.
+void ABMLIBRECO::CargarFormulas()
+{
+    const bool leidas = Protegido(ctx_, this, [&] { Formulas = formularios::ListarFormularios(ctx_.sesion, 0); });
+    if (leidas && Formulas.Cantidad == -1) {
+        ctx_.mensajes.Critico(this, QStringLiteral("No hay formulas en existencias."), QStringLiteral("No se puede cargar"));
+        tmrsalir->start();
+        return;
+    }
+    QStringList captions;
+    for (int k = 0; k < Formulas.Cantidad; ++k)
+        captions << Formulas.Reg[k].formulario + QStringLiteral(" - ") + Formulas.Reg[k].detalle;
+    captions << QStringLiteral("Todos");
+    auto* filtro = static_cast<QVBoxLayout*>(FrmFormula->layout());
+    for (int k = 0; k < captions.size(); ++k) {
+        auto* s = new QRadioButton(captions[k], FrmFormula);
+        s->setObjectName(QStringLiteral("Seleccion(%1)").arg(k));
+        filtro->addWidget(s);
+        connect(s, &QRadioButton::clicked, this, [this, k] { FormulaSel = k + 1; });
+        Seleccion.append(s);
+    }
+    Seleccion.last()->setChecked(true);
+    filtro->addStretch();
+    filtro->addWidget(CMDCONSULTA);
+    listas_librecos::DisenoApertura(*msf);
+}
+
+void ABMLIBRECO::oSelCon_Click(int i)
+{
+    Opcion = i;
+    FrmCon2->setEnabled(false);
+    msf->hide();
+    FrmCon->hide();
+    if (i == 0) {
+        FrmCon->show();
+        FrmFormula->show();
+        listas_librecos::Diseno(*msf, 0, Pantalla::Mantenimiento);
+    } else {
+        FrmFormula->hide();
+        if (i == 1)
+            FrmCon->show();
+        ListaLibrecos l;
+        Protegido(ctx_, this, [&] { l = librecos::ListarLibrecos(ctx_.sesion, static_cast<qint16>(i - 1)); });
+        listas_librecos::Diseno(*msf, i, Pantalla::Mantenimiento);
+        // The list may be long: the window keeps answering while it is filled.
+        listas_librecos::Llenar(*msf, i, l, Pantalla::Mantenimiento, [](int) { QCoreApplication::processEvents(); });
+        FrmCon->show();
+    }
+    msf->show();
+    FrmCon2->setEnabled(true);
+}
+
+void ABMLIBRECO::CMDCONSULTA_Click()
+{
+    const int todos = static_cast<int>(Seleccion.size());
+    if (todos == 0)
+        return;
+    if (FormulaSel == 0) {
+        Seleccion.last()->setChecked(true);
+        FormulaSel = todos;
+    }
+    ListaLibrecos l;
+    Protegido(ctx_, this, [&] {
+        l = FormulaSel != todos ? librecos::ListarRangosLibresFormula(ctx_.sesion, Formulas.Reg[FormulaSel - 1].formulario)
+                                : librecos::ListarRangosLibres(ctx_.sesion);
+    });
+    msf->hide();
+    listas_librecos::Diseno(*msf, 0, Pantalla::Mantenimiento);
+    listas_librecos::Llenar(*msf, 0, l, Pantalla::Mantenimiento);
+    msf->show();
+}
+
+void ABMLIBRECO::BRRDEs_Click()
+{
+    if (msf->Rows() <= 1 || msf->Row() == 0)
+        return;
+    bool numero = false;
+    const qint32 pid = msf->TextMatrix(msf->Row(), 0).trimmed().toInt(&numero);
+    if (!numero)
+        return;
+    bool hecho = true;
+    if (Opcion == 0)
+        hecho = Borrar(pid);
+    else if (Opcion == 1)
+        hecho = Desasignar(pid);
+    else
+        ctx_.mensajes.Informar(this, QStringLiteral("No se puede desasignar con boletos rendidos"));
+    if (hecho)
+        oSelCon_Click(Opcion);
+}
+
+// False when the user cancels.
+bool ABMLIBRECO::Borrar(qint32 pid)
+{
+    if (ctx_.mensajes.Mostrar(this, QStringLiteral("Esta seguro que desea borrar el libreco?"), Mensajes::Icono::Ninguno,
+                              Mensajes::Botones::AceptarCancelar, QStringLiteral("Borrar libreco"))
+        == Mensajes::Respuesta::Cancelar)
+        return false;
+    bool borrado = true;
+    if (Protegido(ctx_, this, [&] { borrado = librecos::BorrarRango(ctx_.sesion, pid); }) && !borrado)
+        ctx_.mensajes.Informar(this, QStringLiteral("El rango %1 ya no está libre: no se borró.").arg(pid));
+    return true;
+}
+
+// False when the user cancels.
+bool ABMLIBRECO::Desasignar(qint32 pid)
+{
+    if (ctx_.mensajes.Mostrar(this, QStringLiteral("Esta seguro que desea desasignar libreco?"),
+                              Mensajes::Icono::Ninguno, Mensajes::Botones::AceptarCancelar,
+                              QStringLiteral("Borrar libreco"))
+        == Mensajes::Respuesta::Cancelar)
+        return false;
+    auto r = librecos::Desasignacion::Hecha;
+    if (!Protegido(ctx_, this, [&] { r = librecos::DesasignarLibreco(ctx_.sesion, pid); }))
+        return true;
+    if (r == librecos::Desasignacion::ConBoletosRendidos)
+        ctx_.mensajes.Informar(this, QStringLiteral("No se puede desasignar con boletos rendidos"));
+    else if (r == librecos::Desasignacion::NoEncontrado)
+        ctx_.mensajes.Informar(this, QStringLiteral("El libreco %1 ya no está asignado.").arg(pid));
+    return true;
+}

@@ -1,0 +1,83 @@
+#include "ListasLibrecos.h"
+
+#include "controls/Grilla.h"
+
+#include <QHeaderView>
+
+namespace listas_librecos {
+
+namespace {
+
+struct Columna {
+    const char* titulo;
+    int ancho;  // twips; 0 is the grid's default width
+};
+
+void Columnas(Grilla& g, const QVector<Columna>& columnas)
+{
+    g.setRows(1);
+    g.setCols(static_cast<int>(columnas.size()));
+    for (int c = 0; c < columnas.size(); ++c) {
+        g.setTextMatrix(0, c, QString::fromUtf8(columnas[c].titulo));
+        if (columnas[c].ancho > 0)
+            g.setColWidth(c, columnas[c].ancho);
+        else
+            g.setColumnWidth(c, g.horizontalHeader()->defaultSectionSize());
+    }
+}
+
+QString SeisCifras(qint32 pid) { return QStringLiteral("%1").arg(pid, 6, 10, QLatin1Char('0')); }
+
+void LlenarRangos(Grilla& g, const ListaLibrecos& lista, Pantalla p)
+{
+    QVector<QStringList> filas;
+    for (int n = 1; n <= lista.Cantidad; ++n) {
+        const LibrecoReg& r = lista.Reg[n - 1];
+        const qint64 cantidad = r.Hasta.toLongLong() - r.Desde.toLongLong() + 1;
+        filas.append({p == Pantalla::Consultas ? SeisCifras(r.PID) : QString::number(r.PID), r.Desde, r.Hasta,
+                      r.FechaAux, QString::number(cantidad)});
+    }
+    g.AddItems(filas);
+    for (int c = 0; c < 5; ++c)
+        g.setColAlignment(c, 1);
+    if (p == Pantalla::Consultas) {
+        g.setColWidth(3, 2000);
+        g.setColWidth(4, 1800);
+    }
+}
+
+}  // namespace
+
+void DisenoApertura(Grilla& g)
+{
+    Columnas(g, {{"Nro", 1000}, {"Desde (boleto)", 2000}, {"Hasta (boleto)", 2000}});
+}
+
+void Diseno(Grilla& g, int opcion, Pantalla p)
+{
+    if (opcion == 0) {
+        Columnas(g, {{"Nro", 1000}, {"Desde (boleto)", 2000}, {"Hasta (boleto)", 2000}, {"Fecha (carga)", 2000},
+                     {"Cantidad", p == Pantalla::Consultas ? 2500 : 0}});
+        return;
+    }
+    Columnas(g, {{"Nro", 1000}, {"Fecha", 1800}, {"Hora", 1800}, {"Origen", 1000}, {"Destino", 1000},
+                 {"Formula", 800}, {"Desde (boleto)", 2000}, {"Hasta (boleto)", 2000}, {"Interno", 1000},
+                 {"Conductor", 2000}, {"Conductor 2", 2000}, {opcion == 1 ? "NroSerie" : "NrSerie", 2000}});
+}
+
+void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p, const std::function<void(int)>& antesDeFila)
+{
+    if (opcion == 0) {
+        LlenarRangos(g, lista, p);
+        return;
+    }
+    for (int i = 0; i <= lista.Cantidad; ++i) {
+        if (antesDeFila)
+            antesDeFila(i);
+        const LibrecoReg& r = lista.Reg[i];
+        g.AddItem({SeisCifras(r.PID), r.Fecha, r.Hora, r.Origen, r.Destino, r.Formula, r.Desde, r.Hasta, r.Interno,
+                   r.Conductor1, r.Conductor2, r.NrSerie});
+    }
+}
+
+}  // namespace listas_librecos

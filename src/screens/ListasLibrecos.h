@@ -1,0 +1,29 @@
+#pragma once
+
+#include "data/Registros.h"
+
+#include <functional>
+
+class Grilla;
+
+// The three booklet lists that the query screen and the booklet maintenance show in their grid:
+// 0 free stock ranges, 1 booklets assigned and unused, 2 booklets with settled tickets.
+namespace listas_librecos {
+
+// Where the lists are shown. The maintenance screen numbers free ranges without leading zeros,
+// gives "Cantidad" the grid's default width and changes no width after a query.
+enum class Pantalla { Consultas, Mantenimiento };
+
+// "Nro", "Desde (boleto)", "Hasta (boleto)": the grid before a list is chosen.
+void DisenoApertura(Grilla& g);
+
+// The header row of list opcion, without data rows. Call it before Llenar.
+void Diseno(Grilla& g, int opcion, Pantalla p);
+
+// Appends the rows of lista, read by the counting of the operation behind opcion: the free-range
+// lists count their rows, the booklet lists hold the index of their last row. antesDeFila runs
+// before each booklet row with its index (a progress bar, pending window events).
+void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p,
+            const std::function<void(int)>& antesDeFila = {});
+
+}  // namespace listas_librecos
