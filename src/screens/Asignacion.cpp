@@ -1,6 +1,7 @@
 #include "Asignacion.h"
 
 #include "Contexto.h"
+#include "data/Fechas.h"
 #include "data/Librecos.h"
 #include "startup/Sesion.h"
 
@@ -238,7 +239,7 @@ void Asignacion::Error(const QString& texto)
 
 void Asignacion::GuardarAsignacion()
 {
-    const QDate fecha = QDate::fromString(Fecha->text(), QStringLiteral("d/M/yyyy"));
+    const QDate fecha = fechas::LeerFecha(Fecha->text());
     if (!fecha.isValid()) {
         Error(QStringLiteral("Formato de fecha incorrecto"));
         return;
