@@ -1,0 +1,92 @@
+#include "Isesion.h"
+
+#include "Configuracion.h"
+#include "Contexto.h"
+#include "Sectores.h"
+#include "data/Usuarios.h"
+#include "startup/Sesion.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+Isesion::Isesion(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
+{
+    setObjectName(QStringLiteral("Isesion"));
+    setWindowTitle(QStringLiteral("Iniciar sesion"));
+
+    Usr = new QLineEdit(this);
+    Usr->setObjectName(QStringLiteral("Usr"));
+    pwd = new QLineEdit(this);
+    pwd->setObjectName(QStringLiteral("pwd"));
+    pwd->setEchoMode(QLineEdit::Password);
+    pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    Ingreso = new QPushButton(QStringLiteral("INGRESAR"), this);
+    Ingreso->setObjectName(QStringLiteral("Ingreso"));
+    Ingreso->setAutoDefault(true);  // Enter on the focused button logs in
+
+    auto* usuario = new QLabel(QStringLiteral("USUARIO"), this);
+    usuario->setObjectName(QStringLiteral("LBLINFO(0)"));
+    usuario->setBuddy(Usr);
+    auto* contra = new QLabel(QStringLiteral("CONTRASEÑA"), this);
+    contra->setObjectName(QStringLiteral("LBLINFO(1)"));
+    contra->setBuddy(pwd);
+
+    auto* g = new QGridLayout(this);
+    g->addWidget(usuario, 0, 0);
+    g->addWidget(Usr, 0, 1);
+    g->addWidget(contra, 1, 0);
+    g->addWidget(pwd, 1, 1);
+    g->addWidget(Ingreso, 2, 0, 1, 2);
+
+    connect(Usr, &QLineEdit::returnPressed, this, &Isesion::Usr_Enter);
+    connect(pwd, &QLineEdit::returnPressed, Ingreso, qOverload<>(&QWidget::setFocus));
+    connect(Ingreso, &QPushButton::clicked, this, &Isesion::Ingreso_Click);
+}
+
+void Isesion::PrepararIngreso()
+{
+    Usr->clear();
+    pwd->clear();
+    Usr->setFocus();
+}
+
+void Isesion::Usr_Enter()
+{
+    pwd->setFocus();
+    // The one way into the connection settings before anyone has logged in.
+    if (Usr->text() == QLatin1String("/cfg")) {
+        ctx_.ventanas.Mostrar<Configuracion>();
+        Usr->clear();
+    }
+}
+
+void Isesion::Ingreso_Click()
+{
+    Sesion& s = ctx_.sesion;
+    if (!s.AbrirConexion(QStringLiteral("bd/librecos.db"))) {
+        ctx_.mensajes.Critico(this, QStringLiteral("No se puede establecer una conexion con el servidor solicitado"));
+        return;
+    }
+    UsuarioReg rec;
+    s.estado.NivelUsuario = 0;
+    if (!Protegido(ctx_, this, [&] { rec = usuarios::ValidarUsuario(s, Usr->text(), pwd->text()); }))
+        return;
+    s.estado.NivelUsuario = rec.Nivel;
+    if (rec.Nivel == 0) {
+        if (rec.Valido)
+            ctx_.mensajes.Informar(this, QStringLiteral("Usuario Inhabilitado por un supervisor"),
+                                   QStringLiteral("Hable con su supervisor"));
+        else
+            ctx_.mensajes.Critico(this, QStringLiteral("No existe el usuario"), QStringLiteral("Error en login"));
+        return;
+    }
+    Sectores* principal = ctx_.ventanas.Mostrar<Sectores>();
+    principal->Ingresar(rec.Nombre, rec.Fecha, rec.Nivel, s.config().Tipo == 0);
+    if (rec.Nivel >= 1 && rec.Nivel <= 3) {
+        hide();
+        Usr->clear();
+        pwd->clear();
+    }
+}

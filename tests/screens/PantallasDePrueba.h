@@ -1,0 +1,46 @@
+#pragma once
+
+#include "MensajesDePrueba.h"
+
+#include "Contexto.h"
+#include "Isesion.h"
+#include "startup/Sesion.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+// The messages and windows of one screen test, with the logged-in level set. The screens it
+// loaded are deleted before the context they hold goes away.
+struct PantallasDePrueba {
+    explicit PantallasDePrueba(Sesion& s, qint16 nivel = 0) : v(s, m) { s.estado.NivelUsuario = nivel; }
+    ~PantallasDePrueba()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->testAttribute(Qt::WA_DeleteOnClose))
+                delete w;
+    }
+    PantallasDePrueba(const PantallasDePrueba&) = delete;
+    PantallasDePrueba& operator=(const PantallasDePrueba&) = delete;
+
+    MensajesDePrueba m;
+    Ventanas v;
+};
+
+// Replaces the text of the screen's box by what a user types (ASCII).
+inline void Escribir(QWidget* w, const char* caja, const QString& texto)
+{
+    auto* e = w->findChild<QLineEdit*>(caja);
+    e->clear();
+    QTest::keyClicks(e, texto);
+}
+
+// Types the user name and password into the log-in window and presses INGRESAR.
+inline void IngresarComo(Isesion* w, const QString& usuario, const QString& contra)
+{
+    Escribir(w, "Usr", usuario);
+    Escribir(w, "pwd", contra);
+    QTest::mouseClick(w->findChild<QPushButton*>("Ingreso"), Qt::LeftButton);
+}

@@ -1,0 +1,58 @@
+#include "BaseDePrueba.h"
+#include "PantallasDePrueba.h"
+
+#include "ABM.h"
+#include "Configuracion.h"
+#include "Contexto.h"
+#include "Usuarios.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+// The administration menu: its buttons, top to bottom, and what the built-in ones open.
+class TstAbm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void menu()
+    {
+        BASE_DE_PRUEBA(b);
+        PantallasDePrueba p(b.sesion(), 2);
+        auto& [m, v] = p;
+        ABM* w = v.Mostrar<ABM>();
+        QCOMPARE(w->windowTitle(), QString("ABM'S"));
+
+        const QList<QPair<const char*, QString>> botones{
+            {"Usuariosx", "Usuarios"}, {"Command2", "Desasignacion de Boletos y librecos"},
+            {"AMSectores", "Sectores"}, {"Command3", "Servicios"}, {"Command4", "Rutas"},
+            {"Command5", "Formularios"}, {"Configurar", "Configurar programa"}, {"Command1", "Salir"}};
+        int y = -1;
+        for (const auto& [nombre, caption] : botones) {
+            auto* boton = w->findChild<QPushButton*>(nombre);
+            QVERIFY2(boton, nombre);
+            QCOMPARE(boton->text(), caption);
+            QVERIFY(boton->y() > y);
+            y = boton->y();
+        }
+
+        QTest::mouseClick(w->findChild<QPushButton*>("Command4"), Qt::LeftButton);
+        QCOMPARE(m.textos(), QStringList{"Proximamente"});
+        QCOMPARE(m.mostrados.last().icono, Mensajes::Icono::Informacion);
+        QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+
+        QTest::mouseClick(w->findChild<QPushButton*>("Usuariosx"), Qt::LeftButton);
+        QVERIFY(v.Cargada<Usuarios>() && v.Cargada<Usuarios>()->isVisible());
+        QTest::mouseClick(w->findChild<QPushButton*>("Configurar"), Qt::LeftButton);
+        QVERIFY(v.Cargada<Configuracion>() && v.Cargada<Configuracion>()->isVisible());
+
+        // Leaving the menu leaves the screens it opened.
+        QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!v.Cargada<ABM>());
+        QVERIFY(v.Cargada<Usuarios>()->isVisible());
+    }
+};
+
+QTEST_MAIN(TstAbm)
+#include "tst_abm.moc"
