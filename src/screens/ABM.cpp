@@ -1,5 +1,9 @@
 #include "ABM.h"
 
+#include "ABMForma.h"
+#include "ABMLIBRECO.h"
+#include "ABMServicios.h"
+#include "AbmSect.h"
 #include "Configuracion.h"
 #include "Contexto.h"
 #include "Usuarios.h"
@@ -14,15 +18,19 @@ ABM::ABM(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     new QVBoxLayout(this);
 
     auto* Usuariosx = Boton("Usuariosx", QStringLiteral("Usuarios"));
-    Boton("Command2", QStringLiteral("Desasignacion de Boletos y librecos"));
-    Boton("AMSectores", QStringLiteral("Sectores"));
-    Boton("Command3", QStringLiteral("Servicios"));
+    auto* Command2 = Boton("Command2", QStringLiteral("Desasignacion de Boletos y librecos"));
+    auto* AMSectores = Boton("AMSectores", QStringLiteral("Sectores"));
+    auto* Command3 = Boton("Command3", QStringLiteral("Servicios"));
     auto* Command4 = Boton("Command4", QStringLiteral("Rutas"));
-    Boton("Command5", QStringLiteral("Formularios"));
+    auto* Command5 = Boton("Command5", QStringLiteral("Formularios"));
     auto* Configurar = Boton("Configurar", QStringLiteral("Configurar programa"));
     auto* Command1 = Boton("Command1", QStringLiteral("Salir"));
 
     connect(Usuariosx, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<Usuarios>(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<ABMLIBRECO>(); });
+    connect(AMSectores, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<AbmSect>(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<ABMServicios>(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<ABMForma>(); });
     connect(Command4, &QPushButton::clicked, this,
             [this] { ctx_.mensajes.Informar(this, QStringLiteral("Proximamente")); });
     connect(Configurar, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<Configuracion>(); });

@@ -1,6 +1,8 @@
 #include "Asignacion.h"
 
 #include "Contexto.h"
+#include "SelRutF.h"
+#include "Serv.h"
 #include "data/Fechas.h"
 #include "data/Librecos.h"
 #include "startup/Sesion.h"
@@ -68,6 +70,10 @@ Asignacion::Asignacion(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx
     setWindowTitle(QStringLiteral("Asignacion de librecos"));
     Construir();
     DATO[0]->setText(ctx_.sesion.estado.SectorActual);
+    if (SelRutF* s = ctx_.ventanas.Cargada<SelRutF>()) {
+        s->Entra2();
+        Fecha->setText(s->TextoFecha());
+    }
 }
 
 void Asignacion::Construir()
@@ -257,6 +263,7 @@ void Asignacion::GuardarAsignacion()
     }
     if (!Asignar(*numero, fecha))
         return;
+    ctx_.ventanas.Descargar<Serv>();
     emit Guardada();
     close();
 }
@@ -297,6 +304,8 @@ bool Asignacion::Asignar(qint32 numeroSerie, const QDate& fecha)
 
 void Asignacion::closeEvent(QCloseEvent* e)
 {
+    if (SelRutF* s = ctx_.ventanas.Cargada<SelRutF>())
+        s->SalirFrm2();
     emit Descargada();
     QWidget::closeEvent(e);
 }

@@ -15,6 +15,12 @@ Ventanas::Ventanas(Sesion& sesion, Mensajes& mensajes)
 {
 }
 
+Ventanas::~Ventanas()
+{
+    for (const QPointer<QWidget>& w : std::as_const(abiertas_))
+        delete w.data();
+}
+
 bool Ventanas::NivelSuficiente(qint16 nivel)
 {
     if (ctx_.sesion.estado.NivelUsuario >= nivel)

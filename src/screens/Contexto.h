@@ -30,6 +30,10 @@ struct Contexto {
 class Ventanas {
 public:
     Ventanas(Sesion& sesion, Mensajes& mensajes);
+    // Screens still loaded go with the context they hold.
+    ~Ventanas();
+    Ventanas(const Ventanas&) = delete;
+    Ventanas& operator=(const Ventanas&) = delete;
     Contexto& contexto() { return ctx_; }
 
     // The screen, loading it when needed (loading does not show it).

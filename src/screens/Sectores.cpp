@@ -1,8 +1,12 @@
 #include "Sectores.h"
 
 #include "ABM.h"
+#include "Asignacion.h"
+#include "CARGA.h"
 #include "Contexto.h"
 #include "Isesion.h"
+#include "SelRutF.h"
+#include "Serv.h"
 #include "Usuarios.h"
 #include "controls/Grilla.h"
 #include "data/Sectores.h"
@@ -12,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -69,6 +74,7 @@ Sectores::Sectores(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
         v->addWidget(LBLFECHA[i]);
     }
 
+    connect(CBOLETOS, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<CARGA>(); });
     connect(Usuario, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<ABM>(); });
     connect(salir, &QPushButton::clicked, this, &QWidget::close);
     Form_Load();
@@ -150,6 +156,13 @@ void Sectores::BtnSector_Click(int index)
 void Sectores::AbrirSelRutF(qint16 pid, qint16 perDiaAnt, const QStringList& rutas, const QString& nombre)
 {
     emit SectorElegido(pid, perDiaAnt, rutas, nombre);
+    SelRutF* s = ctx_.ventanas.Obtener<SelRutF>();
+    s->Rutas->clear();
+    s->Rutas->addItems(rutas);
+    ctx_.ventanas.Mostrar<SelRutF>();
+    s->FijarPrincipal(this);
+    s->FijarSector(pid, perDiaAnt);
+    s->setWindowTitle(QStringLiteral("Sector: ") + nombre);
 }
 
 void Sectores::Ingresar(const QString& nombre, const QDate& fecha, qint16 nivel, bool servidor)
@@ -167,6 +180,10 @@ void Sectores::Ingresar(const QString& nombre, const QDate& fecha, qint16 nivel,
 
 void Sectores::closeEvent(QCloseEvent* e)
 {
+    ctx_.ventanas.Descargar<Asignacion>();
+    ctx_.ventanas.Descargar<CARGA>();
+    ctx_.ventanas.Descargar<SelRutF>();
+    ctx_.ventanas.Descargar<Serv>();
     ctx_.ventanas.Descargar<Usuarios>();
     ctx_.ventanas.Descargar<ABM>();
     if (Isesion* i = ctx_.ventanas.Mostrar<Isesion>())

@@ -1,5 +1,6 @@
 #include "SelRutF.h"
 
+#include "Asignacion.h"
 #include "Contexto.h"
 #include "Serv.h"
 #include "controls/Calendario.h"
@@ -72,6 +73,8 @@ QDate SelRutF::Minima() const
 {
     return fechas::FechaMinima(ctx_.sesion.FechaServidor(), DiasAnteriores);
 }
+
+QString SelRutF::TextoFecha() const { return Fecha->text(); }
 
 void SelRutF::Entra1()
 {
@@ -172,6 +175,7 @@ void SelRutF::closeEvent(QCloseEvent* e)
     // The grid unloading with this screen must not show it again.
     cerrando_ = true;
     emit Cerrando();
+    ctx_.ventanas.Descargar<Asignacion>();
     ctx_.ventanas.Descargar<Serv>();
     cerrando_ = false;
     if (principal_) {

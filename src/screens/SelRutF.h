@@ -30,6 +30,9 @@ public:
     // Shows this screen again when the services grid unloads (not while it is unloading itself).
     void Restaurar();
 
+    // The travel date as the date box holds it.
+    QString TextoFecha() const;
+
     QListWidget* Rutas;
 
 signals:

@@ -1,8 +1,10 @@
 #include "Serv.h"
 
+#include "Asignacion.h"
 #include "Contexto.h"
 #include "SelRutF.h"
 #include "controls/Grilla.h"
+#include "data/Librecos.h"
 #include "startup/Sesion.h"
 
 #include <QCloseEvent>
@@ -83,10 +85,24 @@ void Serv::msf_DblClick()
     const int f = FilaDeDatos();
     if (f == 0)
         return;
-    if (const std::optional<EleccionServicio> e = FilaElegida())
+    if (const std::optional<EleccionServicio> e = FilaElegida()) {
         emit ServicioElegido(*e);
-    else
+        AbrirAsignacion(*e);
+    } else
         ctx_.mensajes.Informar(this, QStringLiteral("El formulario del servicio no es un número: ") + msf->TextMatrix(f, 4));
+}
+
+void Serv::AbrirAsignacion(const EleccionServicio& e)
+{
+    if (!Protegido(ctx_, this, [&] {
+            ctx_.sesion.estado.RangosLibres = librecos::ListarRangosLibresFormula(ctx_.sesion, e.Formula);
+        }))
+        return;
+    Asignacion* a = ctx_.ventanas.Obtener<Asignacion>();
+    a->CargarBoletos();
+    a->HDF(e.Horario, e.Destino, e.Formula, e.Origen, e.Numero);
+    if (SelRutF* s = ctx_.ventanas.Cargada<SelRutF>())
+        s->Entra2();
 }
 
 void Serv::closeEvent(QCloseEvent* e)

@@ -36,6 +36,7 @@ protected:
 
 private:
     void msf_DblClick();
+    void AbrirAsignacion(const EleccionServicio& e);
     int FilaDeDatos() const;  // the current row when it is a data row, 0 otherwise
 
     Contexto& ctx_;
