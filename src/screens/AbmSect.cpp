@@ -1,6 +1,7 @@
 #include "AbmSect.h"
 
 #include "Contexto.h"
+#include "controls/Etiqueta.h"
 #include "data/Sectores.h"
 #include "startup/Sesion.h"
 
@@ -22,13 +23,6 @@ template <class T> T* Control(QWidget* padre, const QString& nombre, T* w)
     w->setObjectName(nombre);
     w->setParent(padre);
     return w;
-}
-
-QLabel* Etiqueta(QWidget* padre, const QString& nombre, const QString& texto, QWidget* campo)
-{
-    auto* l = Control(padre, nombre, new QLabel(texto));
-    l->setBuddy(campo);
-    return l;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Asignacion.h"
 
 #include "Contexto.h"
+#include "controls/Etiqueta.h"
 #include "SelRutF.h"
 #include "Serv.h"
 #include "data/Fechas.h"
@@ -53,13 +54,6 @@ QString SeisCifras(const QString& cifras)
     while (t.size() > 1 && t.startsWith(QLatin1Char('0')))
         t.remove(0, 1);
     return t.rightJustified(6, QLatin1Char('0'));
-}
-
-QLabel* Etiqueta(QWidget* padre, const QString& nombre, const QString& texto)
-{
-    auto* l = new QLabel(texto, padre);
-    l->setObjectName(nombre);
-    return l;
 }
 
 }  // namespace

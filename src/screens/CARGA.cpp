@@ -1,6 +1,7 @@
 #include "CARGA.h"
 
 #include "Contexto.h"
+#include "controls/Etiqueta.h"
 #include "controls/Grilla.h"
 #include "data/Stock.h"
 
@@ -17,14 +18,6 @@ QLineEdit* Caja(QWidget* padre, const char* nombre)
     auto* c = new QLineEdit(padre);
     c->setObjectName(QLatin1String(nombre));
     return c;
-}
-
-QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, QWidget* campo)
-{
-    auto* l = new QLabel(texto, padre);
-    l->setObjectName(QLatin1String(nombre));
-    l->setBuddy(campo);
-    return l;
 }
 
 // What the user is told about numbers past their range; the other refusals say nothing.

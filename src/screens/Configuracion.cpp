@@ -1,6 +1,7 @@
 #include "Configuracion.h"
 
 #include "Contexto.h"
+#include "controls/Etiqueta.h"
 #include "startup/ConfigConexion.h"
 #include "startup/Sesion.h"
 
@@ -10,18 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto, QWidget* campo)
-{
-    auto* l = new QLabel(texto, padre);
-    l->setObjectName(QLatin1String(nombre));
-    l->setBuddy(campo);
-    return l;
-}
-
-}  // namespace
 
 Configuracion::Configuracion(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
 {

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// A label named as its control; when it heads a field it is that field's buddy, so assistive
+// tools can name the field.
+QLabel* Etiqueta(QWidget* padre, const QString& nombre, const QString& texto, QWidget* campo = nullptr);
