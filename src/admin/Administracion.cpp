@@ -2,6 +2,7 @@
 
 #include "codec/Contrasenas.h"
 #include "data/Sectores.h"
+#include "data/Stock.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -80,18 +81,12 @@ void AgregarServicios(Sesion& s)
     }
 }
 
-// Booklets of 50 tickets, full ticket numbers: the form followed by the six-digit serial.
+// Deliveries of 500 tickets per form, cut into booklets of 50 as the offices load them.
 void AgregarStock(Sesion& s)
 {
-    const QDate hoy = s.FechaServidor();
-    int pid = 0;
     for (int formula : {12, 15, 20}) {
-        for (int serie = 1; serie <= 451; serie += 50) {
-            const qint64 desde = formula * 1000000LL + serie;
-            Ejecutar(s, QStringLiteral("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) "
-                                       "VALUES (?, ?, ?, ?, 0, ?, 0)"),
-                     {++pid, desde, desde + 49, QString::number(formula), hoy});
-        }
+        for (const stock::Rango& r : stock::CortarEnLibrecos(formula, 1, 500).rangos)
+            stock::GuardarRango(s, r.desde, r.hasta, QString::number(formula));
     }
 }
 
