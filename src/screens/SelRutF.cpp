@@ -102,7 +102,10 @@ void SelRutF::SalirFrm2()
 
 void SelRutF::ActualizarFecha()
 {
-    Fecha->setEnabled(!ServAbierto && !AsignacionAbierta);
+    // The calendar writes the date box too: it locks with it.
+    const bool libre = !ServAbierto && !AsignacionAbierta;
+    Fecha->setEnabled(libre);
+    mv1->setEnabled(libre);
 }
 
 void SelRutF::Restaurar()

@@ -156,14 +156,18 @@ private slots:
         QCOMPARE(b.sesion().estado.ServiciosDia.Cantidad, 1);
         QVERIFY(p.s->windowState() & Qt::WindowMinimized);
         QVERIFY(!p.Fecha()->isEnabled());
+        auto* mv1 = p.s->findChild<Calendario*>("mv1");
+        QVERIFY(!mv1->isEnabled());  // a double click on a day would change the locked date
         QCOMPARE(UltimaLineaDeLog(b), QString("Se han encontrado 2 servicios"));
 
         p.s->Entra2();
         serv->close();
         QVERIFY(!p.Fecha()->isEnabled());  // the assignment is still open
         QVERIFY(!(p.s->windowState() & Qt::WindowMinimized));
+        QVERIFY(!mv1->isEnabled());
         p.s->SalirFrm2();
         QVERIFY(p.Fecha()->isEnabled());
+        QVERIFY(mv1->isEnabled());
 
         p.Cargar(QDate::currentDate());
         QVERIFY(p.v.Cargada<Serv>());
