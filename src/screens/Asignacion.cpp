@@ -144,6 +144,9 @@ void Asignacion::CargarBoletos()
 void Asignacion::HDF(const QString& horario, const QString& destino, const QString& formula, const QString& origen,
                      qint16 numeroServicio)
 {
+    // The grid stays open under this screen: ranges chosen for another service do not follow.
+    if (numeroServicio != NroServicioSel || formula != DATO[3]->text())
+        ListaSel->clear();
     DATO[1]->setText(horario);
     DATO[2]->setText(destino);
     DATO[3]->setText(formula);

@@ -162,6 +162,32 @@ private slots:
         QCOMPARE(Lineas(Control<QListWidget>(a, "ListaSel")), quedan);
     }
 
+    // The services grid stays open: choosing another service there must not carry the ranges
+    // chosen for the first one (of another ticket form, perhaps) into its booklets.
+    void otroServicioEmpiezaSinRangos_data()
+    {
+        QTest::addColumn<int>("servicio");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<int>("quedan");
+        QTest::newRow("same service again") << 17 << "1234" << 1;
+        QTest::newRow("another service") << 18 << "1234" << 0;
+        QTest::newRow("another ticket form") << 17 << "88" << 0;
+    }
+    void otroServicioEmpiezaSinRangos()
+    {
+        QFETCH(int, servicio);
+        QFETCH(QString, formula);
+        QFETCH(int, quedan);
+        BASE_DE_PRUEBA(b);
+        MensajesDePrueba m;
+        Ventanas v(b.sesion(), m);
+        Asignacion* a = Abrir(b, v);
+        DobleClic(Control<QListWidget>(a, "ListaBoletos"), 0);
+        a->CargarBoletos();
+        a->HDF("09:00", "Sur", formula, "Norte", static_cast<qint16>(servicio));
+        QCOMPARE(Control<QListWidget>(a, "ListaSel")->count(), quedan);
+    }
+
     // The first Enter selects the range starting at the typed ticket, the second one adds it.
     void buscarDesdeConDosEnter()
     {
