@@ -1,6 +1,7 @@
 #include "ABMServicios.h"
 
 #include "Contexto.h"
+#include "controls/Etiqueta.h"
 #include "controls/Grilla.h"
 #include "data/Formularios.h"
 #include "data/Sectores.h"
@@ -43,18 +44,17 @@ ABMServicios::ABMServicios(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_
     setWindowTitle(QStringLiteral("ABM de Servicios"));
 
     Servicios = Control(this, QStringLiteral("Servicios"), new Grilla);
-    auto* Label1 = Control(this, QStringLiteral("Label1"), new QLabel(QStringLiteral(
-        "PID         Horario          Origen           Destino             Ruta                                      Formulario")));
     PID = Control(this, QStringLiteral("PID"), new QLabel);
     Hora = Control(this, QStringLiteral("Hora"), new QLineEdit);
     Origen = Control(this, QStringLiteral("Origen"), new QLineEdit);
     Destino = Control(this, QStringLiteral("Destino"), new QLineEdit);
     for (QLineEdit* e : {Hora, Origen, Destino})
         e->setMaxLength(255);
-    Label1->setBuddy(Hora);
-    auto* Label2 = Control(this, QStringLiteral("Label2"), new QLabel(QStringLiteral("Sector")));
+    QLabel* Label1 = Etiqueta(this, QStringLiteral("Label1"), QStringLiteral(
+        "PID         Horario          Origen           Destino             Ruta                                      Formulario"),
+        Hora);
     Sector = Control(this, QStringLiteral("Sector"), new QListWidget);
-    Label2->setBuddy(Sector);
+    QLabel* Label2 = Etiqueta(this, QStringLiteral("Label2"), QStringLiteral("Sector"), Sector);
     Ruta = Control(this, QStringLiteral("Ruta"), new QListWidget);
     Formularios = Control(this, QStringLiteral("Formularios"), new QListWidget);
     auto* Agrega = Control(this, QStringLiteral("Agrega"), new QPushButton(QStringLiteral("Agregar")));
