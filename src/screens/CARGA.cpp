@@ -39,6 +39,13 @@ QString Motivo(stock::Corte c)
 
 bool EsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
+// A key that types a character (Enter, Backspace and Escape included). Tab only moves the focus:
+// leaving FINAL for Confirmar keeps the grid.
+bool Tecleo(const QKeyEvent* e)
+{
+    return !e->text().isEmpty() && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab;
+}
+
 }  // namespace
 
 CARGA::CARGA(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
@@ -95,7 +102,7 @@ bool CARGA::eventFilter(QObject* objeto, QEvent* evento)
     if (evento->type() != QEvent::KeyPress)
         return QWidget::eventFilter(objeto, evento);
     const auto* tecla = static_cast<QKeyEvent*>(evento);
-    if (objeto == FINAL && (EsEnter(tecla) || !tecla->text().isEmpty())) {
+    if (objeto == FINAL && (EsEnter(tecla) || Tecleo(tecla))) {
         FINAL_KeyPress(EsEnter(tecla));
         return EsEnter(tecla);
     }

@@ -73,6 +73,10 @@ private slots:
                                                  << true << "";
         QTest::newRow("un solo boleto") << qint64(12) << qint64(5) << qint64(5) << C::SinRango << false << "";
         QTest::newRow("al reves") << qint64(12) << qint64(9) << qint64(3) << C::SinRango << false << "";
+        QTest::newRow("al reves con serie de siete cifras") << qint64(12) << qint64(1000010) << qint64(1000000)
+                                                            << C::SinRango << false << "";
+        QTest::newRow("al reves con formulario excedido") << qint64(40000) << qint64(9) << qint64(3) << C::SinRango
+                                                          << false << "";
         QTest::newRow("serie inicial excedida") << qint64(12) << qint64(1000000) << qint64(1000010)
                                                 << C::SerieExcedida << false << "";
         QTest::newRow("serie final excedida") << qint64(12) << qint64(1) << qint64(1000000) << C::SerieExcedida

@@ -98,8 +98,9 @@ private slots:
         QTest::newRow("formula con comilla") << "1" << "49" << "12' OR '1'='1" << "" << "" << false;
         QTest::newRow("serie de siete cifras") << "1" << "1000000" << "12" << ""
                                                << "Los números de boleto deben estar entre 0 y 999999" << false;
-        QTest::newRow("serie enorme") << "99999999999999999999" << "1" << "12" << ""
+        QTest::newRow("serie enorme") << "1" << "99999999999999999999" << "12" << ""
                                       << "Los números de boleto deben estar entre 0 y 999999" << false;
+        QTest::newRow("al reves con serie de siete cifras") << "1000000" << "5" << "12" << "" << "" << false;
         QTest::newRow("ultimo libreco pasa de 999999") << "999901" << "999960" << "12" << ""
                                                        << "El último libreco terminaría después del boleto 999999"
                                                        << false;
@@ -147,6 +148,10 @@ private slots:
         QCOMPARE(p.msf->Rows(), 1);
         QTest::keyClick(p.final_, Qt::Key_Return);
         QCOMPARE(p.Filas(), QString("1:12000001-12000048"));
+        // Tab only leaves the box, on the way to Confirmar.
+        QTest::keyClick(p.final_, Qt::Key_Tab);
+        QTest::keyClick(p.final_, Qt::Key_Backtab);
+        QCOMPARE(p.msf->Rows(), 2);
         // Enter in FORMULA builds it too; another form empties it.
         QTest::keyClick(p.formula, Qt::Key_Return);
         QCOMPARE(p.msf->Rows(), 2);

@@ -53,12 +53,13 @@ QVector<Rango> Series(qint64 ini, qint64 fin, bool enLibrecos)
 Carga CortarEnLibrecos(qint64 formula, qint64 ini, qint64 fin)
 {
     Carga c;
-    if (formula > FormulaMaxima)
+    // A last serial not above the first stops without a word, whatever the numbers are.
+    if (fin <= ini)
+        c.estado = Corte::SinRango;
+    else if (formula > FormulaMaxima)
         c.estado = Corte::FormulaExcedida;
     else if (ini > SerieMaxima || fin > SerieMaxima)
         c.estado = Corte::SerieExcedida;
-    else if (fin <= ini)
-        c.estado = Corte::SinRango;
     if (c.estado != Corte::Correcto)
         return c;
     c.enLibrecos = fin - ini >= BoletosPorLibreco;
