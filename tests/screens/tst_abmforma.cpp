@@ -59,7 +59,9 @@ class TstABMForma : public QObject {
 
     static QString Fila(BaseDePrueba& b, int pid)
     {
-        Consulta c(b.sesion(), "SELECT formulario, detalle, activado FROM Formularios WHERE pid = ?", {pid});
+        // A detalle left NULL instead of empty text shows as "(nulo)".
+        Consulta c(b.sesion(), "SELECT formulario, coalesce(detalle, '(nulo)'), activado FROM Formularios WHERE pid = ?",
+                   {pid});
         return c.Siguiente() ? QStringLiteral("%1|%2|%3").arg(c.Valor(0).toString(), c.Valor(1).toString(),
                                                              c.Valor(2).toString())
                              : QString();

@@ -6,6 +6,12 @@
 #include <limits>
 
 namespace formularios {
+namespace {
+
+// A null QString binds as SQL NULL; the catalogue keeps text, empty when there is none.
+QString Texto(const QString& t) { return t.isNull() ? QStringLiteral("") : t; }
+
+}  // namespace
 
 ListaFormularios ListarFormularios(const Sesion& s, qint16 filtro)
 {
@@ -25,7 +31,7 @@ ListaFormularios ListarFormularios(const Sesion& s, qint16 filtro)
 void ModificarFormulario(Sesion& s, qint16 pid, const QString& formulario, const QString& detalle, qint16 activado)
 {
     Ejecutar(s, QStringLiteral("update formularios set formulario = ?, detalle = ?, activado = ? where pid = ?"),
-             {formulario, detalle, activado, pid});
+             {Texto(formulario), Texto(detalle), activado, pid});
 }
 
 qint16 AgregarFormulario(Sesion& s, const QString& formulario, const QString& detalle, qint16 activado)
@@ -35,7 +41,7 @@ qint16 AgregarFormulario(Sesion& s, const QString& formulario, const QString& de
     if (pid > std::numeric_limits<qint16>::max())
         throw ErrorBD(QStringLiteral("No se pueden agregar más formularios: se alcanzó el número 32767"));
     Ejecutar(s, QStringLiteral("INSERT INTO Formularios (pid, formulario, Detalle, activado) VALUES (?, ?, ?, ?)"),
-             {pid, formulario, detalle, activado});
+             {pid, Texto(formulario), Texto(detalle), activado});
     t.Confirmar();
     return static_cast<qint16>(pid);
 }
