@@ -85,10 +85,12 @@ void ABMUsuarios::Cambio(qint16 PID, const QString& Usuario, [[maybe_unused]] co
 
 bool ABMUsuarios::eventFilter(QObject* objeto, QEvent* evento)
 {
-    // Switching to another program is not leaving the box.
-    if (objeto == Usr && evento->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(evento)->reason() != Qt::ActiveWindowFocusReason)
-        Usr_LostFocus();
+    // Switching to another program or opening the box's own pop-up menu is not leaving the box.
+    if (objeto == Usr && evento->type() == QEvent::FocusOut) {
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+            Usr_LostFocus();
+    }
     return QWidget::eventFilter(objeto, evento);
 }
 

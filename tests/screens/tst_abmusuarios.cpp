@@ -207,10 +207,14 @@ private slots:
         QTest::addColumn<QString>("tecleado");
         QTest::addColumn<QString>("queda");
         QTest::addColumn<bool>("aviso");
-        QTest::newRow("blanco") << "Juan Perez" << "juan perez" << true;
-        QTest::newRow("arroba") << "j@p" << "j@p" << true;
-        QTest::newRow("numeral") << "j#1" << "j#1" << true;
-        QTest::newRow("mayusculas") << "JPEREZ" << "jperez" << false;
+        QTest::addColumn<Qt::FocusReason>("motivo");
+        QTest::newRow("blanco") << "Juan Perez" << "juan perez" << true << Qt::TabFocusReason;
+        QTest::newRow("arroba") << "j@p" << "j@p" << true << Qt::MouseFocusReason;
+        QTest::newRow("numeral") << "j#1" << "j#1" << true << Qt::TabFocusReason;
+        QTest::newRow("mayusculas") << "JPEREZ" << "jperez" << false << Qt::TabFocusReason;
+        // Neither another program nor the box's pop-up menu takes the focus away from the editor.
+        QTest::newRow("otro programa") << "Juan Perez" << "Juan Perez" << false << Qt::ActiveWindowFocusReason;
+        QTest::newRow("menu de la caja") << "Juan Perez" << "Juan Perez" << false << Qt::PopupFocusReason;
     }
 
     void nombreDeUsuarioAlSalirDeLaCaja()
@@ -218,6 +222,7 @@ private slots:
         QFETCH(QString, tecleado);
         QFETCH(QString, queda);
         QFETCH(bool, aviso);
+        QFETCH(Qt::FocusReason, motivo);
         BASE_DE_PRUEBA(b);
         PantallasDePrueba p(b.sesion(), 2);
         auto& [m, v] = p;
@@ -225,7 +230,7 @@ private slots:
         e->Cambio(1, QString(), QString(), 0, QString(), 0);
 
         Escribir(e, "Usr", tecleado);
-        QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
+        QFocusEvent salida(QEvent::FocusOut, motivo);
         QApplication::sendEvent(Caja(e, "Usr"), &salida);
         QCOMPARE(Caja(e, "Usr")->text(), queda);
         if (!aviso) {
