@@ -6,24 +6,14 @@
 #include "Isesion.h"
 #include "startup/Sesion.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
-// The messages and windows of one screen test, with the logged-in level set. The screens it
-// loaded are deleted before the context they hold goes away.
+// The messages and windows of one screen test, with the logged-in level set. The windows go
+// first, taking the screens they loaded with them.
 struct PantallasDePrueba {
     explicit PantallasDePrueba(Sesion& s, qint16 nivel = 0) : v(s, m) { s.estado.NivelUsuario = nivel; }
-    ~PantallasDePrueba()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->testAttribute(Qt::WA_DeleteOnClose))
-                delete w;
-    }
-    PantallasDePrueba(const PantallasDePrueba&) = delete;
-    PantallasDePrueba& operator=(const PantallasDePrueba&) = delete;
 
     MensajesDePrueba m;
     Ventanas v;
