@@ -188,23 +188,10 @@ private slots:
         {
             Transaccion t1(s);
             QVERIFY(AsignarLibreco(s, Servicio(), {7, 1001, 1050}));
-            QThread* hilo = QThread::create([&] {
-                Sesion s2(b.config(), b.carpeta());
-                if (!s2.AbrirConexion("bd/librecos.db")) {
-                    error = s2.ErrorConexion();
-                    return;
-                }
-                try {
-                    segunda = AsignarLibreco(s2, Servicio(), {7, 1001, 1050});
-                } catch (const ErrorBD& e) {
-                    error = e.texto();
-                }
-            });
-            hilo->start();
+            OtraOficina otra(b, [&](Sesion& s2) { segunda = AsignarLibreco(s2, Servicio(), {7, 1001, 1050}); });
             QThread::msleep(200);  // lets the other office reach the lock
             t1.Confirmar();
-            hilo->wait();
-            delete hilo;
+            error = otra.Esperar();
         }
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(!segunda);

@@ -52,28 +52,16 @@ private slots:
 
             // The other office's transaction runs in a thread of its own with its own connection.
             qint64 k2 = 0;
-            QString error;
-            QThread* hilo = QThread::create([&] {
-                Sesion s2(b.config(), b.carpeta());
-                if (!s2.AbrirConexion("bd/librecos.db")) {
-                    error = s2.ErrorConexion();
-                    return;
-                }
-                try {
-                    Transaccion t2(s2);
-                    k2 = s2.ProximoPid("Rutas");
-                    Ejecutar(s2, "INSERT INTO Rutas (PID, Ruta) VALUES (?, 'dos')", {k2});
-                    t2.Confirmar();
-                } catch (const ErrorBD& e) {
-                    error = e.texto();
-                }
+            OtraOficina segunda(b, [&](Sesion& s2) {
+                Transaccion t2(s2);
+                k2 = s2.ProximoPid("Rutas");
+                Ejecutar(s2, "INSERT INTO Rutas (PID, Ruta) VALUES (?, 'dos')", {k2});
+                t2.Confirmar();
             });
-            hilo->start();
             QThread::msleep(300);
             QCOMPARE(k2, 0);  // still waiting for the first office
             t1.Confirmar();
-            hilo->wait();
-            delete hilo;
+            const QString error = segunda.Esperar();
             QVERIFY2(error.isEmpty(), qPrintable(error));
             QCOMPARE(k1, 1);
             QCOMPARE(k2, 2);

@@ -3,8 +3,10 @@
 #include "data/Esquema.h"
 #include "startup/Consulta.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTest>
+#include <QThread>
 
 bool BaseDePrueba::EsPostgres() { return qgetenv("LIBRECOS_TEST_MOTOR") == "postgresql"; }
 
@@ -61,4 +63,37 @@ void BaseDePrueba::Sql(const QString& sql, const QVariantList& valores)
     } catch (const ErrorBD& e) {
         QTest::qFail(qPrintable(e.texto()), __FILE__, __LINE__);
     }
+}
+
+OtraOficina::OtraOficina(const BaseDePrueba& b, std::function<void(Sesion&)> trabajo)
+    : hilo_(QThread::create([this, config = b.config(), carpeta = b.carpeta(), trabajo = std::move(trabajo)] {
+          Sesion s(config, carpeta);
+          if (!s.AbrirConexion(QStringLiteral("bd/librecos.db"))) {
+              error_ = s.ErrorConexion();
+              return;
+          }
+          try {
+              trabajo(s);
+          } catch (const ErrorBD& e) {
+              error_ = e.texto();
+          }
+      }))
+{
+    hilo_->start();
+}
+
+OtraOficina::~OtraOficina()
+{
+    // A test that stopped early may still hold the lock this office waits for.
+    if (!hilo_->wait(QDeadlineTimer(10000))) {
+        hilo_->terminate();
+        hilo_->wait();
+    }
+    delete hilo_;
+}
+
+QString OtraOficina::Esperar()
+{
+    hilo_->wait();
+    return error_;
 }

@@ -3,7 +3,10 @@
 #include "startup/Sesion.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+
+class QThread;
 
 // A fresh database with the schema, on the engine this test run is for: LIBRECOS_TEST_MOTOR
 // "sqlite" (default, a temporary file) or "postgresql" (the server LIBRECOS_PG names as
@@ -31,6 +34,21 @@ private:
     ConfigConexion config_;
     std::unique_ptr<Sesion> sesion_;
     QString motivo_;
+};
+
+// Another office working at the same moment: trabajo runs in a thread of its own, on its own
+// connection to the fixture's database. Esperar() waits for it and returns the error it met.
+class OtraOficina {
+public:
+    OtraOficina(const BaseDePrueba& b, std::function<void(Sesion&)> trabajo);
+    ~OtraOficina();
+    OtraOficina(const OtraOficina&) = delete;
+    OtraOficina& operator=(const OtraOficina&) = delete;
+    QString Esperar();
+
+private:
+    QThread* hilo_;
+    QString error_;
 };
 
 // Opens the fixture b, or skips the test where this engine is not available here.
