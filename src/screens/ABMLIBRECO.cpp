@@ -159,36 +159,42 @@ void ABMLIBRECO::BRRDEs_Click()
 {
     if (msf->Rows() <= 1 || msf->Row() == 0)
         return;
-    bool numero = false;
-    const qint32 pid = msf->TextMatrix(msf->Row(), 0).trimmed().toInt(&numero);
-    if (!numero)
-        return;
+    const int f = msf->Row();
     bool hecho = true;
-    if (Opcion == 0)
-        hecho = Borrar(pid);
-    else if (Opcion == 1)
-        hecho = Desasignar(pid);
-    else
+    if (Opcion == 0) {
+        if (const auto r = Entero(0, f), desde = Entero(1, f), hasta = Entero(2, f); r && desde && hasta)
+            hecho = Borrar({*r, *desde, *hasta});
+    } else if (Opcion == 1) {
+        if (const auto r = Entero(0, f), desde = Entero(6, f), hasta = Entero(7, f); r && desde && hasta)
+            hecho = Desasignar({*r, *desde, *hasta, Entero(11, f)});
+    } else
         ctx_.mensajes.Informar(this, QStringLiteral("No se puede desasignar con boletos rendidos"));
     if (hecho)
         oSelCon_Click(Opcion);
 }
 
+std::optional<qint32> ABMLIBRECO::Entero(int col, int fila) const
+{
+    bool ok = false;
+    const qint32 n = msf->TextMatrix(fila, col).trimmed().toInt(&ok);
+    return ok ? std::optional<qint32>(n) : std::nullopt;
+}
+
 // False when the user cancels.
-bool ABMLIBRECO::Borrar(qint32 pid)
+bool ABMLIBRECO::Borrar(const librecos::RangoElegido& rango)
 {
     if (ctx_.mensajes.Mostrar(this, QStringLiteral("Esta seguro que desea borrar el libreco?"), Mensajes::Icono::Ninguno,
                               Mensajes::Botones::AceptarCancelar, QStringLiteral("Borrar libreco"))
         == Mensajes::Respuesta::Cancelar)
         return false;
     bool borrado = true;
-    if (Protegido(ctx_, this, [&] { borrado = librecos::BorrarRango(ctx_.sesion, pid); }) && !borrado)
-        ctx_.mensajes.Informar(this, QStringLiteral("El rango %1 ya no está libre: no se borró.").arg(pid));
+    if (Protegido(ctx_, this, [&] { borrado = librecos::BorrarRango(ctx_.sesion, rango); }) && !borrado)
+        ctx_.mensajes.Informar(this, QStringLiteral("El rango %1 ya no está libre: no se borró.").arg(rango.pid));
     return true;
 }
 
 // False when the user cancels.
-bool ABMLIBRECO::Desasignar(qint32 pid)
+bool ABMLIBRECO::Desasignar(const librecos::LibrecoVisto& libreco)
 {
     if (ctx_.mensajes.Mostrar(this, QStringLiteral("Esta seguro que desea desasignar libreco?"),
                               Mensajes::Icono::Ninguno, Mensajes::Botones::AceptarCancelar,
@@ -196,11 +202,11 @@ bool ABMLIBRECO::Desasignar(qint32 pid)
         == Mensajes::Respuesta::Cancelar)
         return false;
     auto r = librecos::Desasignacion::Hecha;
-    if (!Protegido(ctx_, this, [&] { r = librecos::DesasignarLibreco(ctx_.sesion, pid); }))
+    if (!Protegido(ctx_, this, [&] { r = librecos::DesasignarLibreco(ctx_.sesion, libreco); }))
         return true;
     if (r == librecos::Desasignacion::ConBoletosRendidos)
         ctx_.mensajes.Informar(this, QStringLiteral("No se puede desasignar con boletos rendidos"));
     else if (r == librecos::Desasignacion::NoEncontrado)
-        ctx_.mensajes.Informar(this, QStringLiteral("El libreco %1 ya no está asignado.").arg(pid));
+        ctx_.mensajes.Informar(this, QStringLiteral("El libreco %1 ya no está asignado.").arg(libreco.pid));
     return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "data/Librecos.h"
 #include "data/Registros.h"
 
 #include <QVector>
 #include <QWidget>
+#include <optional>
 
 struct Contexto;
 class Grilla;
@@ -28,8 +30,10 @@ private:
     void oSelCon_Click(int i);
     void CMDCONSULTA_Click();
     void BRRDEs_Click();
-    bool Borrar(qint32 pid);
-    bool Desasignar(qint32 pid);
+    // The whole number in a cell of the grid; nullopt when it holds none.
+    std::optional<qint32> Entero(int col, int fila) const;
+    bool Borrar(const librecos::RangoElegido& rango);
+    bool Desasignar(const librecos::LibrecoVisto& libreco);
 
     Contexto& ctx_;
     QGroupBox* FrmCon2;

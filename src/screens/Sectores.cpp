@@ -93,10 +93,10 @@ void Sectores::Form_Load()
     e.IndiceBoton.clear();
     e.PidSector.clear();
     e.CantBotones = 0;
-    qint16 n = -1;
+    qint32 n = -1;
     if (!Protegido(ctx_, this, [&] { n = sectores::ContarSectores(ctx_.sesion); }))
         return;
-    for (qint16 k = 0; k <= n; ++k) {
+    for (qint32 k = 0; k <= n; ++k) {
         if (!CargarBotonSector(k))
             break;
     }
@@ -186,6 +186,7 @@ void Sectores::closeEvent(QCloseEvent* e)
     ctx_.ventanas.Descargar<Serv>();
     ctx_.ventanas.Descargar<Usuarios>();
     ctx_.ventanas.Descargar<ABM>();
+    ctx_.ventanas.DescargarOtras({this, ctx_.ventanas.Cargada<Isesion>()});
     if (Isesion* i = ctx_.ventanas.Mostrar<Isesion>())
         i->PrepararIngreso();
     e->accept();

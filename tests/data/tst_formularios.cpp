@@ -22,7 +22,7 @@ private slots:
     {
         BASE_DE_PRUEBA(b);
         const ListaFormularios l = formularios::ListarFormularios(b.sesion(), -1);
-        QCOMPARE(l.Cantidad, qint16(-1));
+        QCOMPARE(l.Cantidad, -1);
         QVERIFY(l.Reg.isEmpty());
         QCOMPARE(formularios::AgregarFormulario(b.sesion(), "1234", "", 1), qint16(1));
     }
@@ -33,7 +33,7 @@ private slots:
         b.Sql("INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES "
               "(1, '9', '', 1), (2, '10', 'x', 0), (3, '555', '', 1)");
         const ListaFormularios todos = formularios::ListarFormularios(b.sesion(), -1);
-        QCOMPARE(todos.Cantidad, qint16(3));
+        QCOMPARE(todos.Cantidad, 3);
         QCOMPARE(Numeros(todos), QStringList({"10", "555", "9"}));  // ordered as text
         QCOMPARE(todos.Reg[0].pid, qint16(2));
         QCOMPARE(todos.Reg[0].detalle, QString("x"));
@@ -70,7 +70,7 @@ private slots:
               "(12, '555', 'viejo', 1), (13, '556', 'otro', 1)");
         formularios::ModificarFormulario(b.sesion(), 12, "it's", "", 0);
         const ListaFormularios l = formularios::ListarFormularios(b.sesion(), -1);
-        QCOMPARE(l.Cantidad, qint16(2));
+        QCOMPARE(l.Cantidad, 2);
         QCOMPARE(l.Reg[1].pid, qint16(12));
         QCOMPARE(l.Reg[1].formulario, QString("it's"));
         QCOMPARE(l.Reg[1].detalle, QString());

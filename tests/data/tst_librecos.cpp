@@ -75,7 +75,7 @@ private slots:
                                                  : ListarRangosLibresFormula(b.sesion(), formula);
         QCOMPARE(Pids(l), pids);
         // The count is the number of ranges; -1 when there is none.
-        QCOMPARE(l.Cantidad, pids.isEmpty() ? qint16(-1) : qint16(pids.size()));
+        QCOMPARE(l.Cantidad, pids.isEmpty() ? -1 : qint32(pids.size()));
         if (!pids.isEmpty()) {
             QCOMPARE(l.Reg[0].Formula, formula);
             QCOMPARE(l.Reg[0].FechaAux, QString("10/01/2026"));
@@ -204,22 +204,56 @@ private slots:
     {
         QTest::addColumn<int>("asignado");
         QTest::addColumn<int>("pid");
+        QTest::addColumn<int>("desdeGuardado");
         QTest::addColumn<bool>("borrado");
-        QTest::newRow("free range") << 0 << 7 << true;
-        QTest::newRow("assigned range stays") << 1 << 7 << false;
-        QTest::newRow("unknown range") << 0 << 99 << false;
+        QTest::newRow("free range") << 0 << 7 << 1001 << true;
+        QTest::newRow("assigned range stays") << 1 << 7 << 1001 << false;
+        QTest::newRow("unknown range") << 0 << 99 << 1001 << false;
+        // Another office deleted the range seen and its key went to the next range it loaded.
+        QTest::newRow("key given to a newer range") << 0 << 7 << 2001 << false;
     }
 
     void borrarRango()
     {
         QFETCH(int, asignado);
         QFETCH(int, pid);
+        QFETCH(int, desdeGuardado);
         QFETCH(bool, borrado);
         BASE_DE_PRUEBA(b);
-        Rango(b, 7, 1001, 1050, "1234", asignado);
+        Rango(b, 7, desdeGuardado, desdeGuardado + 49, "1234", asignado);
         Rango(b, 8, 1051, 1100);
-        QCOMPARE(BorrarRango(b.sesion(), pid), borrado);
+        QCOMPARE(BorrarRango(b.sesion(), {pid, 1001, 1050}), borrado);
         QCOMPARE(Contar(b.sesion(), "BOLETOS"), borrado ? 1 : 2);
+    }
+
+    void desasignarSoloElLibrecoVisto()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        Rango(b, 7, 1001, 1050);
+        Rango(b, 8, 1051, 1100);
+        QVERIFY(AsignarLibreco(s, Servicio(), {7, 1001, 1050}));
+        const LibrecoVisto visto{1, 1001, 1050, 9000042};
+        // Meanwhile another office unassigns booklet 1 and assigns range 8, which gets key 1 again.
+        QCOMPARE(DesasignarLibreco(s, visto), Desasignacion::Hecha);
+        QVERIFY(AsignarLibreco(s, Servicio(), {8, 1051, 1100}));
+
+        QCOMPARE(DesasignarLibreco(s, visto), Desasignacion::NoEncontrado);
+        QCOMPARE(DesasignarLibreco(s, {1, 1051, 1100, 9000043}), Desasignacion::NoEncontrado);
+        QCOMPARE(Escalar(s, "SELECT NroLibreco FROM BOLETOS WHERE PID = 8 AND Asignado = 1")->toInt(), 1);
+        QCOMPARE(Contar(s, "ServiciosAsig"), 1);
+        QCOMPARE(DesasignarLibreco(s, {1, 1051, 1100, 9000042}), Desasignacion::Hecha);
+    }
+
+    void listaDeMasDe32767Rangos()
+    {
+        BASE_DE_PRUEBA(b);
+        b.Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+              "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) "
+              "SELECT i, 10000000 + i * 50, 10000049 + i * 50, '10', 0, ?, 0 FROM n",
+              {kCarga});
+        QCOMPARE(ListarRangosLibres(b.sesion()).Cantidad, 40000);
+        QCOMPARE(ListarRangosLibresFormula(b.sesion(), "10").Cantidad, 40000);
     }
 
     void desasignarDevuelveElRangoEntero()
@@ -232,7 +266,7 @@ private slots:
         b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (3, ?, 18, 1, 7)",
               {kViaje});
 
-        QCOMPARE(DesasignarLibreco(s, 1), Desasignacion::Hecha);
+        QCOMPARE(DesasignarLibreco(s, {1, 1001, 1050, 9000042}), Desasignacion::Hecha);
         QCOMPARE(Escalar(s, "SELECT COUNT(*) FROM BOLETOS WHERE PID = 7 AND Asignado = 0 AND NroLibreco = 0 "
                             "AND Desde = 1001 AND Hasta = 1050")->toInt(), 1);
         QCOMPARE(Pids(ListarRangosLibresFormula(s, "1234")), QList<int>{7});
@@ -241,7 +275,7 @@ private slots:
         // The other booklet is untouched.
         QCOMPARE(Contar(s, "Librecos"), 1);
         QCOMPARE(Escalar(s, "SELECT Asignado FROM BOLETOS WHERE PID = 8")->toInt(), 1);
-        QCOMPARE(DesasignarLibreco(s, 1), Desasignacion::NoEncontrado);
+        QCOMPARE(DesasignarLibreco(s, {1, 1001, 1050, 9000042}), Desasignacion::NoEncontrado);
     }
 
     void desasignarConBoletosRendidosNoCambiaNada()
@@ -257,7 +291,9 @@ private slots:
         b.Sql("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
               "VALUES (1, 1, 1001, 'V', 10, ?)", {kViaje});
 
-        QCOMPARE(DesasignarLibreco(s, 1), Desasignacion::ConBoletosRendidos);
+        // Whether the office saw the booklet before or after the run was settled.
+        QCOMPARE(DesasignarLibreco(s, {1, 1001, 1050, 9000042}), Desasignacion::ConBoletosRendidos);
+        QCOMPARE(DesasignarLibreco(s, {1, 1011, 1050, 9000042}), Desasignacion::ConBoletosRendidos);
         QCOMPARE(Contar(s, "Librecos"), 1);
         QCOMPARE(Contar(s, "ServiciosAsig"), 1);
         QCOMPARE(Escalar(s, "SELECT NroLibreco FROM BOLETOS WHERE PID = 7 AND Asignado = 1")->toInt(), 1);
@@ -267,8 +303,8 @@ private slots:
     {
         BASE_DE_PRUEBA(b);
         Sesion& s = b.sesion();
-        QCOMPARE(ListarLibrecos(s, 0).Cantidad, qint16(-1));
-        QCOMPARE(ListarLibrecos(s, 1).Cantidad, qint16(-1));
+        QCOMPARE(ListarLibrecos(s, 0).Cantidad, -1);
+        QCOMPARE(ListarLibrecos(s, 1).Cantidad, -1);
         Rango(b, 7, 1001, 1050);
         Rango(b, 8, 1051, 1100);
         QVERIFY(!AsignarLibrecos(s, Servicio(), {{7, 1001, 1050}, {8, 1051, 1100}}));
@@ -279,7 +315,7 @@ private slots:
         b.Sql("UPDATE Librecos SET DESDE = 1061, nrointerno = 44, conductor1 = 301 WHERE PID = 2");
 
         const ListaLibrecos sinUsar = ListarLibrecos(s, 0);
-        QCOMPARE(sinUsar.Cantidad, qint16(1));  // index of the last row
+        QCOMPARE(sinUsar.Cantidad, 1);  // index of the last row
         QCOMPARE(Pids(sinUsar), (QList<int>{1, 1}));
         QCOMPARE(sinUsar.Reg[0].Fecha, QString("04/12/2026"));
         QCOMPARE(sinUsar.Reg[1].Fecha, QString("05/12/2026"));
@@ -290,7 +326,7 @@ private slots:
                  (QStringList{"08:30", "Norte", "Sur", "1234", "1001", "1050", "", "", "9000042"}));
 
         const ListaLibrecos rendidos = ListarLibrecos(s, 1);
-        QCOMPARE(rendidos.Cantidad, qint16(0));
+        QCOMPARE(rendidos.Cantidad, 0);
         QCOMPARE(rendidos.Reg[0].PID, 2);
         QCOMPARE(rendidos.Reg[0].Fecha, QString("10/01/2026"));
         QCOMPARE(rendidos.Reg[0].Desde, QString("1061"));

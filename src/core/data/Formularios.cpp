@@ -24,7 +24,7 @@ ListaFormularios ListarFormularios(const Sesion& s, qint16 filtro)
         l.Reg.append({static_cast<qint16>(c.Valor(0).toInt()), c.Valor(1).toString(), c.Valor(2).toString(),
                       static_cast<qint16>(c.Valor(3).toInt())});
     }
-    l.Cantidad = l.Reg.isEmpty() ? qint16(-1) : static_cast<qint16>(l.Reg.size());
+    l.Cantidad = l.Reg.isEmpty() ? qint32(-1) : static_cast<qint32>(l.Reg.size());
     return l;
 }
 

@@ -27,7 +27,7 @@ ListaLibrecos Rangos(const Sesion& s, const QString& sql, const QVariantList& va
         r.FechaAux = Fecha(c.Valor(3));
         l.Reg.append(r);
     }
-    l.Cantidad = l.Reg.isEmpty() ? qint16(-1) : static_cast<qint16>(l.Reg.size());
+    l.Cantidad = l.Reg.isEmpty() ? qint32(-1) : static_cast<qint32>(l.Reg.size());
     return l;
 }
 
@@ -84,7 +84,7 @@ ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo)
         r.NrSerie = Texto(c.Valor(colSerie));
         l.Reg.append(r);
     }
-    l.Cantidad = static_cast<qint16>(l.Reg.size() - 1);
+    l.Cantidad = static_cast<qint32>(l.Reg.size() - 1);
     return l;
 }
 
@@ -138,17 +138,26 @@ std::optional<RangoElegido> AsignarLibrecos(Sesion& s, const DatosAsignacion& d,
     return std::nullopt;
 }
 
-bool BorrarRango(Sesion& s, qint32 pid)
+bool BorrarRango(Sesion& s, const RangoElegido& r)
 {
-    return Ejecutar(s, QStringLiteral("Delete from Boletos where PID = ? and Asignado = 0"), {pid}) == 1;
+    return Ejecutar(s, QStringLiteral("Delete from Boletos where PID = ? and Asignado = 0 and Desde = ? and Hasta = ?"),
+                    {r.pid, r.desde, r.hasta})
+        == 1;
 }
 
-Desasignacion DesasignarLibreco(Sesion& s, qint32 pid)
+Desasignacion DesasignarLibreco(Sesion& s, const LibrecoVisto& l)
 {
     Transaccion t(s);
-    const auto desde = Escalar(s, QStringLiteral("SELECT DESDE FROM Librecos WHERE PID = ?"), {pid});
+    // The key, the last ticket and the serial name the booklet the office saw; its first ticket
+    // moves on as it is settled.
+    const QString visto = QStringLiteral("SELECT DESDE FROM Librecos WHERE PID = ? and HASTA = ? and ");
+    const auto desde = l.nrSerie ? Escalar(s, visto + QStringLiteral("NrSerie = ?"), {l.pid, l.hasta, *l.nrSerie})
+                                 : Escalar(s, visto + QStringLiteral("NrSerie is null"), {l.pid, l.hasta});
     if (!desde)
         return Desasignacion::NoEncontrado;
+    if (desde->toInt() != l.desde)
+        return Desasignacion::ConBoletosRendidos;
+    const qint32 pid = l.pid;
     // Settling moves the booklet's first ticket past the start of its stock range.
     const auto rendido = Escalar(s, QStringLiteral("SELECT PID FROM Boletos WHERE NroLibreco = ? and Desde <> ?"),
                                  {pid, desde->toInt()});

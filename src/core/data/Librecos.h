@@ -58,8 +58,18 @@ bool AsignarLibreco(Sesion& s, const DatosAsignacion& d, const RangoElegido& r);
 // free; then nothing at all is stored.
 std::optional<RangoElegido> AsignarLibrecos(Sesion& s, const DatosAsignacion& d, const QVector<RangoElegido>& rangos);
 
-// Deletes a stock range while it is still free stock. False when it is not (assigned or gone).
-bool BorrarRango(Sesion& s, qint32 pid);
+// Deletes the free stock range the office saw. False when it is no longer free stock with that
+// key and those bounds (assigned, deleted, or its key given meanwhile to another range).
+bool BorrarRango(Sesion& s, const RangoElegido& r);
+
+// A booklet as a list showed it: keys are reused (highest plus one), so the key alone may name
+// another office's newer booklet.
+struct LibrecoVisto {
+    qint32 pid = 0;
+    qint32 desde = 0;
+    qint32 hasta = 0;
+    std::optional<qint32> nrSerie;  // nullopt: the booklet has no serial
+};
 
 enum class Desasignacion {
     Hecha,
@@ -68,7 +78,9 @@ enum class Desasignacion {
 };
 
 // Gives the booklet's stock back to free stock whole and deletes the booklet and its assignments,
-// only while none of its tickets has been settled.
-Desasignacion DesasignarLibreco(Sesion& s, qint32 pid);
+// only while none of its tickets has been settled (also when the booklet's first ticket is no
+// longer the one the office saw). NoEncontrado when no booklet with that key, last ticket and
+// serial exists any more.
+Desasignacion DesasignarLibreco(Sesion& s, const LibrecoVisto& l);
 
 }  // namespace librecos

@@ -1,8 +1,9 @@
 #pragma once
 
 // Plain records and lists that the data operations hand to the screens. Every list keeps its
-// rows in Reg from index 0 and a 16-bit Cantidad; -1 always means that no row came back. Each
-// operation says whether Cantidad is the number of rows or the index of the last one.
+// rows in Reg from index 0 and a 32-bit Cantidad (a stock list can pass 32767 rows); -1 always
+// means that no row came back. Each operation says whether Cantidad is the number of rows or the
+// index of the last one.
 
 #include <QDate>
 #include <QString>
@@ -20,7 +21,7 @@ struct UsuarioReg {
 
 struct ListaUsuarios {
     QVector<UsuarioReg> Reg;
-    qint16 Cantidad = -1;  // number of rows
+    qint32 Cantidad = -1;  // number of rows
 };
 
 struct ListaSectores {
@@ -29,7 +30,7 @@ struct ListaSectores {
     QVector<qint16> PerDiaAnt;
     QVector<qint16> HABILITADO;
     QVector<qint16> CODIGO;
-    qint16 Cantidad = -1;  // index of the last element
+    qint32 Cantidad = -1;  // index of the last element
 };
 
 struct FormularioReg {
@@ -41,7 +42,7 @@ struct FormularioReg {
 
 struct ListaFormularios {
     QVector<FormularioReg> Reg;
-    qint16 Cantidad = -1;  // number of rows
+    qint32 Cantidad = -1;  // number of rows
 };
 
 struct ServicioReg {
@@ -56,7 +57,7 @@ struct ServicioReg {
 
 struct ListaServicios {
     QVector<ServicioReg> Reg;
-    qint16 Cantidad = -1;  // index of the last element or number of rows, as the producer says
+    qint32 Cantidad = -1;  // index of the last element or number of rows, as the producer says
 };
 
 struct LibrecoReg {
@@ -79,5 +80,14 @@ struct LibrecoReg {
 
 struct ListaLibrecos {
     QVector<LibrecoReg> Reg;
-    qint16 Cantidad = -1;
+    qint32 Cantidad = -1;
+};
+
+// One run of a booklet as the settlement screen hands it over: the booklet as the lookup by its
+// first unsettled ticket found it, with FechaAux holding the day the run is recorded (dd/MM/yyyy).
+struct RendicionReg : LibrecoReg {
+    qint32 NroBoleto = 0;     // first ticket of the run
+    qint16 Cantidad = 0;      // tickets in the run, 1 to 50; not used for "N"
+    bool Desasignar = false;  // the booklet is finished and leaves its service
+    QString Codigo;           // "V" sold, "A" voided, "N" the rest returned unsold
 };

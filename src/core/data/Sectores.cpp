@@ -18,7 +18,7 @@ ListaSectores ListarSectores(const Sesion& s)
         l.HABILITADO << static_cast<qint16>(c.Valor(3).toInt());
         l.PerDiaAnt << static_cast<qint16>(c.Valor(4).toInt());
     }
-    l.Cantidad = static_cast<qint16>(l.PID.size() - 1);
+    l.Cantidad = static_cast<qint32>(l.PID.size() - 1);
     return l;
 }
 
@@ -46,13 +46,13 @@ void ModificarSector(Sesion& s, qint16 pid, const QString& centro, qint16 habili
              {centro, habilitado, perDiaAnt, pid});
 }
 
-qint16 ContarSectores(const Sesion& s)
+qint32 ContarSectores(const Sesion& s)
 {
     Consulta c(s, QStringLiteral("SELECT PID FROM SECTORES WHERE HABILITADO = 1"));
-    qint16 n = 0;
+    qint32 n = 0;
     while (c.Siguiente())
         ++n;
-    return static_cast<qint16>(n - 1);
+    return n - 1;
 }
 
 std::optional<SectorBoton> CargarBotonSector(const Sesion& s, qint16 k)

@@ -22,7 +22,7 @@ qint16 AgregarSector(Sesion& s, const QString& centro, qint16 habilitado, qint16
 void ModificarSector(Sesion& s, qint16 pid, const QString& centro, qint16 habilitado, qint16 perDiaAnt);
 
 // Number of enabled sectors minus one (-1 when there is none).
-qint16 ContarSectores(const Sesion& s);
+qint32 ContarSectores(const Sesion& s);
 
 // The k-th enabled sector (from 0), in the database's own order, which is the same for every
 // call of one load of the main window; nullopt past the last one.

@@ -29,7 +29,7 @@ ListaServicios LeerLista(Consulta& c)
     ListaServicios l;
     while (c.Siguiente())
         l.Reg.append(LeerServicio(c));
-    l.Cantidad = static_cast<qint16>(l.Reg.size() - 1);
+    l.Cantidad = static_cast<qint32>(l.Reg.size() - 1);
     return l;
 }
 
@@ -92,7 +92,7 @@ ListaServicios ListarServicios(const Sesion& s)
         r.Codigo = static_cast<qint16>(c.Valor(6).toInt());
         l.Reg.append(r);
     }
-    l.Cantidad = static_cast<qint16>(l.Reg.size());
+    l.Cantidad = static_cast<qint32>(l.Reg.size());
     return l;
 }
 

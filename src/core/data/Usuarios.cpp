@@ -58,7 +58,7 @@ ListaUsuarios ListarUsuarios(const Sesion& s)
         u.Nusuario = c.Valor(4).toString();
         l.Reg << u;
     }
-    l.Cantidad = l.Reg.isEmpty() ? -1 : static_cast<qint16>(l.Reg.size());
+    l.Cantidad = l.Reg.isEmpty() ? -1 : static_cast<qint32>(l.Reg.size());
     return l;
 }
 
