@@ -1,6 +1,7 @@
 #include "ABMForma.h"
 
 #include "Contexto.h"
+#include "controls/Etiqueta.h"
 #include "data/Formularios.h"
 #include "data/Stock.h"
 
@@ -26,9 +27,9 @@ ABMForma::ABMForma(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     Formularios = new QListWidget(this);
     Formularios->setObjectName(QStringLiteral("Formularios"));
     Formularios->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* Label1 = new QLabel(QStringLiteral("PID") + QString(23, QLatin1Char(' ')) + QStringLiteral("NRO FORMULARIO"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setBuddy(Formularios);
+    QLabel* Label1 = Etiqueta(this, QStringLiteral("Label1"),
+                              QStringLiteral("PID") + QString(23, QLatin1Char(' ')) + QStringLiteral("NRO FORMULARIO"),
+                              Formularios);
     PID = new QLabel(this);
     PID->setObjectName(QStringLiteral("PID"));
     NrForm = new QLineEdit(this);

@@ -49,6 +49,7 @@ void ABMLIBRECO::Construir()
     CMDCONSULTA->setObjectName(QStringLiteral("CMDCONSULTA"));
     msf = new Grilla(FrmCon);
     msf->setObjectName(QStringLiteral("msf"));
+    msf->setAccessibleName(QStringLiteral("Librecos"));
     // The filter stands beside the grid; without it the grid takes the whole frame.
     auto* marco = new QHBoxLayout(FrmCon);
     marco->addWidget(FrmFormula);

@@ -57,6 +57,12 @@ ABMServicios::ABMServicios(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_
     QLabel* Label2 = Etiqueta(this, QStringLiteral("Label2"), QStringLiteral("Sector"), Sector);
     Ruta = Control(this, QStringLiteral("Ruta"), new QListWidget);
     Formularios = Control(this, QStringLiteral("Formularios"), new QListWidget);
+    // One caption heads the whole row of fields: each is named by its words.
+    Servicios->setAccessibleName(QStringLiteral("Servicios"));
+    Origen->setAccessibleName(QStringLiteral("Origen"));
+    Destino->setAccessibleName(QStringLiteral("Destino"));
+    Ruta->setAccessibleName(QStringLiteral("Ruta"));
+    Formularios->setAccessibleName(QStringLiteral("Formulario"));
     auto* Agrega = Control(this, QStringLiteral("Agrega"), new QPushButton(QStringLiteral("Agregar")));
     auto* Command1 = Control(this, QStringLiteral("Command1"), new QPushButton(QStringLiteral("Salir")));
 

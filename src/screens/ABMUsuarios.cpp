@@ -1,6 +1,7 @@
 #include "ABMUsuarios.h"
 
 #include "Contexto.h"
+#include "controls/Etiqueta.h"
 #include "Usuarios.h"
 #include "data/Usuarios.h"
 #include "startup/Sesion.h"
@@ -47,10 +48,7 @@ ABMUsuarios::ABMUsuarios(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(c
                               QStringLiteral("NIVEL DE ACCESO"), QStringLiteral("NOMBRE Y/O APELLIDO")};
     QWidget* const campos[] = {Usr, Pass, Niv, NComp};
     for (int i = 0; i < 4; ++i) {
-        auto* l = new QLabel(textos[i], this);
-        l->setObjectName(QStringLiteral("LBL(%1)").arg(i));
-        l->setBuddy(campos[i]);
-        g->addWidget(l, i, 0);
+        g->addWidget(Etiqueta(this, QStringLiteral("LBL(%1)").arg(i), textos[i], campos[i]), i, 0);
         g->addWidget(campos[i], i, 1);
     }
     g->addWidget(CmdGrd, 4, 0);

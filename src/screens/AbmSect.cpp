@@ -33,6 +33,7 @@ AbmSect::AbmSect(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     setWindowTitle(QStringLiteral("ABM SECTORES"));
 
     LISTA = Control(this, QStringLiteral("LISTA"), new QListWidget);
+    LISTA->setAccessibleName(QStringLiteral("Sectores"));
     Nombre = Control(this, QStringLiteral("Nombre"), new QLineEdit);
     Nombre->setMaxLength(255);
     HAB = Control(this, QStringLiteral("HAB"), new QCheckBox(QStringLiteral("HABILITADO")));

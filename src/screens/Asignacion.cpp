@@ -96,6 +96,9 @@ void Asignacion::Construir()
     ListaBoletos->setObjectName(QStringLiteral("ListaBoletos"));
     ListaSel = new QListWidget(this);
     ListaSel->setObjectName(QStringLiteral("ListaSel"));
+    // Neither list has a caption of its own: they are named by what they hold.
+    ListaBoletos->setAccessibleName(QStringLiteral("Librecos libres"));
+    ListaSel->setAccessibleName(QStringLiteral("Librecos a asignar"));
     ListaSel->setMaximumHeight(ListaSel->fontMetrics().height() * 4);
     g->addWidget(ListaBoletos, 3, 0, 1, 3);
     g->addWidget(ListaSel, 3, 3, 1, 2, Qt::AlignTop);
@@ -138,7 +141,7 @@ void Asignacion::CargarBoletos()
     const ListaLibrecos& rangos = ctx_.sesion.estado.RangosLibres;
     for (int i = 0; i < rangos.Cantidad; ++i)
         ListaBoletos->addItem(Linea(rangos.Reg[i]));
-    show();
+    Ventanas::Traer(this);
 }
 
 void Asignacion::HDF(const QString& horario, const QString& destino, const QString& formula, const QString& origen,
@@ -153,7 +156,7 @@ void Asignacion::HDF(const QString& horario, const QString& destino, const QStri
     DATO[4]->setText(origen);
     DATO[4]->hide();
     LBLDATO[4]->hide();
-    show();
+    Ventanas::Traer(this);
     NroServicioSel = numeroServicio;
 }
 

@@ -1,5 +1,6 @@
 #include "Contexto.h"
 
+#include "controls/ReglasComunes.h"
 #include "report/EscritorXlsx.h"
 #include "report/Hoja.h"
 #include "startup/Sesion.h"
@@ -9,16 +10,37 @@
 #include <QDir>
 #include <QUrl>
 
+#include <algorithm>
+
 Ventanas::Ventanas(Sesion& sesion, Mensajes& mensajes)
     : ctx_{sesion, mensajes, *this, [] { QCoreApplication::exit(0); },
            [](const QString& ruta) { return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta)); }}
 {
+    InstalarReglasComunes();
 }
 
 Ventanas::~Ventanas()
 {
     for (const QPointer<QWidget>& w : std::as_const(abiertas_))
         delete w.data();
+}
+
+void Ventanas::Traer(QWidget* w)
+{
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void Ventanas::DescargarOtras(std::initializer_list<const QWidget*> quedan)
+{
+    // Closing one screen may close or restore another: walk a copy and skip what is gone.
+    const QList<QPointer<QWidget>> cargadas = abiertas_.values();
+    for (const QPointer<QWidget>& w : cargadas) {
+        if (w && std::find(quedan.begin(), quedan.end(), w.data()) == quedan.end())
+            w->close();
+    }
 }
 
 bool Ventanas::NivelSuficiente(qint16 nivel)

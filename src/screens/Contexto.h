@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <typeindex>
 
 class Sesion;
@@ -71,12 +72,17 @@ public:
                 return nullptr;
         }
         T* w = Obtener<T>();
-        w->show();
-        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-        w->raise();
-        w->activateWindow();
+        Traer(w);
         return w;
     }
+
+    // Shows a screen, restored if minimised, in front of the others and active: a screen shown
+    // again while open must not stay behind the one that fed it.
+    static void Traer(QWidget* w);
+
+    // Closes every loaded screen except the ones given (at log-out, the log-in and the main
+    // window), so that nothing opened by one user is left for the next.
+    void DescargarOtras(std::initializer_list<const QWidget*> quedan);
 
 private:
     // Tells the user when the logged-in level is below nivel.

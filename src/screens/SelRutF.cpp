@@ -4,6 +4,7 @@
 #include "Contexto.h"
 #include "Serv.h"
 #include "controls/Calendario.h"
+#include "controls/Etiqueta.h"
 #include "data/Fechas.h"
 #include "data/Servicios.h"
 #include "startup/Sesion.h"
@@ -32,12 +33,9 @@ SelRutF::SelRutF(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     auto* salir = new QPushButton(QStringLiteral("SALIR"), this);
     salir->setObjectName(QStringLiteral("salir"));
 
-    auto* lblRutas = new QLabel(QStringLiteral("Rutas"), this);
-    lblRutas->setObjectName(QStringLiteral("LblRutas"));
-    lblRutas->setBuddy(Rutas);
-    auto* lblFecha = new QLabel(QStringLiteral("Fecha"), this);
-    lblFecha->setObjectName(QStringLiteral("LblFecha"));
-    lblFecha->setBuddy(Fecha);
+    QLabel* lblRutas = Etiqueta(this, QStringLiteral("LblRutas"), QStringLiteral("Rutas"), Rutas);
+    QLabel* lblFecha = Etiqueta(this, QStringLiteral("LblFecha"), QStringLiteral("Fecha"), Fecha);
+    mv1->setAccessibleName(QStringLiteral("Calendario"));
 
     auto* g = new QGridLayout(this);
     g->addWidget(lblRutas, 0, 0);
@@ -112,8 +110,7 @@ void SelRutF::Restaurar()
 {
     if (cerrando_)
         return;
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
+    Ventanas::Traer(this);
 }
 
 void SelRutF::Fecha_Enter()
@@ -182,8 +179,7 @@ void SelRutF::closeEvent(QCloseEvent* e)
     ctx_.ventanas.Descargar<Serv>();
     cerrando_ = false;
     if (principal_) {
-        principal_->setWindowState(principal_->windowState() & ~Qt::WindowMinimized);
-        principal_->show();
+        Ventanas::Traer(principal_);
     }
     e->accept();
 }

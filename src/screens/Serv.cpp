@@ -20,6 +20,7 @@ Serv::Serv(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
 
     msf = new Grilla(this);
     msf->setObjectName(QStringLiteral("msf"));
+    msf->setAccessibleName(QStringLiteral("Servicios Diarios"));
     auto* salir = new QPushButton(QStringLiteral("salir"), this);
     salir->setObjectName(QStringLiteral("salir"));
     auto* v = new QVBoxLayout(this);

@@ -31,6 +31,7 @@ Usuarios::Usuarios(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
 
     msf = new Grilla(this);
     msf->setObjectName(QStringLiteral("msf"));
+    msf->setAccessibleName(QStringLiteral("Usuarios Cargados"));
     auto* CmdAlta = new QPushButton(QStringLiteral("Alta de usuario"), this);
     CmdAlta->setObjectName(QStringLiteral("CmdAlta"));
     auto* salir = new QPushButton(QStringLiteral("Salir"), this);

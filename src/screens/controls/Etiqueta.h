@@ -6,5 +6,5 @@ class QLabel;
 class QWidget;
 
 // A label named as its control; when it heads a field it is that field's buddy, so assistive
-// tools can name the field.
+// tools can name the field (a list, grid or calendar takes the text as its accessible name).
 QLabel* Etiqueta(QWidget* padre, const QString& nombre, const QString& texto, QWidget* campo = nullptr);

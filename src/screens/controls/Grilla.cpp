@@ -1,7 +1,11 @@
 #include "Grilla.h"
 
+#include "ReglasComunes.h"
+
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -192,13 +196,27 @@ void Grilla::setCols(int n)
 {
     modelo_->fijarColumnas(n);
     col_ = std::min(col_, std::max(0, n - 1));
+    updateGeometry();
 }
 
 void Grilla::AddItem(const QStringList& celdas) { modelo_->agregar(celdas); }
 
 void Grilla::AddItems(const QVector<QStringList>& filas) { modelo_->agregarVarias(filas); }
 
-void Grilla::setColWidth(int col, int twips) { setColumnWidth(col, TwipsAPixeles(this, twips)); }
+void Grilla::setColWidth(int col, int twips)
+{
+    setColumnWidth(col, TwipsAPixeles(this, twips));
+    updateGeometry();
+}
+
+QSize Grilla::sizeHint() const
+{
+    int ancho = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < Cols(); ++c)
+        ancho += columnWidth(c);
+    const QSize base = QTableView::sizeHint();
+    return {std::max(ancho, base.width()), base.height()};
+}
 
 int Grilla::ColWidth(int col) const { return PixelesATwips(this, columnWidth(col)); }
 
@@ -228,5 +246,18 @@ void Grilla::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QTableView::mouseDoubleClickEvent(e);
     ActualizarCelda(indexAt(e->position().toPoint()));
+    emit DblClick();
+}
+
+void Grilla::keyPressEvent(QKeyEvent* e)
+{
+    if (!EsTeclaEnter(e)) {
+        QTableView::keyPressEvent(e);
+        return;
+    }
+    // Only on a data row: the header's double click sorts, which a key must not do unseen.
+    if (!currentIndex().isValid())
+        return;
+    ActualizarCelda(currentIndex());
     emit DblClick();
 }

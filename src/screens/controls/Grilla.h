@@ -35,7 +35,8 @@ private:
 };
 
 // The grid every screen uses: a header row, a current cell, widths in twips, ascending sort that
-// reads numbers as numbers, double click and right-button signals.
+// reads numbers as numbers, double click and right-button signals. Enter on the current cell is a
+// double click on it.
 class Grilla : public QTableView {
     Q_OBJECT
 public:
@@ -66,6 +67,9 @@ public:
 
     ModeloGrilla* modelo() const { return modelo_; }
 
+    // Wide enough for every column, so that a screen opens with none of them cut.
+    QSize sizeHint() const override;
+
 signals:
     void DblClick();
     void MouseDown(Qt::MouseButton boton, QPoint posicion);
@@ -73,6 +77,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void ActualizarCelda(const QModelIndex& i);

@@ -1,0 +1,35 @@
+#include "Catalogo.h"
+
+#include "ABM.h"
+#include "ABMForma.h"
+#include "ABMLIBRECO.h"
+#include "ABMServicios.h"
+#include "ABMUsuarios.h"
+#include "AbmSect.h"
+#include "Asignacion.h"
+#include "CARGA.h"
+#include "Configuracion.h"
+#include "Contexto.h"
+#include "Isesion.h"
+#include "Sectores.h"
+#include "SelRutF.h"
+#include "Serv.h"
+#include "Usuarios.h"
+
+namespace {
+
+template <class T> PantallaDelCatalogo Entrada(const char* nombre)
+{
+    return {QString::fromLatin1(nombre), [](Ventanas& v) -> QWidget* { return v.Obtener<T>(); }};
+}
+
+}  // namespace
+
+QList<PantallaDelCatalogo> CatalogoDePantallas()
+{
+    return {Entrada<Isesion>("Isesion"),       Entrada<Sectores>("Sectores"),   Entrada<ABM>("ABM"),
+            Entrada<Usuarios>("Usuarios"),     Entrada<ABMUsuarios>("ABMUsuarios"), Entrada<ABMForma>("ABMForma"),
+            Entrada<CARGA>("CARGA"),           Entrada<SelRutF>("SelRutF"),     Entrada<Serv>("Serv"),
+            Entrada<Asignacion>("Asignacion"), Entrada<ABMServicios>("ABMServicios"), Entrada<AbmSect>("AbmSect"),
+            Entrada<ABMLIBRECO>("ABMLIBRECO"), Entrada<Configuracion>("Configuracion")};
+}

@@ -1,0 +1,61 @@
+#include "ReglasComunes.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+class Reglas : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && EsTeclaEnter(static_cast<QKeyEvent*>(e)))
+            return Enter(o);
+        if (e->type() == QEvent::WindowTitleChange && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w->isWindow())
+                w->setWindowIconText(w->windowTitle());
+        }
+        return false;
+    }
+
+private:
+    // True when Enter was taken here.
+    static bool Enter(QObject* o)
+    {
+        if (auto* b = qobject_cast<QPushButton*>(o)) {
+            if (!b->isEnabled())
+                return false;
+            b->click();
+            return true;
+        }
+        if (auto* l = qobject_cast<QListWidget*>(o)) {
+            if (QListWidgetItem* i = l->currentItem())
+                emit l->itemDoubleClicked(i);
+            return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+bool EsTeclaEnter(const QKeyEvent* k)
+{
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+        && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+void InstalarReglasComunes()
+{
+    static Reglas* reglas = nullptr;
+    if (reglas || !qApp)
+        return;
+    reglas = new Reglas(qApp);
+    qApp->installEventFilter(reglas);
+}
