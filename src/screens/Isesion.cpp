@@ -24,7 +24,6 @@ Isesion::Isesion(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     Ingreso = new QPushButton(QStringLiteral("INGRESAR"), this);
     Ingreso->setObjectName(QStringLiteral("Ingreso"));
-    Ingreso->setAutoDefault(true);  // Enter on the focused button logs in
 
     auto* usuario = new QLabel(QStringLiteral("USUARIO"), this);
     usuario->setObjectName(QStringLiteral("LBLINFO(0)"));

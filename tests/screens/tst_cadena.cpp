@@ -10,6 +10,7 @@
 #include "controls/Grilla.h"
 #include "startup/Consulta.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -45,7 +46,89 @@ class TstCadena : public QObject {
         return n;
     }
 
+    static QWidget* Foco() { return QApplication::focusWidget(); }
+
+    // Presses Tab until the control named nombre has the focus, as a clerk would.
+    static bool TabHasta(const char* nombre)
+    {
+        for (int i = 0; i < 30; ++i) {
+            if (Foco() && Foco()->objectName() == QLatin1String(nombre))
+                return true;
+            QTest::keyClick(Foco() ? Foco() : QApplication::activeWindow(), Qt::Key_Tab);
+        }
+        return false;
+    }
+
+    static void Teclear(const QString& texto) { QTest::keyClicks(Foco(), texto); }
+    static void Enter() { QTest::keyClick(Foco(), Qt::Key_Return); }
+
 private slots:
+    // Only keys, each sent where the focus is: a flow broken by focus, default buttons or window
+    // activation fails here.
+    void porTecladoDesdeElIngreso()
+    {
+        BASE_DE_PRUEBA(b);
+        Fixture(b);
+        PantallasDePrueba p(b.sesion());
+        auto& [m, v] = p;
+        Isesion* ingreso = v.Mostrar<Isesion>();
+        QVERIFY(QTest::qWaitForWindowActive(ingreso));
+        QVERIFY(TabHasta("Usr"));
+        Teclear("eva");
+        Enter();
+        Teclear("x");
+        Enter();
+        QCOMPARE(Foco()->objectName(), QString("Ingreso"));
+        Enter();
+        Sectores* principal = v.Cargada<Sectores>();
+        QVERIFY2(principal && principal->isVisible(), qPrintable(m.textos().join('|')));
+        QVERIFY(QTest::qWaitForWindowActive(principal));
+
+        QVERIFY(TabHasta("BtnSector(0)"));
+        Enter();
+        SelRutF* sel = v.Cargada<SelRutF>();
+        QVERIFY(sel && QTest::qWaitForWindowActive(sel));
+        QVERIFY(TabHasta("Rutas"));
+        QTest::keyClick(Foco(), Qt::Key_Down);
+        QVERIFY(TabHasta("Fecha"));
+        Teclear(b.sesion().FechaServidor().toString("ddMMyyyy"));
+        Enter();
+        QCOMPARE(Foco()->objectName(), QString("CargarServ"));
+        Enter();
+        Serv* serv = v.Cargada<Serv>();
+        QVERIFY2(serv && QTest::qWaitForWindowActive(serv), qPrintable(m.textos().join('|')));
+
+        QVERIFY(TabHasta("msf"));
+        Enter();
+        Asignacion* asig = v.Cargada<Asignacion>();
+        QVERIFY(asig && QTest::qWaitForWindowActive(asig));
+        QCOMPARE(asig->findChild<QLabel*>("DATO(1)")->text(), QString("06:30"));
+
+        // Back in the grid, Enter on the next service brings the assignment screen up again for it.
+        serv->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(serv));
+        QCOMPARE(Foco()->objectName(), QString("msf"));
+        QTest::keyClick(Foco(), Qt::Key_Down);
+        Enter();
+        QVERIFY(QTest::qWaitForWindowActive(asig));
+        QCOMPARE(asig->findChild<QLabel*>("DATO(1)")->text(), QString("09:15"));
+
+        QVERIFY(TabHasta("BASIGN"));
+        Teclear("12000051");
+        Enter();
+        Enter();
+        QCOMPARE(asig->findChild<QListWidget*>("ListaSel")->count(), 1);
+        QVERIFY(TabHasta("Nserie"));
+        Teclear("42");
+        QVERIFY(TabHasta("CmdGuardar"));
+        Enter();
+        Descargas();
+        QVERIFY2(m.mostrados.isEmpty(), qPrintable(m.textos().join('|')));
+        QVERIFY(!v.Cargada<Asignacion>());
+        QCOMPARE(Escalar(b.sesion(), "SELECT NroServicio FROM ServiciosAsig WHERE Asignado = 1")->toInt(), 4);
+        QCOMPARE(Escalar(b.sesion(), "SELECT NRSERIE FROM Librecos WHERE DESDE = 12000051")->toInt(), 9000042);
+    }
+
     void deUnSectorAUnLibrecoGuardado()
     {
         BASE_DE_PRUEBA(b);

@@ -159,6 +159,26 @@ private slots:
         QCOMPARE(p.msf->Rows(), 1);
     }
 
+    // Only keys, each sent where the focus is: first serial, last serial, the form asked for, Confirmar.
+    void porTecladoHastaGuardar()
+    {
+        BASE_DE_PRUEBA(b);
+        Servicios(b);
+        Pantalla p(b);
+        QVERIFY(QTest::qWaitForWindowActive(p.w));
+        QCOMPARE(QApplication::focusWidget(), p.inicial);
+        for (const char* texto : {"101", "300", "12"}) {
+            QTest::keyClicks(QApplication::focusWidget(), texto);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QCOMPARE(p.Filas(), QString("1:12000101-12000150 2:12000151-12000200 3:12000201-12000250 4:12000251-12000300"));
+        for (int i = 0; i < 10 && QApplication::focusWidget() != p.confirmar; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(p.m.ultimo(), QString("Guardado correctamente"));
+        QCOMPARE(Escalar(b.sesion(), "SELECT COUNT(*) FROM BOLETOS WHERE formula = '12'")->toInt(), 4);
+    }
+
     void enterEnInicialPasaAFinal()
     {
         BASE_DE_PRUEBA(b);

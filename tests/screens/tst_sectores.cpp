@@ -2,6 +2,7 @@
 #include "PantallasDePrueba.h"
 
 #include "ABM.h"
+#include "Catalogo.h"
 #include "Contexto.h"
 #include "Isesion.h"
 #include "Sectores.h"
@@ -40,6 +41,7 @@ private slots:
               "(4, 4, 'Retiro', 1, 0), (2, 2, 'Liniers & Once', 1, 0), (9, 9, 'Mar del Plata', 1, 0)");
         b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (1, 'eva', ?, 'Eva Sol', 2)",
               {contrasenas::Hash("x")});
+        b.Sql("INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES (1, '12', '', 1)");
         PantallasDePrueba p(b.sesion());
         auto& [m, v] = p;
         Isesion* w = v.Mostrar<Isesion>();
@@ -68,21 +70,30 @@ private slots:
             }
             c.Cerrar();
 
-            // Leaving closes the windows opened from here and brings back an empty log-in window.
+            // Leaving closes every window opened meanwhile, maintenance screens included, so the
+            // next user finds none of them, and brings back an empty log-in window.
             QTest::mouseClick(s->findChild<QPushButton*>("Usuario"), Qt::LeftButton);
             QVERIFY(v.Cargada<ABM>());
             QVERIFY(v.Mostrar<Usuarios>());
+            for (const PantallaDelCatalogo& c : CatalogoDePantallas())
+                Ventanas::Traer(c.obtener(v));
             QTest::mouseClick(s->findChild<QPushButton*>("salir"), Qt::LeftButton);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(!v.Cargada<Sectores>());
             QVERIFY(!v.Cargada<ABM>());
             QVERIFY(!v.Cargada<Usuarios>());
+            QStringList abiertas;
+            for (QWidget* t : QApplication::topLevelWidgets()) {
+                if (t->isVisible() && t != w)
+                    abiertas << t->objectName();
+            }
+            QVERIFY2(abiertas.isEmpty(), qPrintable(abiertas.join(", ")));
             QVERIFY(w->isVisible());
             QCOMPARE(w->findChild<QLineEdit*>("Usr")->text(), QString());
             QCOMPARE(w->findChild<QLineEdit*>("pwd")->text(), QString());
             QCOMPARE(w->focusWidget(), w->findChild<QLineEdit*>("Usr"));
         }
-        QVERIFY(m.mostrados.isEmpty());
+        QVERIFY2(m.mostrados.isEmpty(), qPrintable(m.textos().join('|')));
     }
 
     // The sector handed over carries its own PerDiaAnt, whatever lies between the enabled ones.
