@@ -1,0 +1,259 @@
+#include "Rendicion.h"
+
+#include "Fechas.h"
+#include "startup/Consulta.h"
+#include "startup/Sesion.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <optional>
+
+namespace rendicion {
+
+namespace {
+
+// The longest run the office can settle: a whole booklet.
+constexpr qint32 kMaximoPorRun = 50;
+
+// A null column reads as empty text, never as "0".
+QString Texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+QString Fecha(const QVariant& v) { return v.isNull() ? QString() : FechaCorta(v.toDate()); }
+
+QString SieteCifras(const QVariant& v)
+{
+    return v.isNull() ? QString() : QStringLiteral("%1").arg(v.toLongLong(), 7, 10, QLatin1Char('0'));
+}
+
+QString Estado(const QString& codigo)
+{
+    if (codigo == QLatin1String("V"))
+        return QStringLiteral("Vendido");
+    if (codigo == QLatin1String("A"))
+        return QStringLiteral("Anulado");
+    return codigo;
+}
+
+LibrecoReg LibrecoAsignado(const Sesion& s, qint32 nro)
+{
+    // The booklet and its assignment in one statement, so both are read at one moment.
+    Consulta c(s,
+               s.dialecto().Primero(QStringLiteral(
+                   "SELECT Librecos.PID, ServiciosAsig.FECHA, Librecos.FECHA, Librecos.HORA, Librecos.ORIGEN, "
+                   "Librecos.DESTINO, Librecos.FORMULA, Librecos.nrointerno, Librecos.conductor1, Librecos.conductor2, "
+                   "Librecos.DESDE, Librecos.HASTA, Librecos.NRSERIE FROM Librecos, ServiciosAsig "
+                   "WHERE Librecos.DESDE = ? AND ServiciosAsig.Asignado = Librecos.PID")),
+               {nro});
+    LibrecoReg r;
+    if (!c.Siguiente())
+        return r;
+    r.PID = c.Valor(0).toInt();
+    r.Fecha = Fecha(c.Valor(1));
+    r.FechaAux = Fecha(c.Valor(2));
+    r.Hora = Texto(c.Valor(3));
+    r.Origen = Texto(c.Valor(4));
+    r.Destino = Texto(c.Valor(5));
+    r.Formula = Texto(c.Valor(6));
+    r.Interno = Texto(c.Valor(7));
+    r.Conductor1 = Texto(c.Valor(8));
+    r.Conductor2 = Texto(c.Valor(9));
+    r.Desde = Texto(c.Valor(10));
+    r.Hasta = Texto(c.Valor(11));
+    r.NrSerie = SieteCifras(c.Valor(12));
+    return r;
+}
+
+LibrecoReg RunRendido(const Sesion& s, qint32 nro)
+{
+    // A run holds 1 to 50 tickets, so only runs starting at most 49 tickets before nro can hold
+    // it; bounding the run's first ticket lets its index cut the search to a few rows.
+    const auto primero = static_cast<qint32>(
+        std::max<qint64>(qint64(nro) - (kMaximoPorRun - 1), std::numeric_limits<qint32>::min()));
+    Consulta c(s,
+               s.dialecto().Primero(QStringLiteral(
+                   "SELECT DatosLibrecos.Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, "
+                   "conductor2, NrSerie, NroBoleto, Cantidad, Codigo, fechacarga FROM BoletosUtilizados, DatosLibrecos "
+                   "WHERE BoletosUtilizados.NroBoleto BETWEEN ? AND ? "
+                   "AND BoletosUtilizados.NroBoleto + BoletosUtilizados.Cantidad - 1 >= ? "
+                   "AND DatosLibrecos.Pid = BoletosUtilizados.Numero")),
+               {primero, nro, nro});
+    LibrecoReg r;
+    if (!c.Siguiente())
+        return r;
+    r.PID = c.Valor(0).toInt();
+    r.Fecha = Fecha(c.Valor(1));
+    r.Hora = Texto(c.Valor(2));
+    r.Origen = Texto(c.Valor(3));
+    r.Destino = Texto(c.Valor(4));
+    r.Formula = Texto(c.Valor(5));
+    r.Interno = Texto(c.Valor(6));
+    r.Conductor1 = Texto(c.Valor(7));
+    r.Conductor2 = Texto(c.Valor(8));
+    r.NrSerie = Texto(c.Valor(9));
+    r.Desde = Texto(c.Valor(10));
+    r.Hasta = QString::number(c.Valor(10).toLongLong() + c.Valor(11).toLongLong() - 1);
+    r.Estado = Estado(Texto(c.Valor(12)));
+    r.FechaAux = Fecha(c.Valor(13));
+    return r;
+}
+
+// A number shown on the settlement screen: empty is no number (NULL); nullopt when unreadable.
+std::optional<QVariant> Entero(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return QVariant(QMetaType::fromType<int>());
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok ? std::optional<QVariant>(n) : std::nullopt;
+}
+
+// A null QString binds as SQL NULL; trip texts are stored as text, empty when there is none.
+QString Vacio(const QString& t) { return t.isNull() ? QStringLiteral("") : t; }
+
+// The trip as DatosLibrecos keeps it, after its key; nullopt when a date or number is unreadable.
+std::optional<QVariantList> Viaje(const RendicionReg& r)
+{
+    const QDate fecha = fechas::LeerFecha(r.Fecha);
+    const auto interno = Entero(r.Interno);
+    const auto conductor1 = Entero(r.Conductor1);
+    const auto conductor2 = Entero(r.Conductor2);
+    const auto serie = Entero(r.NrSerie);
+    if (!fecha.isValid() || !interno || !conductor1 || !conductor2 || !serie)
+        return std::nullopt;
+    return QVariantList{fecha, Vacio(r.Hora), Vacio(r.Origen), Vacio(r.Destino), Vacio(r.Formula),
+                        *interno, *conductor1, *conductor2, *serie};
+}
+
+bool NoVendido(const RendicionReg& r) { return r.Codigo == QLatin1String("N"); }
+
+bool RunValido(const RendicionReg& r)
+{
+    if (NoVendido(r))
+        return true;
+    return (r.Codigo == QLatin1String("V") || r.Codigo == QLatin1String("A")) && r.Cantidad >= 1 &&
+           r.Cantidad <= kMaximoPorRun;
+}
+
+struct Limites {
+    qint64 desde = 0;  // first unsettled ticket
+    qint64 hasta = 0;  // last ticket
+};
+
+std::optional<Limites> LimitesDelLibreco(const Sesion& s, qint32 pid)
+{
+    Consulta c(s, QStringLiteral("SELECT DESDE, HASTA FROM Librecos WHERE PID = ?"), {pid});
+    if (!c.Siguiente())
+        return std::nullopt;
+    return Limites{c.Valor(0).toLongLong(), c.Valor(1).toLongLong()};
+}
+
+// The booklet leaves its service: its tickets from siguiente on go back to free stock, or its
+// stock row goes when none is left.
+void Finalizar(Sesion& s, qint32 pid, const QVariant& stock, qint64 siguiente, qint64 hasta)
+{
+    if (siguiente > hasta)
+        Ejecutar(s, QStringLiteral("DELETE FROM Boletos WHERE PID = ?"), {stock});
+    else
+        Ejecutar(s, QStringLiteral("UPDATE Boletos SET NroLibreco = 0, Asignado = 0, Desde = ? WHERE PID = ?"),
+                 {siguiente, stock});
+    Ejecutar(s, QStringLiteral("DELETE FROM Librecos WHERE PID = ?"), {pid});
+    Ejecutar(s, QStringLiteral("DELETE FROM ServiciosAsig WHERE Asignado = ?"), {pid});
+}
+
+}  // namespace
+
+LibrecoReg BuscarLibreco(const Sesion& s, qint32 nro, qint16 modo)
+{
+    return modo == 0 ? LibrecoAsignado(s, nro) : RunRendido(s, nro);
+}
+
+Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
+{
+    const auto viaje = Viaje(reg);
+    const QDate carga = fechas::LeerFecha(reg.FechaAux);
+    if (!viaje || !carga.isValid() || !RunValido(reg))
+        return Rendicion::DatosInvalidos;
+    // "N" returns the rest unsold: the run is stored empty and the booklet is always finished.
+    const qint32 cantidad = NoVendido(reg) ? 0 : reg.Cantidad;
+    const bool finaliza = reg.Desasignar || NoVendido(reg);
+    const qint64 siguiente = qint64(reg.NroBoleto) + cantidad;  // first ticket this run leaves
+
+    Transaccion t(s);
+    // Read under the write lock: an office that settled this booklet meanwhile has moved its first
+    // ticket on or removed it, and the run it recorded must not be recorded twice.
+    const auto libreco = LimitesDelLibreco(s, reg.PID);
+    if (!libreco)
+        return Rendicion::LibrecoNoEncontrado;
+    if (libreco->desde != reg.NroBoleto)
+        return Rendicion::NoEsPrimerBoleto;
+    if (siguiente - 1 > libreco->hasta)
+        return Rendicion::PasaDelFinal;
+    std::optional<QVariant> stock;
+    if (finaliza) {
+        stock = Escalar(s, QStringLiteral("SELECT PID FROM Boletos WHERE NroLibreco = ?"), {reg.PID});
+        if (!stock)
+            return Rendicion::SinStock;
+    }
+
+    if (!NoVendido(reg))
+        Ejecutar(s, QStringLiteral("UPDATE Librecos SET DESDE = ? WHERE PID = ?"), {siguiente, reg.PID});
+    const qint64 dato = s.ProximoPid(QStringLiteral("DatosLibrecos"), QStringLiteral("Pid"));
+    Ejecutar(s,
+             QStringLiteral("INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, "
+                            "conductor1, conductor2, NrSerie) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             QVariantList{dato} + *viaje);
+    const qint64 run = s.ProximoPid(QStringLiteral("BoletosUtilizados"));
+    Ejecutar(s,
+             QStringLiteral("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
+                            "VALUES (?, ?, ?, ?, ?, ?)"),
+             {run, dato, reg.NroBoleto, reg.Codigo, cantidad, carga});
+    if (finaliza)
+        Finalizar(s, reg.PID, *stock, siguiente, libreco->hasta);
+    t.Confirmar();
+    return Rendicion::Guardada;
+}
+
+Correccion ActualizarDatoLibreco(Sesion& s, qint64 valor, qint16 campo, qint32 nrSerie)
+{
+    static const char* const kSentencias[] = {
+        "UPDATE Librecos SET nrointerno = ? WHERE NRSERIE = ?",
+        "UPDATE Librecos SET conductor1 = ? WHERE NRSERIE = ?",
+        "UPDATE Librecos SET conductor2 = ? WHERE NRSERIE = ?",
+    };
+    if (campo < 0 || campo >= qint16(std::size(kSentencias)) || valor < std::numeric_limits<qint32>::min() ||
+        valor > std::numeric_limits<qint32>::max())
+        return Correccion::Rechazada;
+    const int cambiados =
+        Ejecutar(s, QString::fromLatin1(kSentencias[campo]), {static_cast<qint32>(valor), nrSerie});
+    return cambiados > 0 ? Correccion::Hecha : Correccion::SinLibreco;
+}
+
+ListaLibrecos ListarLibrecosPendientes(const Sesion& s, const QDate& fechaLimite)
+{
+    Consulta c(s,
+               QStringLiteral("SELECT Librecos.PID, Librecos.DESDE, Librecos.HASTA, ServiciosAsig.FECHA "
+                              "FROM ServiciosAsig, Librecos WHERE ServiciosAsig.FECHA <= ? "
+                              "AND Librecos.PID = ServiciosAsig.Asignado"),
+               {fechaLimite});
+    ListaLibrecos l;
+    bool hubo = false;
+    while (c.Siguiente()) {
+        hubo = true;
+        // The date read back decides, whatever the engine made of the comparison.
+        const QDate viaje = c.Valor(3).toDate();
+        if (!viaje.isValid() || viaje > fechaLimite)
+            continue;
+        LibrecoReg r;
+        r.PID = c.Valor(0).toInt();
+        r.Desde = Texto(c.Valor(1));
+        r.Hasta = Texto(c.Valor(2));
+        r.FechaAux = FechaCorta(viaje);
+        l.Reg.append(r);
+    }
+    l.Cantidad = hubo ? static_cast<qint32>(l.Reg.size()) : qint32(-1);
+    return l;
+}
+
+}  // namespace rendicion

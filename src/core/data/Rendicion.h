@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Registros.h"
+
+#include <QDate>
+
+class Sesion;
+
+// Settlement of booklets: finding a booklet or a settled run by a ticket number, recording a run,
+// correcting the bus and drivers of a booklet, and the booklets overdue for settlement.
+namespace rendicion {
+
+// modo 0: the assigned booklet whose first unsettled ticket is nro, with its travel date (Fecha),
+// the day it was assigned (FechaAux) and NrSerie as seven digits. Any other modo: the settled run
+// that holds nro, with the trip as settled, Desde and Hasta of the run, Estado ("Vendido",
+// "Anulado" or the stored code) and the day it was recorded (FechaAux). Not found: an empty
+// record (PID 0). A database failure throws ErrorBD.
+LibrecoReg BuscarLibreco(const Sesion& s, qint32 nro, qint16 modo);
+
+enum class Rendicion {
+    Guardada,
+    DatosInvalidos,       // unknown code, a "V"/"A" run outside 1..50 tickets, a date or number unreadable
+    LibrecoNoEncontrado,  // the booklet is gone (finished or unassigned meanwhile)
+    NoEsPrimerBoleto,     // the run does not start at the booklet's current first unsettled ticket
+    PasaDelFinal,         // the run ends after the booklet's last ticket
+    SinStock,             // a booklet to finish has no stock row
+};
+
+// Records one run in one transaction: moves the booklet's first unsettled ticket past a "V" or
+// "A" run, stores the trip and the run, and when the booklet is finished (Desasignar, always for
+// "N") frees its unused tickets, or deletes its stock row when none is left, and deletes the
+// booklet and its assignment. Anything but Guardada stores nothing.
+Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg);
+
+enum class Correccion {
+    Hecha,
+    Rechazada,   // valor does not fit in 32 bits, or campo is not 0, 1 or 2
+    SinLibreco,  // no booklet has that serial number
+};
+
+// Sets the bus number (campo 0), the driver (1) or the second driver (2) of every booklet with
+// the serial number nrSerie.
+Correccion ActualizarDatoLibreco(Sesion& s, qint64 valor, qint16 campo, qint32 nrSerie);
+
+// Booklets still assigned to a service whose travel date is fechaLimite or earlier: PID, Desde,
+// Hasta and FechaAux (the travel date). Cantidad: the number of booklets, -1 when the query
+// returned no row, 0 when rows came back but none was dated on or before fechaLimite.
+ListaLibrecos ListarLibrecosPendientes(const Sesion& s, const QDate& fechaLimite);
+
+}  // namespace rendicion
