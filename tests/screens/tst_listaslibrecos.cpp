@@ -100,7 +100,8 @@ private slots:
         listas_librecos::Diseno(g, opcion, Pantalla::Consultas);
         QCOMPARE(Fila(g, 0), (QStringList{"Nro", "Fecha", "Hora", "Origen", "Destino", "Formula", "Desde (boleto)",
                                          "Hasta (boleto)", "Interno", "Conductor", "Conductor 2", ultimaColumna}));
-        QCOMPARE(g.columnWidth(5), TwipsAPixeles(&g, 800));
+        // 800 twips, or wider where "Formula" would not fit whole.
+        QCOMPARE(g.columnWidth(5), std::max(TwipsAPixeles(&g, 800), g.horizontalHeader()->sectionSizeHint(5)));
         QList<int> vistas;
         listas_librecos::Llenar(g, opcion, Librecos(), Pantalla::Consultas, [&](int i) { vistas << i; });
         QCOMPARE(vistas, (QList<int>{0, 1}));

@@ -91,6 +91,10 @@ private slots:
                     ancho += g->columnWidth(col);
                 if (ancho > g->viewport()->width())
                     grillasCortadas << QStringLiteral("%1: %2 > %3").arg(g->objectName()).arg(ancho).arg(g->viewport()->width());
+                for (int col = 0; col < g->Cols(); ++col) {
+                    if (g->columnWidth(col) < g->horizontalHeader()->sectionSizeHint(col))
+                        leyendasCortadas << g->objectName() + ": " + g->TextMatrix(0, col);
+                }
             }
             const QString leyenda = Leyenda(c);
             if (!leyenda.isEmpty() && c->width() < c->sizeHint().width())

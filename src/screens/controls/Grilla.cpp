@@ -205,10 +205,25 @@ void Grilla::AddItem(const QStringList& celdas) { modelo_->agregar(celdas); }
 
 void Grilla::AddItems(const QVector<QStringList>& filas) { modelo_->agregarVarias(filas); }
 
+void Grilla::setTextMatrix(int fila, int col, const QString& t)
+{
+    modelo_->fijarTexto(fila, col, t);
+    if (fila == 0)
+        AnchoMinimo(col);
+}
+
 void Grilla::setColWidth(int col, int twips)
 {
     setColumnWidth(col, TwipsAPixeles(this, twips));
+    AnchoMinimo(col);
     updateGeometry();
+}
+
+void Grilla::AnchoMinimo(int col)
+{
+    const int encabezado = horizontalHeader()->sectionSizeHint(col);
+    if (columnWidth(col) < encabezado)
+        setColumnWidth(col, encabezado);
 }
 
 QSize Grilla::sizeHint() const

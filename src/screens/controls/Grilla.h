@@ -54,7 +54,7 @@ public:
     QString Text() const { return TextMatrix(fila_, col_); }
     void setText(const QString& t) { setTextMatrix(fila_, col_, t); }
     QString TextMatrix(int fila, int col) const { return modelo_->texto(fila, col); }
-    void setTextMatrix(int fila, int col, const QString& t) { modelo_->fijarTexto(fila, col, t); }
+    void setTextMatrix(int fila, int col, const QString& t);
 
     // Appends a row at the end, with the text of its first cell or every cell given.
     void AddItem(const QStringList& celdas = {});
@@ -81,6 +81,8 @@ protected:
 
 private:
     void ActualizarCelda(const QModelIndex& i);
+    // A column is never narrower than its caption: a header is read whole.
+    void AnchoMinimo(int col);
     ModeloGrilla* modelo_;
     int fila_ = 0;
     int col_ = 0;

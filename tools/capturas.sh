@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Pictures of every screen, with the demo data, without a display: one PNG per screen in
+# CARPETA (default build/capturas), each at the size the screen opens with.
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+salida=$(realpath -m "${1:-$raiz/build/capturas}")
+"$raiz/tools/compilar.sh" librecos-admin librecos-capturas
+bin="$raiz/build/bin"
+demo=$(mktemp -d)
+trap 'rm -rf "$demo"' EXIT
+printf 'tipo=1\r\nip=000.000.000.000\r\npuerto=1433\r\n' > "$demo/config.ini"
+mkdir -p "$demo/bd"
+"$bin/librecos-admin" --config "$demo/config.ini" init >/dev/null
+"$bin/librecos-admin" --config "$demo/config.ini" demo --password capturas >/dev/null
+# The offscreen platform warns about every raise and size hint; nothing else is dropped.
+QT_QPA_PLATFORM=offscreen "$bin/librecos-capturas" "$demo" capturas "$salida" \
+  2> >(grep -v "This plugin does not support" >&2)
