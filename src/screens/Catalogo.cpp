@@ -5,11 +5,13 @@
 #include "ABMLIBRECO.h"
 #include "ABMServicios.h"
 #include "ABMUsuarios.h"
+#include "Alarma.h"
 #include "AbmSect.h"
 #include "Asignacion.h"
 #include "CARGA.h"
 #include "Configuracion.h"
 #include "Contexto.h"
+#include "FrmBoletos.h"
 #include "Isesion.h"
 #include "Sectores.h"
 #include "SelRutF.h"
@@ -31,5 +33,6 @@ QList<PantallaDelCatalogo> CatalogoDePantallas()
             Entrada<Usuarios>("Usuarios"),     Entrada<ABMUsuarios>("ABMUsuarios"), Entrada<ABMForma>("ABMForma"),
             Entrada<CARGA>("CARGA"),           Entrada<SelRutF>("SelRutF"),     Entrada<Serv>("Serv"),
             Entrada<Asignacion>("Asignacion"), Entrada<ABMServicios>("ABMServicios"), Entrada<AbmSect>("AbmSect"),
-            Entrada<ABMLIBRECO>("ABMLIBRECO"), Entrada<Configuracion>("Configuracion")};
+            Entrada<ABMLIBRECO>("ABMLIBRECO"), Entrada<Configuracion>("Configuracion"),
+            Entrada<FrmBoletos>("FrmBoletos"), Entrada<Alarma>("Alarma")};
 }

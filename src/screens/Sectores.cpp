@@ -1,8 +1,10 @@
 #include "Sectores.h"
 
 #include "ABM.h"
+#include "Alarma.h"
 #include "Asignacion.h"
 #include "CARGA.h"
+#include "FrmBoletos.h"
 #include "Contexto.h"
 #include "Isesion.h"
 #include "SelRutF.h"
@@ -76,6 +78,11 @@ Sectores::Sectores(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
 
     connect(CBOLETOS, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<CARGA>(); });
     connect(Usuario, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<ABM>(); });
+    connect(CmdBoletos, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<FrmBoletos>(); });
+    connect(CMDVA, &QPushButton::clicked, this, [this] {
+        ctx_.ventanas.Obtener<Alarma>()->Hacer_manual();
+        ctx_.ventanas.Mostrar<Alarma>();
+    });
     connect(salir, &QPushButton::clicked, this, &QWidget::close);
     Form_Load();
 }
@@ -102,6 +109,9 @@ void Sectores::Form_Load()
     }
     if (!BtnSector.isEmpty())
         botonera_->resize(botonera_->width(), BtnSector.last()->geometry().bottom() + 1);
+    // The alarm opens with the focus on "Exportar" and closes itself when nothing is overdue.
+    if (n >= 0)
+        ctx_.ventanas.Mostrar<Alarma>();
 }
 
 // Captions button k with the k-th enabled sector, places it under the previous one and records
@@ -176,6 +186,10 @@ void Sectores::Ingresar(const QString& nombre, const QDate& fecha, qint16 nivel,
         Usuario->show();
     }
     LBLFECHA[1]->setText(servidor ? QStringLiteral("Conectado con servidor") : QStringLiteral("Conectado con base local"));
+    // The alarm opened while this window loaded and the log-in showed this window over it: with
+    // booklets to show it comes back in front; an empty one closes by itself behind.
+    if (Alarma* a = ctx_.ventanas.Cargada<Alarma>(); a && a->HayPendientes())
+        Ventanas::Traer(a);
 }
 
 void Sectores::closeEvent(QCloseEvent* e)
@@ -184,6 +198,8 @@ void Sectores::closeEvent(QCloseEvent* e)
     ctx_.ventanas.Descargar<CARGA>();
     ctx_.ventanas.Descargar<SelRutF>();
     ctx_.ventanas.Descargar<Serv>();
+    ctx_.ventanas.Descargar<Alarma>();
+    ctx_.ventanas.Descargar<FrmBoletos>();
     ctx_.ventanas.Descargar<Usuarios>();
     ctx_.ventanas.Descargar<ABM>();
     ctx_.ventanas.DescargarOtras({this, ctx_.ventanas.Cargada<Isesion>()});

@@ -2,6 +2,8 @@
 #include "PantallasDePrueba.h"
 
 #include "ABM.h"
+#include "Alarma.h"
+#include "FrmBoletos.h"
 #include "Catalogo.h"
 #include "Contexto.h"
 #include "Isesion.h"
@@ -148,6 +150,57 @@ private slots:
         QVERIFY(e.IndiceBoton.isEmpty());
         QVERIFY(e.PidSector.isEmpty());
         QVERIFY(m.mostrados.isEmpty());
+        QVERIFY(!v.Cargada<Alarma>());
+    }
+
+    // At log-in the alarm comes up in front with the focus on "Exportar" when a booklet is
+    // overdue, and closes by itself behind the main window when none is.
+    void alarmaAlIngresar_data()
+    {
+        QTest::addColumn<int>("diasAtras");
+        QTest::addColumn<bool>("queda");
+        QTest::newRow("overdue booklet") << 15 << true;
+        QTest::newRow("nothing overdue") << 2 << false;
+    }
+
+    void alarmaAlIngresar()
+    {
+        QFETCH(int, diasAtras);
+        QFETCH(bool, queda);
+        BASE_DE_PRUEBA(b);
+        b.Sql("INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES (1, 1, 'Retiro', 1, 0)");
+        b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (1, 'eva', ?, 'Eva Sol', 1)",
+              {contrasenas::Hash("x")});
+        b.Sql("INSERT INTO Librecos (PID, FECHA, DESDE, HASTA, FORMULA, NRSERIE) VALUES (1, ?, 12000001, 12000050, 12, 9000001)",
+              {b.sesion().FechaServidor()});
+        b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (1, ?, 3, 1, 1)",
+              {b.sesion().FechaServidor().addDays(-diasAtras)});
+        PantallasDePrueba p(b.sesion());
+        auto& [m, v] = p;
+        IngresarComo(v.Mostrar<Isesion>(), "eva", "x");
+        Sectores* s = v.Cargada<Sectores>();
+        Alarma* a = v.Cargada<Alarma>();
+        QVERIFY(s && a);
+        if (queda) {
+            QVERIFY(QTest::qWaitForWindowActive(a));
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString("Exportar"));
+            QTest::qWait(400);
+            QVERIFY(v.Cargada<Alarma>());
+        } else {
+            QVERIFY(QTest::qWaitForWindowActive(s));
+            QTRY_VERIFY(!v.Cargada<Alarma>());
+        }
+
+        // "Ver alarma" opens it on demand; "Rendir Boletos" opens the settlement; "Salir" closes both.
+        QTest::mouseClick(s->findChild<QPushButton*>("CMDVA"), Qt::LeftButton);
+        QVERIFY(v.Cargada<Alarma>() && v.Cargada<Alarma>()->isVisible() && v.Cargada<Alarma>()->AbiertaAMano());
+        QTest::mouseClick(s->findChild<QPushButton*>("CmdBoletos"), Qt::LeftButton);
+        QVERIFY(v.Cargada<FrmBoletos>() && v.Cargada<FrmBoletos>()->isVisible());
+        QTest::mouseClick(s->findChild<QPushButton*>("salir"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!v.Cargada<Alarma>());
+        QVERIFY(!v.Cargada<FrmBoletos>());
+        QVERIFY2(m.mostrados.isEmpty(), qPrintable(m.textos().join('|')));
     }
 };
 

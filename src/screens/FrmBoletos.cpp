@@ -1,0 +1,401 @@
+#include "FrmBoletos.h"
+
+#include "Contexto.h"
+#include "controls/Etiqueta.h"
+#include "controls/ReglasComunes.h"
+#include "data/Rendicion.h"
+#include "startup/Sesion.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <iterator>
+#include <limits>
+#include <optional>
+
+using rendicion::Correccion;
+using rendicion::Rendicion;
+
+namespace {
+
+// The longest run the office settles: a whole booklet.
+constexpr qint64 kMaximoPorRun = 50;
+
+const char* const kDescripciones[12] = {
+    "Origen",  "Destino",   "Formula",      "Fecha viaje",        "Hora viaje",         "Fecha Rend.",
+    "Interno", "Conductor", "Conductor(2)", "Desde (Nro Boleto)", "Hasta (Nro Boleto)", "Nro de Serie"};
+
+// What DataX(i) shows of the booklet found; the save reads the labels back into the same fields,
+// except FechaAux, which then becomes the day of the save.
+QString LibrecoReg::* const kCampos[12] = {
+    &LibrecoReg::Origen,  &LibrecoReg::Destino,    &LibrecoReg::Formula,    &LibrecoReg::Fecha,
+    &LibrecoReg::Hora,    &LibrecoReg::FechaAux,   &LibrecoReg::Interno,    &LibrecoReg::Conductor1,
+    &LibrecoReg::Conductor2, &LibrecoReg::Desde,   &LibrecoReg::Hasta,      &LibrecoReg::NrSerie};
+constexpr int kFechaRend = 5;
+constexpr int kInterno = 6;  // IDATO(i) corrects DataX(kInterno + i)
+constexpr int kHasta = 10;
+constexpr int kSerie = 11;
+
+const char* const kBotonesDato[3] = {"INTERNO", "CONDUCTOR", "CONDUCTOR 2"};
+const char* const kPedidos[3] = {"Ingrese Nro de interno", "Ingrese legajo del conductor",
+                                 "Ingrese legajo del segundo conductor"};
+
+template <class T> T* Control(QWidget* padre, const QString& nombre, T* w)
+{
+    w->setObjectName(nombre);
+    w->setParent(padre);
+    return w;
+}
+
+bool SoloCifras(const QString& t)
+{
+    if (t.isEmpty())
+        return false;
+    for (const QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// A ticket number as typed: digits only, within 32 bits.
+std::optional<qint32> Numero(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    bool ok = false;
+    const qint32 n = SoloCifras(t) ? t.toInt(&ok) : 0;
+    return ok ? std::optional<qint32>(n) : std::nullopt;
+}
+
+// A bus or staff number answered in the dialog. Too many digits even for 64 bits is still a
+// number, only too big: it saturates, so that the correction refuses it as such.
+std::optional<qint64> Valor(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (!SoloCifras(t))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    return ok ? n : std::numeric_limits<qint64>::max();
+}
+
+// The booklet moved on or went away since it was shown: what is on screen is no longer true.
+bool LibrecoCambiado(Rendicion r)
+{
+    return r == Rendicion::LibrecoNoEncontrado || r == Rendicion::NoEsPrimerBoleto || r == Rendicion::PasaDelFinal;
+}
+
+QString Motivo(Rendicion r)
+{
+    switch (r) {
+    case Rendicion::LibrecoNoEncontrado:
+        return QStringLiteral("El libreco ya no está asignado: otra oficina lo rindió o lo desasignó. "
+                              "Busque el boleto de nuevo.");
+    case Rendicion::NoEsPrimerBoleto:
+        return QStringLiteral("El libreco ya fue rendido por otra oficina: busque el boleto de nuevo.");
+    case Rendicion::PasaDelFinal:
+        return QStringLiteral("El libreco cambió y el tramo pasa de su último boleto: busque el boleto de nuevo.");
+    case Rendicion::SinStock:
+        return QStringLiteral("El rango del libreco no está en el stock: no se puede desasignar.");
+    default:
+        return QStringLiteral("Datos del libreco incorrectos: la rendición no se guardó.");
+    }
+}
+
+// A label that shows a value in a sunken box, as the boxes the clerk types in.
+QLabel* Casilla(QWidget* padre, const QString& nombre)
+{
+    QLabel* l = Etiqueta(padre, nombre, QString());
+    l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    return l;
+}
+
+// Room for n characters of the widget's font.
+int Ancho(const QWidget* w, int n) { return w->fontMetrics().horizontalAdvance(QString(n, QLatin1Char('0'))); }
+
+}  // namespace
+
+FrmBoletos::FrmBoletos(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
+{
+    setObjectName(QStringLiteral("FrmBoletos"));
+    setWindowTitle(QStringLiteral("Seleccion de boletos anulados / vendidos"));
+    Construir();
+    OrdenDelFoco();
+    Nboleto->setFocus();
+}
+
+void FrmBoletos::Construir()
+{
+    Nboleto = Control(this, QStringLiteral("Nboleto"), new QLineEdit);
+    NBoletoFin = Control(this, QStringLiteral("NBoletoFin"), new QLineEdit);
+    // A ticket number has at most nine digits: the boxes need not be wider.
+    for (QLineEdit* e : {Nboleto, NBoletoFin}) {
+        e->setMaxLength(9);
+        e->setMaximumWidth(Ancho(e, 12));
+    }
+    LblCnt = Casilla(this, QStringLiteral("LblCnt"));
+    LblCnt->setMinimumWidth(Ancho(LblCnt, 3));
+    CmbUtil = Control(this, QStringLiteral("CmbUtil"), new QComboBox);
+    CmbUtil->addItems({QStringLiteral("V - Vendido"), QStringLiteral("A - Anulado"), QStringLiteral("N - No Vendido")});
+    CmbUtil->setCurrentIndex(-1);
+    for (int i = 0; i < 3; ++i) {
+        IDATO[i] = Control(this, QStringLiteral("IDATO(%1)").arg(i),
+                           new QPushButton(QString::fromLatin1(kBotonesDato[i])));
+    }
+    Grabar = Control(this, QStringLiteral("Grabar"), new QPushButton(QStringLiteral("Grabar")));
+    cancelar = Control(this, QStringLiteral("cancelar"), new QPushButton(QStringLiteral("Cancelar")));
+    salir = Control(this, QStringLiteral("salir"), new QPushButton(QStringLiteral("Salir")));
+
+    auto* run = new QHBoxLayout;
+    run->addWidget(Etiqueta(this, QStringLiteral("Label1"), QStringLiteral("Primer boleto"), Nboleto));
+    run->addWidget(Nboleto);
+    run->addWidget(Etiqueta(this, QStringLiteral("Label2"), QStringLiteral("Último boleto"), NBoletoFin));
+    run->addWidget(NBoletoFin);
+    run->addWidget(Etiqueta(this, QStringLiteral("LblCntd"), QStringLiteral("Cantidad:"), LblCnt));
+    run->addWidget(LblCnt);
+    run->addStretch();
+
+    auto* correcciones = new QHBoxLayout;
+    for (QPushButton* b : IDATO)
+        correcciones->addWidget(b);
+    correcciones->addStretch();
+
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(Etiqueta(this, QStringLiteral("Label3"), QStringLiteral("Estado"), CmbUtil));
+    pie->addWidget(CmbUtil);
+    pie->addStretch();
+    for (QPushButton* b : {Grabar, cancelar, salir})
+        pie->addWidget(b);
+
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(run);
+    v->addWidget(ArmarDatosLibreco());
+    v->addLayout(correcciones);
+    v->addLayout(pie);
+
+    connect(Nboleto, &QLineEdit::returnPressed, this, [this] { Nboleto_Enter(); });
+    connect(NBoletoFin, &QLineEdit::returnPressed, this, [this] {
+        if (NBoletoFin_LostFocus() && LibrecoActual != 0)
+            IDATO[0]->setFocus();
+    });
+    NBoletoFin->installEventFilter(this);
+    CmbUtil->installEventFilter(this);
+    for (int i = 0; i < 3; ++i)
+        connect(IDATO[i], &QPushButton::clicked, this, [this, i] { IDATO_Click(i); });
+    connect(Grabar, &QPushButton::clicked, this, &FrmBoletos::Grabar_Click);
+    connect(cancelar, &QPushButton::clicked, this, &FrmBoletos::cancelar_Click);
+    connect(salir, &QPushButton::clicked, this, &QWidget::close);
+}
+
+// Twelve caption and value pairs, the trip on the left and the crew and tickets on the right.
+QWidget* FrmBoletos::ArmarDatosLibreco()
+{
+    auto* marco = Control(this, QStringLiteral("DataLibreco"), new QGroupBox(QStringLiteral("Datos del libreco")));
+    auto* g = new QGridLayout(marco);
+    for (int i = 0; i < 12; ++i) {
+        DataX[i] = Casilla(marco, QStringLiteral("DataX(%1)").arg(i));
+        QLabel* descripcion = Etiqueta(marco, QStringLiteral("descripcion(%1)").arg(i),
+                                       QString::fromLatin1(kDescripciones[i]), DataX[i]);
+        const int columna = i < 6 ? 0 : 2;
+        g->addWidget(descripcion, i % 6, columna);
+        g->addWidget(DataX[i], i % 6, columna + 1);
+    }
+    // The values come after the screen opens; a long one widens the screen rather than being cut.
+    for (int columna : {1, 3}) {
+        g->setColumnMinimumWidth(columna, Ancho(marco, 12));
+        g->setColumnStretch(columna, 1);
+    }
+    return marco;
+}
+
+// The clerk's way through one run: ticket, last ticket, corrections, state, save.
+void FrmBoletos::OrdenDelFoco()
+{
+    QWidget* const orden[] = {Nboleto, NBoletoFin, IDATO[0], IDATO[1], IDATO[2], CmbUtil, Grabar, cancelar, salir};
+    for (size_t i = 1; i < std::size(orden); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+}
+
+bool FrmBoletos::eventFilter(QObject* objeto, QEvent* e)
+{
+    // Going to another window (a message, another screen) is not leaving the box.
+    if (objeto == NBoletoFin && e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+            NBoletoFin_LostFocus();
+    }
+    if (objeto == CmbUtil && e->type() == QEvent::KeyPress && EsTeclaEnter(static_cast<QKeyEvent*>(e))) {
+        Grabar->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(objeto, e);
+}
+
+// Shows the booklet whose first unsettled ticket is in Nboleto; false when none is shown.
+bool FrmBoletos::Nboleto_Enter()
+{
+    const auto nro = Numero(Nboleto->text());
+    LibrecoReg r;
+    if (nro && !Protegido(ctx_, this, [&] { r = rendicion::BuscarLibreco(ctx_.sesion, *nro, 0); }))
+        return false;
+    // Letters or blanks get the answer an unknown ticket gets: the clerk sees the Enter was refused.
+    if (r.PID == 0) {
+        ctx_.mensajes.Mostrar(this, QStringLiteral("Libreco no asignado, nro de boleto incorrecto o boleto ya cargado"));
+        SinLibreco();
+        Nboleto->setFocus();
+        Nboleto->selectAll();
+        return false;
+    }
+    for (int i = 0; i < 12; ++i)
+        DataX[i]->setText(r.*kCampos[i]);
+    LibrecoActual = r.PID;
+    Nboleto->setText(QString::number(*nro));
+    Nboleto->setEnabled(false);
+    if (!Numero(NBoletoFin->text()))
+        NBoletoFin->setText(Nboleto->text());
+    LblCnt->setText(QString::number(qint64(*Numero(NBoletoFin->text())) - *nro + 1));
+    NBoletoFin->end(false);
+    NBoletoFin->setFocus();
+    return true;
+}
+
+// Counts the run. A run of 1 to 50 tickets that stays inside the booklet is accepted; any other
+// last ticket goes back to the first, one ticket. False when there is no run to accept.
+bool FrmBoletos::NBoletoFin_LostFocus()
+{
+    const auto ini = Numero(Nboleto->text());
+    const auto fin = Numero(NBoletoFin->text());
+    // Without a first ticket there is nothing to count; without a booklet, nothing to check yet.
+    if (!ini || (!fin && LibrecoActual == 0)) {
+        LblCnt->clear();
+        return false;
+    }
+    if (fin) {
+        const qint64 cantidad = qint64(*fin) - *ini + 1;
+        LblCnt->setText(QString::number(cantidad));
+        if (cantidad >= 1 && cantidad <= kMaximoPorRun && !PasaDelLibreco(*fin))
+            return true;
+    }
+    ctx_.mensajes.Mostrar(this, QStringLiteral("Numero de boleto incorrecto"));
+    UnSoloBoleto();
+    return false;
+}
+
+bool FrmBoletos::PasaDelLibreco(qint32 fin) const
+{
+    const auto hasta = Numero(DataX[kHasta]->text());
+    return LibrecoActual != 0 && hasta && fin > *hasta;
+}
+
+void FrmBoletos::UnSoloBoleto()
+{
+    NBoletoFin->setText(Nboleto->text());
+    LblCnt->setText(QStringLiteral("1"));
+    NBoletoFin->end(false);
+    NBoletoFin->setFocus();
+}
+
+void FrmBoletos::IDATO_Click(int i)
+{
+    if (LibrecoActual == 0)
+        return;
+    const auto respuesta = ctx_.mensajes.Pedir(this, QString::fromLatin1(kPedidos[i]),
+                                               QStringLiteral("Ingresar datos al libreco"),
+                                               DataX[kInterno + i]->text());
+    const auto valor = Valor(respuesta.value_or(QString()));
+    if (!valor) {
+        ctx_.mensajes.Informar(this, QStringLiteral("Deben ser valores numericos"));
+        return;
+    }
+    Correccion c = Correccion::Rechazada;
+    const qint32 serie = DataX[kSerie]->text().toInt();
+    if (!Protegido(ctx_, this, [&] { c = rendicion::ActualizarDatoLibreco(ctx_.sesion, *valor, qint16(i), serie); }))
+        return;
+    if (c == Correccion::Rechazada) {
+        ctx_.mensajes.Informar(this, QStringLiteral("El valor no puede pasar de 2147483647"));
+        return;
+    }
+    if (c == Correccion::SinLibreco) {
+        VolverAEmpezar(QStringLiteral("El libreco ya no está asignado: busque el boleto de nuevo."));
+        return;
+    }
+    if (!Nboleto_Enter())
+        return;
+    QWidget* siguiente[3] = {IDATO[1], IDATO[2], CmbUtil};
+    siguiente[i]->setFocus();
+}
+
+void FrmBoletos::Grabar_Click()
+{
+    if (LibrecoActual == 0)
+        return;
+    if (CmbUtil->currentIndex() < 0) {
+        ctx_.mensajes.Mostrar(this, QStringLiteral("Seleccionar anulado/vendido"));
+        return;
+    }
+    // The boxes may have changed since they were counted: the run saved is the one checked now.
+    if (!NBoletoFin_LostFocus())
+        return;
+    RendicionReg r;
+    for (int i = 0; i < 12; ++i) {
+        if (i != kFechaRend)
+            r.*kCampos[i] = DataX[i]->text();
+    }
+    r.PID = LibrecoActual;
+    r.Codigo = CmbUtil->currentText().left(1);
+    r.Cantidad = LblCnt->text().toShort();
+    r.NroBoleto = *Numero(Nboleto->text());
+    // "N" returns the rest of the booklet: it always leaves its service.
+    r.Desasignar = r.Codigo == QLatin1String("N")
+                   || ctx_.mensajes.Mostrar(this, QStringLiteral("Desea desasignar el libreco actual?"),
+                                            Mensajes::Icono::Pregunta, Mensajes::Botones::SiNo,
+                                            QStringLiteral("Desasignar libreco"))
+                          != Mensajes::Respuesta::No;
+    Rendicion resultado = Rendicion::DatosInvalidos;
+    const bool sinError = Protegido(ctx_, this, [&] {
+        r.FechaAux = FechaCorta(ctx_.sesion.FechaServidor());
+        resultado = rendicion::GuardarRendicion(ctx_.sesion, r);
+    });
+    if (!sinError)
+        return;
+    if (resultado == Rendicion::Guardada) {
+        close();
+        return;
+    }
+    if (LibrecoCambiado(resultado))
+        VolverAEmpezar(Motivo(resultado));
+    else
+        ctx_.mensajes.Informar(this, Motivo(resultado));
+}
+
+void FrmBoletos::cancelar_Click()
+{
+    Nboleto->clear();
+    NBoletoFin->clear();
+    SinLibreco();
+    Nboleto->setFocus();
+}
+
+void FrmBoletos::SinLibreco()
+{
+    LblCnt->clear();
+    for (QLabel* l : DataX)
+        l->clear();
+    LibrecoActual = 0;
+    Nboleto->setEnabled(true);
+}
+
+// The booklet on screen is out of date: say why and start again from a typed ticket.
+void FrmBoletos::VolverAEmpezar(const QString& motivo)
+{
+    ctx_.mensajes.Informar(this, motivo);
+    cancelar_Click();
+}
