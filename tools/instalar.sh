@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Librecos builds, runs and tests with; does nothing when all are present.
+# Installs the Debian 12 packages Librecos builds, runs and tests with and registers the FreeTDS ODBC
+# driver; does nothing when all is in place.
 set -euo pipefail
 paquetes=(cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev
@@ -10,9 +11,14 @@ faltan=()
 for p in "${paquetes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || faltan+=("$p")
 done
-[ ${#faltan[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Instalando: ${faltan[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${faltan[@]}" >/dev/null
+if [ ${#faltan[@]} -gt 0 ]; then
+  echo "Instalando: ${faltan[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${faltan[@]}" >/dev/null
+fi
+# tdsodbc registers its driver only when debconf says yes; the SQL Server connection names it FreeTDS.
+if ! odbcinst -q -d -n FreeTDS >/dev/null 2>&1; then
+  $sudo odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini >/dev/null
+fi

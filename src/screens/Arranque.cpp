@@ -10,7 +10,7 @@ std::optional<ConfigConexion> LeerConfiguracion(Mensajes& mensajes, const QStrin
     auto config = config::Leer(ruta);
     if (!config) {
         mensajes.Mostrar(nullptr, QString::fromUtf8(config::MensajeRecuperacion));
-        config::EscribirFabrica(ruta);
+        config::Recuperar(ruta);
     }
     return config;
 }

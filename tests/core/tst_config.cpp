@@ -8,6 +8,19 @@
 class TstConfig : public QObject {
     Q_OBJECT
 
+    static void Escribir(const QString& ruta, const QByteArray& texto)
+    {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    }
+
+    static QByteArray Contenido(const QString& ruta)
+    {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
 private slots:
     void interpretar_data()
     {
@@ -72,6 +85,38 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("tipo=1\r\nip=000.000.000.000\r\npuerto=1433\r\n"));
         QCOMPARE(config::Leer(ruta)->Tipo, qint16(1));
+    }
+
+    // Recovery keeps the replaced file beside it, so the server login written there is not lost.
+    void recuperarRespalda_data()
+    {
+        QTest::addColumn<QByteArray>("anterior");       // null: no config.ini
+        QTest::addColumn<QByteArray>("respaldoViejo");  // null: no config.ini.bak yet
+        QTest::addColumn<QByteArray>("respaldo");       // null: no config.ini.bak expected
+        const QByteArray malo("tipo=0\r\nusuario_servidor=sa\r\n\r\ncontra_servidor=x;y}\r\ninstancia=I");
+        QTest::newRow("linea vacia se respalda") << malo << QByteArray() << malo;
+        QTest::newRow("respaldo anterior se reemplaza") << malo << QByteArray("tipo=7\r\n") << malo;
+        QTest::newRow("sin archivo no hay respaldo") << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("sin archivo el respaldo anterior queda")
+            << QByteArray() << QByteArray("tipo=7\r\n") << QByteArray("tipo=7\r\n");
+    }
+
+    void recuperarRespalda()
+    {
+        QFETCH(QByteArray, anterior);
+        QFETCH(QByteArray, respaldoViejo);
+        QFETCH(QByteArray, respaldo);
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath("config.ini");
+        if (!anterior.isNull())
+            Escribir(ruta, anterior);
+        if (!respaldoViejo.isNull())
+            Escribir(ruta + ".bak", respaldoViejo);
+
+        QVERIFY(config::Recuperar(ruta));
+        QCOMPARE(Contenido(ruta), QByteArray("tipo=1\r\nip=000.000.000.000\r\npuerto=1433\r\n"));
+        QCOMPARE(QFile::exists(ruta + ".bak"), !respaldo.isNull());
+        QCOMPARE(Contenido(ruta + ".bak"), respaldo);
     }
 
     // Saving the three settings keeps the other lines, such as the server login.

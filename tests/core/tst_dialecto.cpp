@@ -59,12 +59,29 @@ private slots:
         QTEST(int(Sesion::MotorDe(c)), "esperado");
     }
 
+    // Login values go in braces, which keep ";" and blanks; FreeTDS 1.3 takes "}}" literally, so a
+    // closing brace is not doubled. tst_tds checks that the values reach the server unchanged.
+    void cadenaSqlServer_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("por defecto") << "tipo=0\r\nip=10.1.2.3\r\npuerto=1433"
+                                     << "DRIVER={FreeTDS};SERVER=10.1.2.3\\Vuvidivir;PORT=1433;DATABASE={Librecos};"
+                                        "UID={vuvidivir};PWD={pexlor3071};TDS_Version=7.4;";
+        QTest::newRow("servidor y puerto tal como estan") << "tipo=0\r\nip= 10.1.2.3\r\npuerto=1433 \r\ninstancia=Sur"
+                                                          << "DRIVER={FreeTDS};SERVER= 10.1.2.3\\Sur;PORT=1433 ;"
+                                                             "DATABASE={Librecos};UID={vuvidivir};PWD={pexlor3071};"
+                                                             "TDS_Version=7.4;";
+        QTest::newRow("; } y blancos en llaves")
+            << "tipo=0\r\nip=h\r\npuerto=1\r\nusuario_servidor=ta;qui}lla\r\ncontra_servidor= p;w}d} \r\nbase=Li;b}re"
+            << "DRIVER={FreeTDS};SERVER=h\\Vuvidivir;PORT=1;DATABASE={Li;b}re};UID={ta;qui}lla};PWD={ p;w}d} };"
+               "TDS_Version=7.4;";
+    }
+
     void cadenaSqlServer()
     {
-        ConfigConexion c = *config::Interpretar("tipo=0\r\nip=10.1.2.3\r\npuerto=1433");
-        QCOMPARE(Sesion::CadenaSqlServer(c),
-                 QString("DRIVER={FreeTDS};SERVER=10.1.2.3\\Vuvidivir;PORT=1433;DATABASE=Librecos;"
-                         "UID=vuvidivir;PWD=pexlor3071;TDS_Version=auto;"));
+        QFETCH(QString, config);
+        QTEST(Sesion::CadenaSqlServer(*config::Interpretar(config)), "esperado");
     }
 
     void servidorInalcanzableFallaSinAbrir()

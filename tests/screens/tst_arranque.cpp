@@ -49,6 +49,9 @@ private slots:
                                                            "fabrica, modifique")});
         QCOMPARE(m.mostrados[0].icono, Mensajes::Icono::Ninguno);
         QCOMPARE(Leer(dir.filePath("config.ini")), QByteArray("tipo=1\r\nip=000.000.000.000\r\npuerto=1433\r\n"));
+        // The replaced file stays beside it byte for byte; a missing one leaves nothing.
+        QCOMPARE(QFile::exists(dir.filePath("config.ini.bak")), !contenido.isEmpty());
+        QCOMPARE(Leer(dir.filePath("config.ini.bak")), contenido);
     }
 
     void archivoValidoNoMuestraNada()

@@ -31,6 +31,15 @@ bool EscribirLineas(const QString& ruta, const QStringList& lineas)
     return f.commit();
 }
 
+bool Respaldar(const QString& ruta)
+{
+    if (!QFile::exists(ruta))
+        return true;
+    const QString respaldo = ruta + QStringLiteral(".bak");
+    QFile::remove(respaldo);  // QFile::copy does not overwrite
+    return QFile::copy(ruta, respaldo);
+}
+
 }  // namespace
 
 std::optional<ConfigConexion> Interpretar(const QString& texto)
@@ -89,6 +98,8 @@ bool EscribirFabrica(const QString& ruta)
 {
     return EscribirLineas(ruta, {"tipo=1", "ip=000.000.000.000", "puerto=1433"});
 }
+
+bool Recuperar(const QString& ruta) { return Respaldar(ruta) && EscribirFabrica(ruta); }
 
 bool Guardar(const QString& ruta, const QString& tipo, const QString& ip, const QString& puerto)
 {

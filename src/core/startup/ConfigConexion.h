@@ -35,6 +35,11 @@ std::optional<ConfigConexion> Leer(const QString& ruta);
 
 bool EscribirFabrica(const QString& ruta);
 
+// Replaces a missing or malformed file by the factory one, first keeping an existing file as
+// ruta + ".bak" (replacing an older copy) so that its server settings are not lost. A file that
+// cannot be kept is not replaced.
+bool Recuperar(const QString& ruta);
+
 // Writes tipo, ip and puerto as the first three lines and keeps every other setting line of the file.
 bool Guardar(const QString& ruta, const QString& tipo, const QString& ip, const QString& puerto);
 

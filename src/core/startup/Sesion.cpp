@@ -11,7 +11,11 @@
 
 namespace {
 QAtomicInt contadorConexiones;
-}
+
+// Braces keep ";" and blanks inside an ODBC value. FreeTDS 1.3 ends a braced value at the first
+// "};" and reads "}}" as two braces, so a closing brace goes in as it is, not doubled.
+QString EntreLlaves(const QString& valor) { return QLatin1Char('{') + valor + QLatin1Char('}'); }
+}  // namespace
 
 QString FechaCorta(const QDate& fecha) { return fecha.toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -39,11 +43,15 @@ Dialecto::Motor Sesion::MotorDe(const ConfigConexion& c)
 
 QString Sesion::CadenaSqlServer(const ConfigConexion& c)
 {
-    // Server, instance and port are joined as they stand, blanks included.
+    // Server, instance and port are joined as they stand, blanks included; with a port FreeTDS
+    // dials it without asking the instance browser. TDS 7.4, not auto: after a log-in times out,
+    // auto retries as a Sybase server and FreeTDS 1.3 then never returns.
     return QStringLiteral("DRIVER={FreeTDS};SERVER=") + c.Ip + QLatin1Char('\\') + c.Instancia +
-           QStringLiteral(";PORT=") + c.Puerto + QStringLiteral(";DATABASE=") + c.Base +
-           QStringLiteral(";UID=") + c.Usuario + QStringLiteral(";PWD=") + c.Contra +
-           QStringLiteral(";TDS_Version=auto;");
+           QStringLiteral(";PORT=") + c.Puerto +
+           QStringLiteral(";DATABASE=") + EntreLlaves(c.Base) +
+           QStringLiteral(";UID=") + EntreLlaves(c.Usuario) +
+           QStringLiteral(";PWD=") + EntreLlaves(c.Contra) +
+           QStringLiteral(";TDS_Version=7.4;");
 }
 
 bool Sesion::AbrirConexion(const QString& rutaRelativa)
@@ -82,7 +90,8 @@ bool Sesion::AbrirConexion(const QString& rutaRelativa)
     case Dialecto::Motor::SQLServer:
         db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombreConexion_);
         db.setDatabaseName(CadenaSqlServer(config_));
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
+        // A server that takes the call but does not answer fails the log-in within seconds.
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=5"));
         break;
     }
     if (!db.open()) {
