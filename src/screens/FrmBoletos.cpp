@@ -317,7 +317,7 @@ void FrmBoletos::IDATO_Click(int i)
     }
     Correccion c = Correccion::Rechazada;
     const qint32 serie = DataX[kSerie]->text().toInt();
-    if (!Protegido(ctx_, this, [&] { c = rendicion::ActualizarDatoLibreco(ctx_.sesion, *valor, qint16(i), serie); }))
+    if (!Protegido(ctx_, this, [&] { c = rendicion::ActualizarDatoLibreco(ctx_.sesion, *valor, qint16(i), serie, LibrecoActual); }))
         return;
     if (c == Correccion::Rechazada) {
         ctx_.mensajes.Informar(this, QStringLiteral("El valor no puede pasar de 2147483647"));

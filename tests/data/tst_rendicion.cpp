@@ -361,13 +361,16 @@ private slots:
         QTest::addColumn<int>("campo");
         QTest::addColumn<qint64>("valor");
         QTest::addColumn<int>("serie");
+        QTest::addColumn<int>("visto");
         QTest::addColumn<Correccion>("resultado");
-        QTest::newRow("bus") << 0 << qint64(55) << 9000042 << Correccion::Hecha;
-        QTest::newRow("driver") << 1 << qint64(2147483647) << 9000042 << Correccion::Hecha;
-        QTest::newRow("second driver") << 2 << qint64(302) << 9000042 << Correccion::Hecha;
-        QTest::newRow("past 32 bits") << 0 << qint64(2147483648) << 9000042 << Correccion::Rechazada;
-        QTest::newRow("unknown field") << 3 << qint64(55) << 9000042 << Correccion::Rechazada;
-        QTest::newRow("unknown serial") << 0 << qint64(55) << 9000044 << Correccion::SinLibreco;
+        QTest::newRow("bus") << 0 << qint64(55) << 9000042 << 1 << Correccion::Hecha;
+        QTest::newRow("driver") << 1 << qint64(2147483647) << 9000042 << 2 << Correccion::Hecha;
+        QTest::newRow("second driver") << 2 << qint64(302) << 9000042 << 1 << Correccion::Hecha;
+        QTest::newRow("past 32 bits") << 0 << qint64(2147483648) << 9000042 << 1 << Correccion::Rechazada;
+        QTest::newRow("unknown field") << 3 << qint64(55) << 9000042 << 1 << Correccion::Rechazada;
+        QTest::newRow("unknown serial") << 0 << qint64(55) << 9000044 << 1 << Correccion::SinLibreco;
+        // The booklet seen was finished and its key went to a booklet with another serial.
+        QTest::newRow("booklet seen gone") << 0 << qint64(55) << 9000042 << 3 << Correccion::SinLibreco;
     }
 
     void actualizarDato()
@@ -375,13 +378,14 @@ private slots:
         QFETCH(int, campo);
         QFETCH(qint64, valor);
         QFETCH(int, serie);
+        QFETCH(int, visto);
         QFETCH(Correccion, resultado);
         BASE_DE_PRUEBA(b);
         Sesion& s = b.sesion();
         for (const QVariantList& l : QList<QVariantList>{{1, 9000042}, {2, 9000042}, {3, 9000043}})
             b.Sql("INSERT INTO Librecos (PID, FECHA, DESDE, HASTA, NRSERIE) VALUES (?, ?, 1, 50, ?)", {l[0], kAsignado, l[1]});
 
-        QCOMPARE(ActualizarDatoLibreco(s, valor, static_cast<qint16>(campo), serie), resultado);
+        QCOMPARE(ActualizarDatoLibreco(s, valor, static_cast<qint16>(campo), serie, visto), resultado);
 
         // Every booklet with the serial changes, and only the field asked for.
         const bool hecha = resultado == Correccion::Hecha;

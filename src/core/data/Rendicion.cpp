@@ -215,7 +215,7 @@ Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
     return Rendicion::Guardada;
 }
 
-Correccion ActualizarDatoLibreco(Sesion& s, qint64 valor, qint16 campo, qint32 nrSerie)
+Correccion ActualizarDatoLibreco(Sesion& s, qint64 valor, qint16 campo, qint32 nrSerie, qint32 pidVisto)
 {
     static const char* const kSentencias[] = {
         "UPDATE Librecos SET nrointerno = ? WHERE NRSERIE = ?",
@@ -225,9 +225,12 @@ Correccion ActualizarDatoLibreco(Sesion& s, qint64 valor, qint16 campo, qint32 n
     if (campo < 0 || campo >= qint16(std::size(kSentencias)) || valor < std::numeric_limits<qint32>::min() ||
         valor > std::numeric_limits<qint32>::max())
         return Correccion::Rechazada;
-    const int cambiados =
-        Ejecutar(s, QString::fromLatin1(kSentencias[campo]), {static_cast<qint32>(valor), nrSerie});
-    return cambiados > 0 ? Correccion::Hecha : Correccion::SinLibreco;
+    Transaccion t(s);
+    if (!Escalar(s, QStringLiteral("SELECT PID FROM Librecos WHERE PID = ? AND NRSERIE = ?"), {pidVisto, nrSerie}))
+        return Correccion::SinLibreco;
+    Ejecutar(s, QString::fromLatin1(kSentencias[campo]), {static_cast<qint32>(valor), nrSerie});
+    t.Confirmar();
+    return Correccion::Hecha;
 }
 
 ListaLibrecos ListarLibrecosPendientes(const Sesion& s, const QDate& fechaLimite)

@@ -39,8 +39,10 @@ enum class Correccion {
 };
 
 // Sets the bus number (campo 0), the driver (1) or the second driver (2) of every booklet with
-// the serial number nrSerie.
-Correccion ActualizarDatoLibreco(Sesion& s, qint64 valor, qint16 campo, qint32 nrSerie);
+// the serial number nrSerie (the booklets handed out together share it), while the booklet the
+// office is looking at (pidVisto) still carries that serial: keys are reused, so a booklet
+// finished meanwhile may have left its key to another. SinLibreco otherwise.
+Correccion ActualizarDatoLibreco(Sesion& s, qint64 valor, qint16 campo, qint32 nrSerie, qint32 pidVisto);
 
 // Booklets still assigned to a service whose travel date is fechaLimite or earlier: PID, Desde,
 // Hasta and FechaAux (the travel date). Cantidad: the number of booklets, -1 when the query
