@@ -4,6 +4,7 @@
 #include "controls/Etiqueta.h"
 #include "SelRutF.h"
 #include "Serv.h"
+#include "data/Cifras.h"
 #include "data/Fechas.h"
 #include "data/Librecos.h"
 #include "startup/Sesion.h"
@@ -34,17 +35,6 @@ librecos::RangoElegido Rango(const QString& linea)
     const librecos::RangoElegido r{Pieza(linea, 0).toInt(&ok[0]), Pieza(linea, 1).toInt(&ok[1]),
                                    Pieza(linea, 2).toInt(&ok[2])};
     return ok[0] && ok[1] && ok[2] ? r : librecos::RangoElegido{};
-}
-
-bool SoloCifras(const QString& t)
-{
-    if (t.isEmpty())
-        return false;
-    for (const QChar c : t) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
 }
 
 // The serial with at least six digits: 42 is 000042, 0001234567 is 1234567.

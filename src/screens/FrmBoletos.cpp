@@ -3,6 +3,7 @@
 #include "Contexto.h"
 #include "controls/Etiqueta.h"
 #include "controls/ReglasComunes.h"
+#include "data/Cifras.h"
 #include "data/Rendicion.h"
 #include "startup/Sesion.h"
 
@@ -53,17 +54,6 @@ template <class T> T* Control(QWidget* padre, const QString& nombre, T* w)
     w->setObjectName(nombre);
     w->setParent(padre);
     return w;
-}
-
-bool SoloCifras(const QString& t)
-{
-    if (t.isEmpty())
-        return false;
-    for (const QChar c : t) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
 }
 
 // A ticket number as typed: digits only, within 32 bits.

@@ -1,3 +1,4 @@
+#include "LectorXlsx.h"
 #include "report/EscritorXlsx.h"
 #include "report/Hoja.h"
 
@@ -5,27 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <minizip/unzip.h>
-
 namespace {
-
-// One part of the workbook, read straight from the zip.
-QByteArray Parte(const QString& xlsx, const char* nombre)
-{
-    unzFile z = unzOpen(QFile::encodeName(xlsx).constData());
-    if (!z)
-        return {};
-    QByteArray datos;
-    if (unzLocateFile(z, nombre, 0) == UNZ_OK && unzOpenCurrentFile(z) == UNZ_OK) {
-        char buf[4096];
-        int n;
-        while ((n = unzReadCurrentFile(z, buf, sizeof buf)) > 0)
-            datos.append(buf, n);
-        unzCloseCurrentFile(z);
-    }
-    unzClose(z);
-    return datos;
-}
 
 }  // namespace
 
@@ -63,9 +44,9 @@ private slots:
         QString error;
         QVERIFY2(escritor_xlsx::Guardar(h, ruta, &error), qPrintable(error));
 
-        const QByteArray hoja = Parte(ruta, "xl/worksheets/sheet1.xml");
-        const QByteArray textos = Parte(ruta, "xl/sharedStrings.xml");
-        const QByteArray estilos = Parte(ruta, "xl/styles.xml");
+        const QByteArray hoja = ParteDeXlsx(ruta, "xl/worksheets/sheet1.xml");
+        const QByteArray textos = ParteDeXlsx(ruta, "xl/sharedStrings.xml");
+        const QByteArray estilos = ParteDeXlsx(ruta, "xl/styles.xml");
         QVERIFY(textos.contains("Planilla de Ventas - Diciembre"));
         QVERIFY(textos.contains("Servicio"));
         QVERIFY(hoja.contains("<mergeCell ref=\"A1:D1\"/>"));
@@ -74,7 +55,7 @@ private slots:
         QVERIFY(hoja.contains("<v>1234</v>"));
         QVERIFY(hoja.contains("width=\"25"));
         QVERIFY(estilos.contains("style=\"medium\""));
-        QVERIFY(Parte(ruta, "xl/workbook.xml").contains("name=\"Ventas\""));
+        QVERIFY(ParteDeXlsx(ruta, "xl/workbook.xml").contains("name=\"Ventas\""));
     }
 
     void carpetaInexistenteNoSeGuarda()

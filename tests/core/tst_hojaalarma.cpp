@@ -1,3 +1,4 @@
+#include "LectorXlsx.h"
 #include "report/EscritorXlsx.h"
 #include "report/HojaAlarma.h"
 
@@ -6,30 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <minizip/unzip.h>
-
 namespace {
 
 // 05/03/2026 as a spreadsheet keeps it: days since 30/12/1899.
 constexpr double kCincoDeMarzo = 46086;
-
-// One part of the workbook, read straight from the zip.
-QByteArray Parte(const QString& xlsx, const char* nombre)
-{
-    unzFile z = unzOpen(QFile::encodeName(xlsx).constData());
-    if (!z)
-        return {};
-    QByteArray datos;
-    if (unzLocateFile(z, nombre, 0) == UNZ_OK && unzOpenCurrentFile(z) == UNZ_OK) {
-        char buf[4096];
-        int n;
-        while ((n = unzReadCurrentFile(z, buf, sizeof buf)) > 0)
-            datos.append(buf, n);
-        unzCloseCurrentFile(z);
-    }
-    unzClose(z);
-    return datos;
-}
 
 LibrecoReg Libreco(qint32 pid, const QString& desde, const QString& hasta, const QString& fecha)
 {
@@ -106,9 +87,9 @@ private slots:
         QVERIFY2(escritor_xlsx::Guardar(hoja_alarma::Armar(TresLibrecos(), QDate(2026, 3, 5)), ruta, &error),
                  qPrintable(error));
 
-        const QByteArray hoja = Parte(ruta, "xl/worksheets/sheet1.xml");
-        const QByteArray textos = Parte(ruta, "xl/sharedStrings.xml");
-        const QByteArray estilos = Parte(ruta, "xl/styles.xml");
+        const QByteArray hoja = ParteDeXlsx(ruta, "xl/worksheets/sheet1.xml");
+        const QByteArray textos = ParteDeXlsx(ruta, "xl/sharedStrings.xml");
+        const QByteArray estilos = ParteDeXlsx(ruta, "xl/styles.xml");
         for (const char* t : {"Nro", "Desde", "Hasta", "Fecha", "FECHA FINAL:"})
             QVERIFY2(textos.contains(t), t);
         // Cells keep numbers, not texts; F4 is 05/03/2026 with a day-first date format.

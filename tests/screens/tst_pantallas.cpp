@@ -27,7 +27,7 @@ class TstPantallas : public QObject {
         return i ? i->text(QAccessible::Name) : QString();
     }
 
-    // Controls a person fills or picks from; the parts inside a calendar or combo box are theirs.
+    // Controls a person fills or picks from; what sits inside a calendar, combo box or view belongs to it.
     static bool NecesitaNombre(QWidget* w, QWidget* pantalla)
     {
         if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractItemView*>(w)

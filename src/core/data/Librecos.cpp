@@ -1,5 +1,7 @@
 #include "Librecos.h"
 
+#include "Cifras.h"
+
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -90,12 +92,8 @@ ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo)
 
 std::optional<qint32> NumeroSerie(const QString& nserie)
 {
-    if (nserie.isEmpty() || nserie.size() > 9)
+    if (!SoloCifras(nserie) || nserie.size() > 9)
         return std::nullopt;
-    for (const QChar ch : nserie) {
-        if (!ch.isDigit() || ch.unicode() > '9')
-            return std::nullopt;
-    }
     const qint64 n = (QStringLiteral("9") + nserie).toLongLong();
     if (n > std::numeric_limits<qint32>::max())
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "Stock.h"
 
+#include "Cifras.h"
+
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -10,12 +12,8 @@ namespace stock {
 std::optional<qint64> LeerNumero(const QString& texto)
 {
     const QString t = texto.trimmed();
-    if (t.isEmpty())
+    if (!SoloCifras(t))
         return std::nullopt;
-    for (const QChar c : t) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
     bool ok = false;
     const qint64 n = t.toLongLong(&ok);
     return ok ? n : std::numeric_limits<qint64>::max();
