@@ -3,7 +3,6 @@
 #include "Contexto.h"
 #include "ListasLibrecos.h"
 #include "controls/Grilla.h"
-#include "data/Formularios.h"
 #include "data/Librecos.h"
 #include "startup/Sesion.h"
 
@@ -44,7 +43,6 @@ void ABMLIBRECO::Construir()
     FrmCon->setObjectName(QStringLiteral("FrmCon"));
     FrmFormula = new QGroupBox(QStringLiteral("FORMULA:"), FrmCon);
     FrmFormula->setObjectName(QStringLiteral("FrmFormula"));
-    new QVBoxLayout(FrmFormula);
     CMDCONSULTA = new QPushButton(QStringLiteral("CONSULTAR"), FrmFormula);
     CMDCONSULTA->setObjectName(QStringLiteral("CMDCONSULTA"));
     msf = new Grilla(FrmCon);
@@ -84,30 +82,12 @@ void ABMLIBRECO::Construir()
     });
 }
 
-// One filter option per active ticket form, then "Todos", chosen.
 void ABMLIBRECO::CargarFormulas()
 {
-    const bool leidas = Protegido(ctx_, this, [&] { Formulas = formularios::ListarFormularios(ctx_.sesion, 0); });
-    if (leidas && Formulas.Cantidad == -1) {
-        ctx_.mensajes.Critico(this, QStringLiteral("No hay formulas en existencias."), QStringLiteral("No se puede cargar"));
-        tmrsalir->start();
+    if (!listas_librecos::LeerFormulas(ctx_, this, *tmrsalir, Formulas))
         return;
-    }
-    QStringList captions;
-    for (int k = 0; k < Formulas.Cantidad; ++k)
-        captions << Formulas.Reg[k].formulario + QStringLiteral(" - ") + Formulas.Reg[k].detalle;
-    captions << QStringLiteral("Todos");
-    auto* filtro = static_cast<QVBoxLayout*>(FrmFormula->layout());
-    for (int k = 0; k < captions.size(); ++k) {
-        auto* s = new QRadioButton(captions[k], FrmFormula);
-        s->setObjectName(QStringLiteral("Seleccion(%1)").arg(k));
-        filtro->addWidget(s);
-        connect(s, &QRadioButton::clicked, this, [this, k] { FormulaSel = k + 1; });
-        Seleccion.append(s);
-    }
-    Seleccion.last()->setChecked(true);
-    filtro->addStretch();
-    filtro->addWidget(CMDCONSULTA);
+    Seleccion = listas_librecos::ArmarFiltro(*FrmFormula, *CMDCONSULTA, Formulas,
+                                             [this](int k) { FormulaSel = k + 1; });
     listas_librecos::DisenoApertura(*msf);
 }
 
@@ -146,10 +126,7 @@ void ABMLIBRECO::CMDCONSULTA_Click()
         FormulaSel = todos;
     }
     ListaLibrecos l;
-    Protegido(ctx_, this, [&] {
-        l = FormulaSel != todos ? librecos::ListarRangosLibresFormula(ctx_.sesion, Formulas.Reg[FormulaSel - 1].formulario)
-                                : librecos::ListarRangosLibres(ctx_.sesion);
-    });
+    Protegido(ctx_, this, [&] { l = listas_librecos::RangosLibres(ctx_.sesion, Formulas, FormulaSel); });
     msf->hide();
     listas_librecos::Diseno(*msf, 0, Pantalla::Mantenimiento);
     listas_librecos::Llenar(*msf, 0, l, Pantalla::Mantenimiento);

@@ -10,12 +10,14 @@
 #include "Asignacion.h"
 #include "CARGA.h"
 #include "Configuracion.h"
+#include "Consultas.h"
 #include "Contexto.h"
 #include "FrmBoletos.h"
 #include "Isesion.h"
 #include "Sectores.h"
 #include "SelRutF.h"
 #include "Serv.h"
+#include "Serv2.h"
 #include "Usuarios.h"
 
 namespace {
@@ -34,5 +36,6 @@ QList<PantallaDelCatalogo> CatalogoDePantallas()
             Entrada<CARGA>("CARGA"),           Entrada<SelRutF>("SelRutF"),     Entrada<Serv>("Serv"),
             Entrada<Asignacion>("Asignacion"), Entrada<ABMServicios>("ABMServicios"), Entrada<AbmSect>("AbmSect"),
             Entrada<ABMLIBRECO>("ABMLIBRECO"), Entrada<Configuracion>("Configuracion"),
-            Entrada<FrmBoletos>("FrmBoletos"), Entrada<Alarma>("Alarma")};
+            Entrada<FrmBoletos>("FrmBoletos"), Entrada<Alarma>("Alarma"),
+            Entrada<Consultas>("Consultas"), Entrada<Serv2>("Serv2")};
 }

@@ -1,8 +1,16 @@
 #include "ListasLibrecos.h"
 
+#include "Contexto.h"
 #include "controls/Grilla.h"
+#include "data/Formularios.h"
+#include "data/Librecos.h"
 
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace listas_librecos {
 
@@ -78,6 +86,47 @@ void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p, const
         g.AddItem({SeisCifras(r.PID), r.Fecha, r.Hora, r.Origen, r.Destino, r.Formula, r.Desde, r.Hasta, r.Interno,
                    r.Conductor1, r.Conductor2, r.NrSerie});
     }
+}
+
+bool LeerFormulas(Contexto& ctx, QWidget* pantalla, QTimer& tmrsalir, ListaFormularios& formulas)
+{
+    const bool leidas = Protegido(ctx, pantalla, [&] { formulas = formularios::ListarFormularios(ctx.sesion, 0); });
+    if (leidas && formulas.Cantidad == -1) {
+        ctx.mensajes.Critico(pantalla, QStringLiteral("No hay formulas en existencias."),
+                             QStringLiteral("No se puede cargar"));
+        tmrsalir.start();
+        return false;
+    }
+    return true;
+}
+
+QVector<QRadioButton*> ArmarFiltro(QGroupBox& marco, QPushButton& consultar, const ListaFormularios& formulas,
+                                   const std::function<void(int)>& elegir)
+{
+    QStringList captions;
+    for (int k = 0; k < formulas.Cantidad; ++k)
+        captions << formulas.Reg[k].formulario + QStringLiteral(" - ") + formulas.Reg[k].detalle;
+    captions << QStringLiteral("Todos");
+    auto* filtro = new QVBoxLayout(&marco);
+    QVector<QRadioButton*> opciones;
+    for (int k = 0; k < captions.size(); ++k) {
+        auto* s = new QRadioButton(captions[k], &marco);
+        s->setObjectName(QStringLiteral("Seleccion(%1)").arg(k));
+        filtro->addWidget(s);
+        QObject::connect(s, &QRadioButton::clicked, &marco, [elegir, k] { elegir(k); });
+        opciones.append(s);
+    }
+    opciones.last()->setChecked(true);
+    filtro->addStretch();
+    filtro->addWidget(&consultar);
+    return opciones;
+}
+
+ListaLibrecos RangosLibres(const Sesion& s, const ListaFormularios& formulas, int seleccion)
+{
+    if (seleccion >= 1 && seleccion <= formulas.Cantidad)
+        return librecos::ListarRangosLibresFormula(s, formulas.Reg[seleccion - 1].formulario);
+    return librecos::ListarRangosLibres(s);
 }
 
 }  // namespace listas_librecos

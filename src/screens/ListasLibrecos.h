@@ -2,9 +2,17 @@
 
 #include "data/Registros.h"
 
+#include <QVector>
 #include <functional>
 
+struct Contexto;
 class Grilla;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QWidget;
+class Sesion;
 
 // The three booklet lists that the query screen and the booklet maintenance show in their grid:
 // 0 free stock ranges, 1 booklets assigned and unused, 2 booklets with settled tickets.
@@ -25,5 +33,20 @@ void Diseno(Grilla& g, int opcion, Pantalla p);
 // before each booklet row with its index (a progress bar, pending window events).
 void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p,
             const std::function<void(int)>& antesDeFila = {});
+
+// The ticket-form filter of the free-stock list.
+
+// The active ticket forms into formulas. With none there is nothing to filter by: the message is
+// shown, tmrsalir starts (it closes the screen) and the answer is false. A database error is shown
+// and leaves "Todos" alone to choose.
+bool LeerFormulas(Contexto& ctx, QWidget* pantalla, QTimer& tmrsalir, ListaFormularios& formulas);
+
+// Lays out marco: one option Seleccion(k) per form ("formulario - detalle"), then "Todos", chosen,
+// and consultar at the bottom. elegir(k) runs when Seleccion(k) is clicked.
+QVector<QRadioButton*> ArmarFiltro(QGroupBox& marco, QPushButton& consultar, const ListaFormularios& formulas,
+                                   const std::function<void(int)>& elegir);
+
+// The free ranges the filter names: seleccion k + 1 the form Reg(k), any other value every form.
+ListaLibrecos RangosLibres(const Sesion& s, const ListaFormularios& formulas, int seleccion);
 
 }  // namespace listas_librecos

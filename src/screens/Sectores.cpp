@@ -4,6 +4,7 @@
 #include "Alarma.h"
 #include "Asignacion.h"
 #include "CARGA.h"
+#include "Consultas.h"
 #include "FrmBoletos.h"
 #include "Contexto.h"
 #include "Isesion.h"
@@ -78,6 +79,7 @@ Sectores::Sectores(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
 
     connect(CBOLETOS, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<CARGA>(); });
     connect(Usuario, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<ABM>(); });
+    connect(CMDCONSULTA, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<Consultas>(); });
     connect(CmdBoletos, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<FrmBoletos>(); });
     connect(CMDVA, &QPushButton::clicked, this, [this] {
         ctx_.ventanas.Obtener<Alarma>()->Hacer_manual();
@@ -196,6 +198,7 @@ void Sectores::closeEvent(QCloseEvent* e)
 {
     ctx_.ventanas.Descargar<Asignacion>();
     ctx_.ventanas.Descargar<CARGA>();
+    ctx_.ventanas.Descargar<Consultas>();
     ctx_.ventanas.Descargar<SelRutF>();
     ctx_.ventanas.Descargar<Serv>();
     ctx_.ventanas.Descargar<Alarma>();

@@ -15,6 +15,7 @@ uint8_t EstiloBorde(Grosor g)
 {
     switch (g) {
     case Grosor::Ninguno: return LXW_BORDER_NONE;
+    case Grosor::Pelo: return LXW_BORDER_HAIR;
     case Grosor::Fino: return LXW_BORDER_THIN;
     case Grosor::Medio: return LXW_BORDER_MEDIUM;
     case Grosor::Grueso: return LXW_BORDER_THICK;

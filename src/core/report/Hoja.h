@@ -19,7 +19,7 @@ struct Rango {
     int fila1 = 0, col1 = 0, fila2 = 0, col2 = 0;
 };
 
-enum class Grosor { Ninguno, Fino, Medio, Grueso };
+enum class Grosor { Ninguno, Pelo, Fino, Medio, Grueso };  // Pelo: a hairline
 
 // Edges of a range that get a border.
 enum Borde : unsigned { Arriba = 1, Abajo = 2, Izquierda = 4, Derecha = 8, Interior = 16,

@@ -1,0 +1,82 @@
+#include "Serv2.h"
+
+#include "Contexto.h"
+#include "controls/Grilla.h"
+#include "startup/Sesion.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Serv2::Serv2(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
+{
+    setObjectName(QStringLiteral("Serv2"));
+    setWindowTitle(QStringLiteral("Servicios Diarios"));
+
+    msf = new Grilla(this);
+    msf->setObjectName(QStringLiteral("msf"));
+    msf->setAccessibleName(QStringLiteral("Servicios Diarios"));
+    auto* salir = new QPushButton(QStringLiteral("salir"), this);
+    salir->setObjectName(QStringLiteral("salir"));
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(msf);
+    v->addWidget(salir);
+
+    msf->setRows(1);
+    msf->setCols(4);
+    Encabezado({QStringLiteral("Nro"), QStringLiteral("Horario"), QStringLiteral("Origen"), QStringLiteral("Destino")},
+               {1000, 2000, 1500, 1500});
+    resize(TwipsAPixeles(this, 7000), TwipsAPixeles(this, 4000));
+
+    connect(msf, &Grilla::DblClick, this, &Serv2::msf_DblClick);
+    connect(salir, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void Serv2::Encabezado(const QStringList& titulos, const int (&anchos)[4])
+{
+    for (int c = 0; c < 4; ++c) {
+        msf->setTextMatrix(0, c, titulos[c]);
+        msf->setColWidth(c, anchos[c]);
+    }
+}
+
+void Serv2::Cargar_registros()
+{
+    msf->setRows(1);
+    msf->setCols(4);
+    Encabezado({QStringLiteral("Nro Ser"), QStringLiteral("Horario"), QStringLiteral("Origen"),
+                QStringLiteral("Destino")},
+               {1000, 1500, 1500, 1500});
+    msf->hide();
+    const ListaServicios& l = ctx_.sesion.estado.ServiciosConsulta;
+    QVector<QStringList> filas;
+    for (int i = 0; i < l.Cantidad && i < l.Reg.size(); ++i) {
+        const ServicioReg& r = l.Reg[i];
+        filas.append({QString::number(r.Numero), r.Horario, r.Origen, r.Destino});
+    }
+    msf->AddItems(filas);
+    msf->show();
+}
+
+void Serv2::FijarConsulta(QWidget* consulta)
+{
+    consulta_ = consulta;
+    if (consulta_)
+        consulta_->setWindowState(consulta_->windowState() | Qt::WindowMinimized);
+}
+
+void Serv2::msf_DblClick()
+{
+    // The header's double click closes the picker without choosing.
+    const int f = msf->Row();
+    if (f >= 1 && f < msf->Rows())
+        emit ServicioElegido(msf->TextMatrix(f, 1), msf->TextMatrix(f, 2), msf->TextMatrix(f, 3));
+    close();
+}
+
+void Serv2::closeEvent(QCloseEvent* e)
+{
+    if (consulta_)
+        Ventanas::Traer(consulta_);
+    e->accept();
+}
