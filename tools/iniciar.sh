@@ -14,6 +14,7 @@ if [ ! -s "$bin/bd/librecos.db" ]; then
   "$bin/librecos-admin" demo
   echo "Guarde esa clave: no se vuelve a mostrar."
 else
+  "$bin/librecos-admin" actualizar
   echo "Ingrese con el usuario admin y la clave mostrada la primera vez"
   echo "(para cambiarla: $bin/librecos-admin usuario contra admin)."
 fi

@@ -1,8 +1,11 @@
 #include "Administracion.h"
 
-#include "codec/Contrasenas.h"
+#include "data/Conciliacion.h"
+#include "data/Formularios.h"
 #include "data/Sectores.h"
+#include "data/Servicios.h"
 #include "data/Stock.h"
+#include "data/Usuarios.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -21,63 +24,42 @@ QString ContraAleatoria()
     return c;
 }
 
-qint16 AgregarRuta(Sesion& s, const QString& nombre)
-{
-    Transaccion t(s);
-    const qint64 pid = s.ProximoPid(QStringLiteral("Rutas"));
-    Ejecutar(s, QStringLiteral("INSERT INTO Rutas (PID, Ruta) VALUES (?, ?)"), {pid, nombre});
-    t.Confirmar();
-    return static_cast<qint16>(pid);
-}
-
 qint16 AgregarUsuario(Sesion& s, const QString& nusuario, const QString& nombre, qint16 nivel, const QString& contra)
 {
-    Transaccion t(s);
-    const qint64 pid = s.ProximoPid(QStringLiteral("Usuarios"));
-    Ejecutar(s, QStringLiteral("INSERT INTO Usuarios (PID, Contra, Nombre, Nivel, Nusuario) VALUES (?, ?, ?, ?, ?)"),
-             {pid, contrasenas::Hash(contra), nombre, nivel, nusuario.toLower()});
-    t.Confirmar();
-    return static_cast<qint16>(pid);
-}
-
-bool CambiarContra(Sesion& s, const QString& nusuario, const QString& contra)
-{
-    return Ejecutar(s, QStringLiteral("UPDATE Usuarios SET Contra = ? WHERE Nusuario = ?"),
-                    {contrasenas::Hash(contra), nusuario.toLower()}) > 0;
+    UsuarioReg rec;
+    rec.PID = usuarios::ProximoPidUsuario(s);
+    rec.Nusuario = nusuario.toLower();
+    rec.Nombre = nombre;
+    rec.Nivel = nivel;
+    rec.Contra = contra;
+    return usuarios::AgregarUsuario(s, rec);
 }
 
 namespace {
 
 struct ServicioDemo {
-    int ruta, sector, formula;
+    qint16 ruta, sector, formula;
     const char *horario, *origen, *destino;
-    const char* noCorre;  // weekday column on which it does not run, or nullptr
+    qint16 noCorre;  // weekday (0 Monday .. 6 Sunday) on which it does not run, or -1
 };
 
 void AgregarServicios(Sesion& s)
 {
     const ServicioDemo servicios[] = {
-        {1, 1, 12, "06:30", "Terminal Central", "Mar del Plata", nullptr},
-        {1, 1, 12, "09:15", "Terminal Central", "Mar del Plata", "Dom"},
-        {1, 2, 12, "14:00", "Norte", "Mar del Plata", nullptr},
-        {2, 1, 15, "07:45", "Terminal Central", "Bahia Blanca", "Sab"},
-        {2, 2, 15, "22:30", "Norte", "Bahia Blanca", nullptr},
-        {3, 1, 20, "11:00", "Terminal Central", "Tandil", nullptr},
-        {3, 1, 20, "18:20", "Terminal Central", "Tandil", "Lun"},
+        {1, 1, 12, "06:30", "Terminal Central", "Mar del Plata", -1},
+        {1, 1, 12, "09:15", "Terminal Central", "Mar del Plata", 6},
+        {1, 2, 12, "14:00", "Norte", "Mar del Plata", -1},
+        {2, 1, 15, "07:45", "Terminal Central", "Bahia Blanca", 5},
+        {2, 2, 15, "22:30", "Norte", "Bahia Blanca", -1},
+        {3, 1, 20, "11:00", "Terminal Central", "Tandil", -1},
+        {3, 1, 20, "18:20", "Terminal Central", "Tandil", 0},
     };
-    int pid = 0;
     for (const ServicioDemo& v : servicios) {
-        ++pid;
-        Ejecutar(s, QStringLiteral("INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta, "
-                                   "Deshabilitado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                 {pid, v.sector, pid, v.horario, v.origen, v.destino, QString::number(v.formula), v.ruta});
-        if (v.noCorre) {
-            // The weekday column comes from the fixed list above, never from input.
-            Ejecutar(s, QStringLiteral("INSERT INTO HabilitServ (IDServ, Lun, Mar, Mie, Jue, Vie, Sab, Dom) "
-                                       "VALUES (?, 0, 0, 0, 0, 0, 0, 0)"), {pid});
-            Ejecutar(s, QStringLiteral("UPDATE HabilitServ SET %1 = 1 WHERE IDServ = ?").arg(QLatin1String(v.noCorre)),
-                     {pid});
-        }
+        const qint16 pid = servicios::AgregarServicio(s, v.sector, QString::fromLatin1(v.horario),
+                                                      QString::fromLatin1(v.origen), QString::fromLatin1(v.destino),
+                                                      QString::number(v.formula), v.ruta);
+        if (v.noCorre >= 0)
+            servicios::MarcarDiaSinServicio(s, pid, v.noCorre);
     }
 }
 
@@ -90,6 +72,14 @@ void AgregarStock(Sesion& s)
     }
 }
 
+QString Tramos(const QVector<conciliacion::Tramo>& tramos)
+{
+    QStringList l;
+    for (const conciliacion::Tramo& t : tramos)
+        l << QStringLiteral("%1-%2 (%3)").arg(t.desde).arg(t.hasta).arg(t.cantidad());
+    return l.isEmpty() ? QStringLiteral("ninguno") : l.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 void CargarDemo(Sesion& s, const QString& contraAdmin)
@@ -99,15 +89,35 @@ void CargarDemo(Sesion& s, const QString& contraAdmin)
     sectores::AgregarSector(s, QStringLiteral("Boletería Norte"), 1, 2);
     sectores::AgregarSector(s, QStringLiteral("Agencia Sur"), 0, 0);
     for (const char* ruta : {"MAR DEL PLATA", "BAHIA BLANCA", "TANDIL"})
-        AgregarRuta(s, QString::fromLatin1(ruta));
-    int pid = 0;
+        servicios::AgregarRuta(s, QString::fromLatin1(ruta));
     for (const char* f : {"12", "15", "20", "30"})
-        Ejecutar(s, QStringLiteral("INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES (?, ?, '', ?)"),
-                 {++pid, QString::fromLatin1(f), pid == 4 ? 0 : 1});
+        formularios::AgregarFormulario(s, QString::fromLatin1(f), QString(), qstrcmp(f, "30") == 0 ? 0 : 1);
     AgregarServicios(s);
     AgregarStock(s);
     AgregarUsuario(s, QStringLiteral("admin"), QStringLiteral("Administrador del sistema"), 3, contraAdmin);
     t.Confirmar();
+}
+
+QStringList TextoConciliacion(const conciliacion::Conciliacion& c)
+{
+    if (!c.error.isEmpty())
+        return {c.error};
+    if (c.formulas.isEmpty())
+        return {QStringLiteral("No hay boletos registrados")};
+    QStringList l;
+    for (const conciliacion::PorFormula& p : c.formulas) {
+        l << QStringLiteral("Formulario %1: %2").arg(p.formula).arg(p.cuadra() ? "cuadra" : "NO CUADRA");
+        l << QStringLiteral("  recibidos %1 - retirados %2 = %3").arg(p.recibidos).arg(p.retirados).arg(p.esperados());
+        l << QStringLiteral("  libres %1 + en librecos %2 + vendidos %3 + anulados %4 = %5")
+                 .arg(p.libres)
+                 .arg(p.enLibrecos)
+                 .arg(p.vendidos)
+                 .arg(p.anulados)
+                 .arg(p.contados());
+        l << QStringLiteral("  faltantes: ") + Tramos(p.faltantes);
+        l << QStringLiteral("  duplicados: ") + Tramos(p.duplicados);
+    }
+    return l;
 }
 
 }  // namespace administracion

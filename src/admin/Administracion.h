@@ -1,21 +1,27 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Sesion;
+namespace conciliacion {
+struct Conciliacion;
+}
 
-// What the screens leave outside: the schema, sectors, routes, users of any level, a demo.
+// What the screens leave outside: the schema, sectors, routes, users of any level, a demo. Every
+// write goes through the data operations, so it leaves its ledger row like the screens' writes.
 namespace administracion {
 
 QString ContraAleatoria();  // 12 characters, letters and digits
 
-qint16 AgregarRuta(Sesion& s, const QString& nombre);
+// Adds a user with the next free key; the log-in name is stored in lower case.
 qint16 AgregarUsuario(Sesion& s, const QString& nusuario, const QString& nombre, qint16 nivel, const QString& contra);
-// False when no user has that name.
-bool CambiarContra(Sesion& s, const QString& nusuario, const QString& contra);
 
 // Sectors, routes, services with non-running weekdays, ticket forms, stock and an administrator
 // "admin" of level 3 with the given password.
 void CargarDemo(Sesion& s, const QString& contraAdmin);
+
+// The reconciliation as lines of text, one block per ticket form.
+QStringList TextoConciliacion(const conciliacion::Conciliacion& c);
 
 }  // namespace administracion

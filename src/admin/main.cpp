@@ -1,8 +1,12 @@
 // librecos-admin: sets up the database and keeps the rows the screens do not maintain.
 
 #include "Administracion.h"
+#include "data/Conciliacion.h"
 #include "data/Esquema.h"
 #include "data/Sectores.h"
+#include "data/Servicios.h"
+#include "data/Stock.h"
+#include "data/Usuarios.h"
 #include "startup/ConfigConexion.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -22,6 +26,9 @@ const char* const kUso = R"(Uso: librecos-admin [--config RUTA] ORDEN
 
 Ordenes:
   init                                   crea las tablas (la base local bd/librecos.db se crea si falta)
+  actualizar                             lleva una base de una version anterior a la actual
+  conciliar [--formula N]                cuadre de boletos por formulario; sale con 2 si hay
+                                         boletos faltantes o duplicados
   demo [--password CLAVE]                carga datos de ejemplo y el usuario admin (nivel 3)
   sector agregar NOMBRE [--dias N] [--deshabilitado]
   sector modificar PID NOMBRE [--dias N] [--deshabilitado]
@@ -35,6 +42,9 @@ int Fallar(const QString& texto)
     errores << texto << Qt::endl;
     return 1;
 }
+
+// Exit status of a reconciliation that finds tickets missing or doubled.
+constexpr int kNoCuadra = 2;
 
 // The local database file is created here, never by the application.
 bool PrepararBaseLocal(const ConfigConexion& c, const QString& carpeta)
@@ -52,17 +62,54 @@ QString Contra(const QCommandLineParser& p, bool* generada)
     return *generada ? administracion::ContraAleatoria() : p.value(QStringLiteral("password"));
 }
 
+int Actualizar(Sesion& s)
+{
+    const esquema::Actualizacion r = esquema::Actualizar(s);
+    if (r.resultado == esquema::Actualizacion::Resultado::Rechazada)
+        return Fallar(r.mensaje);
+    salida << r.mensaje << Qt::endl;
+    return 0;
+}
+
+int Conciliar(Sesion& s, const QCommandLineParser& p)
+{
+    std::optional<qint32> formula;
+    if (p.isSet(QStringLiteral("formula"))) {
+        const auto n = stock::LeerNumero(p.value(QStringLiteral("formula")));
+        if (!n || *n > stock::FormulaMaxima)
+            return Fallar(QStringLiteral("El formulario debe ser un número de 0 a %1").arg(stock::FormulaMaxima));
+        formula = static_cast<qint32>(*n);
+    }
+    const conciliacion::Conciliacion c = conciliacion::Conciliar(s, formula);
+    if (!c.error.isEmpty())
+        return Fallar(c.error);
+    for (const QString& linea : administracion::TextoConciliacion(c))
+        salida << linea << Qt::endl;
+    return c.cuadra() ? 0 : kNoCuadra;
+}
+
 int Ejecutar(Sesion& s, const QCommandLineParser& p)
 {
     const QStringList a = p.positionalArguments();
+    if (a.value(0) == QLatin1String("init")) {
+        esquema::Crear(s);
+        salida << "Tablas creadas en " << s.dialecto().nombre() << " (version " << esquema::VersionActual << ")"
+               << Qt::endl;
+        return 0;
+    }
+    if (a.value(0) == QLatin1String("actualizar"))
+        return Actualizar(s);
+    // Every other order writes through operations that need the current tables.
+    const esquema::Comprobacion version = esquema::ComprobarVersion(s);
+    if (!version.usable())
+        return Fallar(version.mensaje);
     const QString orden = a.value(0) + QLatin1Char(' ') + a.value(1);
     const qint16 dias = static_cast<qint16>(p.value(QStringLiteral("dias")).toShort());
     const qint16 habilitado = p.isSet(QStringLiteral("deshabilitado")) ? 0 : 1;
     bool generada = false;
 
-    if (a.value(0) == QLatin1String("init")) {
-        esquema::Crear(s);
-        salida << "Tablas creadas en " << s.dialecto().nombre() << Qt::endl;
+    if (a.value(0) == QLatin1String("conciliar") && a.size() == 1) {
+        return Conciliar(s, p);
     } else if (a.value(0) == QLatin1String("demo")) {
         const QString contra = Contra(p, &generada);
         administracion::CargarDemo(s, contra);
@@ -73,7 +120,7 @@ int Ejecutar(Sesion& s, const QCommandLineParser& p)
         sectores::ModificarSector(s, static_cast<qint16>(a[2].toShort()), a[3], habilitado, dias);
         salida << "Sector " << a[2] << " modificado" << Qt::endl;
     } else if (orden == QLatin1String("ruta agregar") && a.size() == 3) {
-        salida << "Ruta " << administracion::AgregarRuta(s, a[2]) << " agregada" << Qt::endl;
+        salida << "Ruta " << servicios::AgregarRuta(s, a[2]) << " agregada" << Qt::endl;
     } else if (orden == QLatin1String("usuario agregar") && a.size() == 5) {
         bool ok = false;
         const qint16 nivel = a[4].toShort(&ok);
@@ -85,7 +132,7 @@ int Ejecutar(Sesion& s, const QCommandLineParser& p)
                << Qt::endl;
     } else if (orden == QLatin1String("usuario contra") && a.size() == 3) {
         const QString contra = Contra(p, &generada);
-        if (!administracion::CambiarContra(s, a[2], contra))
+        if (!usuarios::CambiarContra(s, a[2], contra))
             return Fallar(QStringLiteral("No existe el usuario ") + a[2]);
         salida << "Clave cambiada" << (generada ? ": " + contra : QString()) << Qt::endl;
     } else {
@@ -104,6 +151,7 @@ int main(int argc, char* argv[])
     p.addOption({QStringLiteral("password"), QStringLiteral("clave"), QStringLiteral("CLAVE")});
     p.addOption({QStringLiteral("dias"), QStringLiteral("dias anteriores"), QStringLiteral("N"), QStringLiteral("0")});
     p.addOption({QStringLiteral("deshabilitado"), QStringLiteral("sector deshabilitado")});
+    p.addOption({QStringLiteral("formula"), QStringLiteral("formulario a conciliar"), QStringLiteral("N")});
     p.process(app);
     if (p.positionalArguments().isEmpty())
         return Fallar(QString::fromUtf8(kUso));
@@ -119,6 +167,9 @@ int main(int argc, char* argv[])
         return Fallar(QStringLiteral("No se puede crear la base local en ") + carpeta);
 
     Sesion s(*config, carpeta);
+    // The ledger names who wrote: this tool, and the account that ran it when known.
+    const QString cuenta = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
+    s.estado.UsuarioActual = QStringLiteral("librecos-admin") + (cuenta.isEmpty() ? QString() : " (" + cuenta + ")");
     if (!s.AbrirConexion(QStringLiteral("bd/librecos.db")))
         return Fallar(QStringLiteral("No se puede establecer una conexion con el servidor solicitado: ") +
                       s.ErrorConexion());

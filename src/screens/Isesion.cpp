@@ -3,6 +3,7 @@
 #include "Configuracion.h"
 #include "Contexto.h"
 #include "Sectores.h"
+#include "data/Esquema.h"
 #include "data/Usuarios.h"
 #include "startup/Sesion.h"
 
@@ -68,8 +69,16 @@ void Isesion::Ingreso_Click()
         ctx_.mensajes.Critico(this, QStringLiteral("No se puede establecer una conexion con el servidor solicitado"));
         return;
     }
-    UsuarioReg rec;
     s.estado.NivelUsuario = 0;
+    s.estado.UsuarioActual.clear();
+    esquema::Comprobacion version;
+    if (!Protegido(ctx_, this, [&] { version = esquema::ComprobarVersion(s); }))
+        return;
+    if (!version.usable()) {
+        ctx_.mensajes.Critico(this, version.mensaje);
+        return;
+    }
+    UsuarioReg rec;
     if (!Protegido(ctx_, this, [&] { rec = usuarios::ValidarUsuario(s, Usr->text(), pwd->text()); }))
         return;
     s.estado.NivelUsuario = rec.Nivel;

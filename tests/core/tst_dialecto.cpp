@@ -38,6 +38,41 @@ private slots:
         QVERIFY(ddl.filter("Fecha DATE").size() >= 2);
     }
 
+    void momentoServidor_data()
+    {
+        QTest::addColumn<int>("motor");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<QString>("tipo");  // of the ledger's Momento column
+        QTest::newRow("sqlite") << int(Dialecto::Motor::SQLite) << "datetime('now', 'localtime')" << "DATETIME";
+        QTest::newRow("postgresql") << int(Dialecto::Motor::PostgreSQL) << "LOCALTIMESTAMP(0)" << "TIMESTAMP(0)";
+        QTest::newRow("sqlserver") << int(Dialecto::Motor::SQLServer) << "CURRENT_TIMESTAMP" << "DATETIME2(0)";
+    }
+
+    void momentoServidor()
+    {
+        QFETCH(int, motor);
+        QFETCH(QString, tipo);
+        const Dialecto d{Dialecto::Motor(motor)};
+        QTEST(d.MomentoServidor(), "esperado");
+        QVERIFY(esquema::SentenciasVersion(d, 2).first().contains("Momento " + tipo + ","));
+    }
+
+    // The ledger and the version table, as SQL Server gets them.
+    void versionDosEnSqlServer()
+    {
+        const QStringList ddl = esquema::SentenciasVersion(Dialecto(Dialecto::Motor::SQLServer), 2);
+        QCOMPARE(ddl.first(), QString("CREATE TABLE Movimientos (PID INT NOT NULL PRIMARY KEY, Momento DATETIME2(0), "
+                                      "Usuario NVARCHAR(255), Sector NVARCHAR(255), Operacion NVARCHAR(255), "
+                                      "Formula INT, Desde INT, Hasta INT, Libreco INT, NrSerie INT, Servicio INT, "
+                                      "FechaViaje DATE, Detalle NVARCHAR(255))"));
+        QVERIFY(ddl.contains("CREATE TABLE VersionEsquema (Version INT NOT NULL, PrimerRun INT NOT NULL)"));
+        QCOMPARE(ddl.filter("CREATE INDEX").size(), 3);
+        QVERIFY(ddl.filter("{").isEmpty());
+        QVERIFY(esquema::SentenciasVersion(Dialecto(Dialecto::Motor::SQLServer), 3).isEmpty());
+        // Every table the current version has is either of version 1 or of this step.
+        QCOMPARE(esquema::Tablas().size(), 13);
+    }
+
     void motorPorConfiguracion_data()
     {
         QTest::addColumn<int>("tipo");

@@ -66,6 +66,7 @@ private slots:
         if (mensaje.isEmpty()) {
             QVERIFY(m.mostrados.isEmpty());
             QCOMPARE(b.sesion().estado.NivelUsuario, 2);
+            QCOMPARE(b.sesion().estado.UsuarioActual, QString("jperez"));
             QVERIFY(v.Cargada<Sectores>() && v.Cargada<Sectores>()->isVisible());
             QVERIFY(!w->isVisible());
             QCOMPARE(Texto(w, "Usr"), QString());
@@ -164,6 +165,40 @@ private slots:
         QVERIFY(!v.Cargada<Sectores>());
         QTest::keyClick(w->findChild<QPushButton*>("Ingreso"), Qt::Key_Return);
         QVERIFY(v.Cargada<Sectores>());
+    }
+
+    // A database of another version of the tables: nobody gets in, and the message says why.
+    void versionDeLaBase_data()
+    {
+        QTest::addColumn<QStringList>("sentencias");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("version anterior") << QStringList{"DROP TABLE Movimientos", "DROP TABLE VersionEsquema"}
+                                          << "Actualícela con: librecos-admin actualizar";
+        QTest::newRow("version mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 9"}
+                                           << "más nueva que la versión 2";
+    }
+
+    void versionDeLaBase()
+    {
+        QFETCH(QStringList, sentencias);
+        QFETCH(QString, aviso);
+        BASE_DE_PRUEBA(b);
+        b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (1, 'eva', ?, 'Eva Sol', 2)",
+              {contrasenas::Hash("x")});
+        for (const QString& sql : sentencias)
+            b.Sql(sql);
+        PantallasDePrueba p(b.sesion());
+        auto& [m, v] = p;
+        Isesion* w = v.Mostrar<Isesion>();
+
+        IngresarComo(w, "eva", "x");
+        QCOMPARE(m.mostrados.size(), 1);
+        QVERIFY2(m.ultimo().contains(aviso), qPrintable(m.ultimo()));
+        QCOMPARE(m.mostrados.last().icono, Mensajes::Icono::Critico);
+        QCOMPARE(b.sesion().estado.NivelUsuario, 0);
+        QVERIFY(b.sesion().estado.UsuarioActual.isEmpty());
+        QVERIFY(!v.Cargada<Sectores>());
+        QVERIFY(w->isVisible());
     }
 
     void sinConexionLaVentanaNoCambia()

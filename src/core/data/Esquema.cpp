@@ -50,6 +50,24 @@ const char* const kIndices[] = {
     "CREATE INDEX ix_boletosutilizados_nroboleto ON BoletosUtilizados (NroBoleto)",
 };
 
+// Version 2: the movement ledger, searched by form and ticket, by day and by operation (the
+// reconciliation reads the received ranges from that index alone), and the version with the first
+// settled run the ledger accounts for.
+const char* const kVersion2[] = {
+    "CREATE TABLE Movimientos (PID {ENTERO} NOT NULL PRIMARY KEY, Momento {MOMENTO}, Usuario {TEXTO}, "
+    "Sector {TEXTO}, Operacion {TEXTO}, Formula {ENTERO}, Desde {ENTERO}, Hasta {ENTERO}, Libreco {ENTERO}, "
+    "NrSerie {ENTERO}, Servicio {ENTERO}, FechaViaje {FECHA}, Detalle {TEXTO})",
+    "CREATE INDEX ix_movimientos_formula ON Movimientos (Formula, Desde)",
+    "CREATE INDEX ix_movimientos_momento ON Movimientos (Momento)",
+    "CREATE INDEX ix_movimientos_operacion ON Movimientos (Operacion, Desde, Hasta)",
+    "CREATE TABLE VersionEsquema (Version {ENTERO} NOT NULL, PrimerRun {ENTERO} NOT NULL)",
+};
+
+bool Contiene(const QStringList& tablas, const QString& tabla)
+{
+    return tablas.contains(tabla, Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 QStringList Sentencias(const Dialecto& dialecto)
@@ -62,18 +80,57 @@ QStringList Sentencias(const Dialecto& dialecto)
     return s;
 }
 
-void Crear(Sesion& sesion)
+QStringList SentenciasVersion(const Dialecto& dialecto, int version)
 {
-    Transaccion t(sesion);
-    for (const QString& s : Sentencias(sesion.dialecto()))
-        Ejecutar(sesion, s);
-    t.Confirmar();
+    QStringList s;
+    if (version == 2) {
+        for (const char* t : kVersion2)
+            s << dialecto.Ddl(QString::fromLatin1(t));
+    }
+    return s;
 }
 
 QStringList Tablas()
 {
-    return {"Usuarios", "SECTORES", "Rutas", "Servicios", "HabilitServ", "Formularios",
-            "BOLETOS", "Librecos", "ServiciosAsig", "DatosLibrecos", "BoletosUtilizados"};
+    return {"Usuarios", "SECTORES", "Rutas", "Servicios", "HabilitServ", "Formularios", "BOLETOS", "Librecos",
+            "ServiciosAsig", "DatosLibrecos", "BoletosUtilizados", "Movimientos", "VersionEsquema"};
+}
+
+int LeerVersion(const Sesion& sesion)
+{
+    const QStringList tablas = sesion.db().tables();
+    if (Contiene(tablas, QStringLiteral("VersionEsquema"))) {
+        const auto v = Escalar(sesion, QStringLiteral("SELECT Version FROM VersionEsquema"));
+        return v ? v->toInt() : 1;
+    }
+    return Contiene(tablas, QStringLiteral("BOLETOS")) ? 1 : 0;
+}
+
+Comprobacion ComprobarVersion(const Sesion& sesion)
+{
+    const int v = LeerVersion(sesion);
+    if (v == 0)
+        return {EstadoVersion::SinTablas, v,
+                QStringLiteral("La base de datos no tiene las tablas de Librecos. Créelas con: librecos-admin init")};
+    if (v < VersionActual)
+        return {EstadoVersion::Antigua, v,
+                QStringLiteral("La base de datos está en la versión %1 y este programa usa la versión %2. "
+                               "Actualícela con: librecos-admin actualizar")
+                    .arg(v)
+                    .arg(VersionActual)};
+    if (v > VersionActual)
+        return {EstadoVersion::Nueva, v,
+                QStringLiteral("La base de datos está en la versión %1, más nueva que la versión %2 de este "
+                               "programa. Use la versión de Librecos que la actualizó.")
+                    .arg(v)
+                    .arg(VersionActual)};
+    return {EstadoVersion::Vigente, v, {}};
+}
+
+qint64 PrimerRunContado(const Sesion& sesion)
+{
+    const auto v = Escalar(sesion, QStringLiteral("SELECT PrimerRun FROM VersionEsquema"));
+    return v ? v->toLongLong() : 1;
 }
 
 }  // namespace esquema

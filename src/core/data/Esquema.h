@@ -1,19 +1,59 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class Dialecto;
 class Sesion;
 
+// The tables and their versions. Version 1 is the eleven tables of the offices' first database;
+// each later version is a step on top of the one before, and a new database takes every step.
 namespace esquema {
 
-// CREATE TABLE and CREATE INDEX statements of the eleven tables for one engine.
+// Version 2 adds the movement ledger and the table that records the version.
+constexpr int VersionActual = 2;
+
+// CREATE TABLE and CREATE INDEX statements of the eleven tables of version 1 for one engine.
 QStringList Sentencias(const Dialecto& dialecto);
 
-// Creates the tables and indexes in one transaction; the administration tool's "init".
+// The DDL of the step that takes a database from version - 1 to version (2 .. VersionActual).
+QStringList SentenciasVersion(const Dialecto& dialecto, int version);
+
+// Creates the current version in one transaction; the administration tool's "init".
 void Crear(Sesion& sesion);
 
-// Names of the eleven tables, in creation order.
+// Names of every table of the current version, in creation order.
 QStringList Tablas();
+
+// 0 when the database holds none of the tables, 1 for the eleven tables without a recorded
+// version, otherwise the version recorded.
+int LeerVersion(const Sesion& sesion);
+
+enum class EstadoVersion { Vigente, Antigua, Nueva, SinTablas };
+
+struct Comprobacion {
+    EstadoVersion estado = EstadoVersion::Vigente;
+    int version = VersionActual;
+    QString mensaje;  // what to tell the user; empty when the version is the current one
+    bool usable() const { return estado == EstadoVersion::Vigente; }
+};
+
+// Whether this program can work on the database, and what to do when not. The log-in calls it
+// right after the connection opens.
+Comprobacion ComprobarVersion(const Sesion& sesion);
+
+// The first BoletosUtilizados key the ledger accounts for: the runs recorded before the ledger
+// began are outside its balance.
+qint64 PrimerRunContado(const Sesion& sesion);
+
+struct Actualizacion {
+    enum class Resultado { Actualizada, YaVigente, Rechazada };
+    Resultado resultado = Resultado::Rechazada;
+    QString mensaje;
+};
+
+// Takes a database of an older version to the current one in one transaction. Taking version 1
+// to 2 records as the ledger's opening balance every free stock range and every open booklet.
+Actualizacion Actualizar(Sesion& sesion);
 
 }  // namespace esquema

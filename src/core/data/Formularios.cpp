@@ -1,5 +1,7 @@
 #include "Formularios.h"
 
+#include "Cifras.h"
+#include "Libro.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -10,6 +12,19 @@ namespace {
 
 // A null QString binds as SQL NULL; the catalogue keeps text, empty when there is none.
 QString Texto(const QString& t) { return t.isNull() ? QStringLiteral("") : t; }
+
+void AnotarFormulario(Sesion& s, libro::Operacion op, qint64 pid, const QString& formulario, qint16 activado)
+{
+    libro::Movimiento m;
+    bool ok = false;
+    const int numero = formulario.toInt(&ok);
+    if (SoloCifras(formulario) && ok)
+        m.Formula = numero;
+    m.Detalle = QStringLiteral("%1: formulario %2, %3")
+                    .arg(QString::number(pid), formulario,
+                         activado ? QStringLiteral("activado") : QStringLiteral("desactivado"));
+    libro::Anotar(s, op, m);
+}
 
 }  // namespace
 
@@ -30,8 +45,11 @@ ListaFormularios ListarFormularios(const Sesion& s, qint16 filtro)
 
 void ModificarFormulario(Sesion& s, qint16 pid, const QString& formulario, const QString& detalle, qint16 activado)
 {
+    Transaccion t(s);
     Ejecutar(s, QStringLiteral("update formularios set formulario = ?, detalle = ?, activado = ? where pid = ?"),
              {Texto(formulario), Texto(detalle), activado, pid});
+    AnotarFormulario(s, libro::Operacion::FormularioModificacion, pid, formulario, activado);
+    t.Confirmar();
 }
 
 qint16 AgregarFormulario(Sesion& s, const QString& formulario, const QString& detalle, qint16 activado)
@@ -42,6 +60,7 @@ qint16 AgregarFormulario(Sesion& s, const QString& formulario, const QString& de
         throw ErrorBD(QStringLiteral("No se pueden agregar más formularios: se alcanzó el número 32767"));
     Ejecutar(s, QStringLiteral("INSERT INTO Formularios (pid, formulario, Detalle, activado) VALUES (?, ?, ?, ?)"),
              {pid, Texto(formulario), Texto(detalle), activado});
+    AnotarFormulario(s, libro::Operacion::FormularioAlta, pid, formulario, activado);
     t.Confirmar();
     return static_cast<qint16>(pid);
 }

@@ -1,6 +1,7 @@
 #include "Librecos.h"
 
 #include "Cifras.h"
+#include "Libro.h"
 
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -121,6 +122,13 @@ bool AsignarLibreco(Sesion& s, const DatosAsignacion& d, const RangoElegido& r)
              QStringLiteral("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) "
                             "VALUES (?, ?, ?, ?, ?)"),
              {asignacion, d.fecha, d.servicio, libreco, r.pid});
+    libro::Movimiento m = libro::Boletos(r.desde, r.hasta);
+    m.Libreco = static_cast<qint32>(libreco);
+    m.NrSerie = d.nrSerie;
+    m.Servicio = d.servicio;
+    m.FechaViaje = d.fecha;
+    m.Detalle = d.hora + QLatin1Char(' ') + d.origen + QStringLiteral(" - ") + d.destino;
+    libro::Anotar(s, libro::Operacion::Asignacion, m);
     t.Confirmar();
     return true;
 }
@@ -138,9 +146,26 @@ std::optional<RangoElegido> AsignarLibrecos(Sesion& s, const DatosAsignacion& d,
 
 bool BorrarRango(Sesion& s, const RangoElegido& r)
 {
-    return Ejecutar(s, QStringLiteral("Delete from Boletos where PID = ? and Asignado = 0 and Desde = ? and Hasta = ?"),
-                    {r.pid, r.desde, r.hasta})
-        == 1;
+    Transaccion t(s);
+    if (Ejecutar(s, QStringLiteral("Delete from Boletos where PID = ? and Asignado = 0 and Desde = ? and Hasta = ?"),
+                 {r.pid, r.desde, r.hasta})
+        != 1)
+        return false;
+    libro::Movimiento m = libro::Boletos(r.desde, r.hasta);
+    m.Detalle = QStringLiteral("Rango ") + QString::number(r.pid);
+    libro::Anotar(s, libro::Operacion::Baja, m);
+    t.Confirmar();
+    return true;
+}
+
+std::optional<Viaje> ViajeDelLibreco(const Sesion& s, qint32 pid)
+{
+    Consulta c(s, s.dialecto().Primero(QStringLiteral("SELECT NroServicio, FECHA FROM ServiciosAsig WHERE Asignado = ? "
+                                                      "ORDER BY PID")),
+               {pid});
+    if (!c.Siguiente())
+        return std::nullopt;
+    return Viaje{c.Valor(0).toInt(), c.Valor(1).toDate()};
 }
 
 Desasignacion DesasignarLibreco(Sesion& s, const LibrecoVisto& l)
@@ -156,6 +181,7 @@ Desasignacion DesasignarLibreco(Sesion& s, const LibrecoVisto& l)
     if (desde->toInt() != l.desde)
         return Desasignacion::ConBoletosRendidos;
     const qint32 pid = l.pid;
+    const auto viaje = ViajeDelLibreco(s, pid);
     // Settling moves the booklet's first ticket past the start of its stock range.
     const auto rendido = Escalar(s, QStringLiteral("SELECT PID FROM Boletos WHERE NroLibreco = ? and Desde <> ?"),
                                  {pid, desde->toInt()});
@@ -167,6 +193,15 @@ Desasignacion DesasignarLibreco(Sesion& s, const LibrecoVisto& l)
              {pid});
     Ejecutar(s, QStringLiteral("Delete from Librecos where PID = ?"), {pid});
     Ejecutar(s, QStringLiteral("Delete from ServiciosAsig where Asignado = ?"), {pid});
+    libro::Movimiento m = libro::Boletos(l.desde, l.hasta);
+    m.Libreco = pid;
+    m.NrSerie = l.nrSerie;
+    m.Detalle = QStringLiteral("Vuelven al stock");
+    if (viaje) {
+        m.Servicio = viaje->servicio;
+        m.FechaViaje = viaje->fecha;
+    }
+    libro::Anotar(s, libro::Operacion::Desasignacion, m);
     t.Confirmar();
     return Desasignacion::Hecha;
 }

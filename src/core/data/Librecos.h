@@ -58,6 +58,13 @@ bool AsignarLibreco(Sesion& s, const DatosAsignacion& d, const RangoElegido& r);
 // free; then nothing at all is stored.
 std::optional<RangoElegido> AsignarLibrecos(Sesion& s, const DatosAsignacion& d, const QVector<RangoElegido>& rangos);
 
+// The service a booklet goes with and its travel date (the first link when there are more).
+struct Viaje {
+    qint32 servicio = 0;
+    QDate fecha;
+};
+std::optional<Viaje> ViajeDelLibreco(const Sesion& s, qint32 pid);
+
 // Deletes the free stock range the office saw. False when it is no longer free stock with that
 // key and those bounds (assigned, deleted, or its key given meanwhile to another range).
 bool BorrarRango(Sesion& s, const RangoElegido& r);

@@ -1,6 +1,8 @@
 #include "Rendicion.h"
 
 #include "Fechas.h"
+#include "Libro.h"
+#include "Librecos.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -139,14 +141,49 @@ bool RunValido(const RendicionReg& r)
 struct Limites {
     qint64 desde = 0;  // first unsettled ticket
     qint64 hasta = 0;  // last ticket
+    std::optional<qint32> nrSerie;
 };
 
 std::optional<Limites> LimitesDelLibreco(const Sesion& s, qint32 pid)
 {
-    Consulta c(s, QStringLiteral("SELECT DESDE, HASTA FROM Librecos WHERE PID = ?"), {pid});
+    Consulta c(s, QStringLiteral("SELECT DESDE, HASTA, NRSERIE FROM Librecos WHERE PID = ?"), {pid});
     if (!c.Siguiente())
         return std::nullopt;
-    return Limites{c.Valor(0).toLongLong(), c.Valor(1).toLongLong()};
+    Limites l{c.Valor(0).toLongLong(), c.Valor(1).toLongLong(), std::nullopt};
+    if (!c.Valor(2).isNull())
+        l.nrSerie = c.Valor(2).toInt();
+    return l;
+}
+
+// The ledger rows of one run: the run itself, and for a booklet finished by a sold or voided run
+// the unused tickets that go back to stock ("N" returns them with the run).
+void AnotarRun(Sesion& s, const RendicionReg& reg, const Limites& libreco, qint64 siguiente, bool finaliza)
+{
+    libro::Movimiento m = NoVendido(reg) ? libro::Boletos(reg.NroBoleto, libreco.hasta)
+                                         : libro::Boletos(reg.NroBoleto, siguiente - 1);
+    m.Libreco = reg.PID;
+    m.NrSerie = libreco.nrSerie;
+    if (const auto viaje = librecos::ViajeDelLibreco(s, reg.PID)) {
+        m.Servicio = viaje->servicio;
+        m.FechaViaje = viaje->fecha;
+    }
+    const QString devueltos = QStringLiteral("Vuelven al stock");
+    if (NoVendido(reg)) {
+        m.Detalle = devueltos;
+        libro::Anotar(s, libro::Operacion::RendicionN, m);
+        return;
+    }
+    m.Detalle = QString::number(siguiente - reg.NroBoleto) + QStringLiteral(" boletos");
+    libro::Anotar(s, reg.Codigo == QLatin1String("V") ? libro::Operacion::RendicionV : libro::Operacion::RendicionA, m);
+    if (!finaliza)
+        return;
+    libro::Movimiento cierre = libro::Boletos(siguiente, libreco.hasta);
+    cierre.Libreco = m.Libreco;
+    cierre.NrSerie = m.NrSerie;
+    cierre.Servicio = m.Servicio;
+    cierre.FechaViaje = m.FechaViaje;
+    cierre.Detalle = cierre.Desde ? devueltos : QStringLiteral("Sin boletos sobrantes");
+    libro::Anotar(s, libro::Operacion::Cierre, cierre);
 }
 
 // The booklet leaves its service: its tickets from siguiente on go back to free stock, or its
@@ -209,6 +246,8 @@ Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
              QStringLiteral("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
                             "VALUES (?, ?, ?, ?, ?, ?)"),
              {run, dato, reg.NroBoleto, reg.Codigo, cantidad, carga});
+    // Before Finalizar, which removes the booklet's link to its service.
+    AnotarRun(s, reg, *libreco, siguiente, finaliza);
     if (finaliza)
         Finalizar(s, reg.PID, *stock, siguiente, libreco->hasta);
     t.Confirmar();
@@ -217,18 +256,27 @@ Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
 
 Correccion ActualizarDatoLibreco(Sesion& s, qint64 valor, qint16 campo, qint32 nrSerie, qint32 pidVisto)
 {
-    static const char* const kSentencias[] = {
-        "UPDATE Librecos SET nrointerno = ? WHERE NRSERIE = ?",
-        "UPDATE Librecos SET conductor1 = ? WHERE NRSERIE = ?",
-        "UPDATE Librecos SET conductor2 = ? WHERE NRSERIE = ?",
+    struct Campo {
+        const char* sentencia;
+        const char* nombre;
     };
-    if (campo < 0 || campo >= qint16(std::size(kSentencias)) || valor < std::numeric_limits<qint32>::min() ||
+    static const Campo kCampos[] = {
+        {"UPDATE Librecos SET nrointerno = ? WHERE NRSERIE = ?", "Interno"},
+        {"UPDATE Librecos SET conductor1 = ? WHERE NRSERIE = ?", "Conductor 1"},
+        {"UPDATE Librecos SET conductor2 = ? WHERE NRSERIE = ?", "Conductor 2"},
+    };
+    if (campo < 0 || campo >= qint16(std::size(kCampos)) || valor < std::numeric_limits<qint32>::min() ||
         valor > std::numeric_limits<qint32>::max())
         return Correccion::Rechazada;
     Transaccion t(s);
     if (!Escalar(s, QStringLiteral("SELECT PID FROM Librecos WHERE PID = ? AND NRSERIE = ?"), {pidVisto, nrSerie}))
         return Correccion::SinLibreco;
-    Ejecutar(s, QString::fromLatin1(kSentencias[campo]), {static_cast<qint32>(valor), nrSerie});
+    Ejecutar(s, QString::fromLatin1(kCampos[campo].sentencia), {static_cast<qint32>(valor), nrSerie});
+    libro::Movimiento m;
+    m.Libreco = pidVisto;
+    m.NrSerie = nrSerie;
+    m.Detalle = QString::fromLatin1(kCampos[campo].nombre) + QLatin1Char(' ') + QString::number(valor);
+    libro::Anotar(s, libro::Operacion::Correccion, m);
     t.Confirmar();
     return Correccion::Hecha;
 }

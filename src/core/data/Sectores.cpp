@@ -1,11 +1,28 @@
 #include "Sectores.h"
 
+#include "Libro.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
 #include <limits>
 
 namespace sectores {
+
+namespace {
+
+void AnotarSector(Sesion& s, libro::Operacion op, qint64 pid, const QString& centro, qint16 habilitado,
+                  qint16 perDiaAnt)
+{
+    libro::Movimiento m;
+    // One arg() call, so that a % in the typed name is kept as typed.
+    m.Detalle = QStringLiteral("%1: %2, %3, %4 días anteriores")
+                    .arg(QString::number(pid), centro,
+                         habilitado ? QStringLiteral("habilitado") : QStringLiteral("deshabilitado"),
+                         QString::number(perDiaAnt));
+    libro::Anotar(s, op, m);
+}
+
+}  // namespace
 
 ListaSectores ListarSectores(const Sesion& s)
 {
@@ -36,14 +53,18 @@ qint16 AgregarSector(Sesion& s, const QString& centro, qint16 habilitado, qint16
         throw ErrorBD(QStringLiteral("No se pueden agregar más sectores: se alcanzó el número 32767"));
     Ejecutar(s, QStringLiteral("INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES (?, ?, ?, ?, ?)"),
              {pid, pid, centro, habilitado, perDiaAnt});
+    AnotarSector(s, libro::Operacion::SectorAlta, pid, centro, habilitado, perDiaAnt);
     t.Confirmar();
     return static_cast<qint16>(pid);
 }
 
 void ModificarSector(Sesion& s, qint16 pid, const QString& centro, qint16 habilitado, qint16 perDiaAnt)
 {
+    Transaccion t(s);
     Ejecutar(s, QStringLiteral("UPDATE SECTORES SET CENTRO = ?, HABILITADO = ?, PerDiaAnt = ? WHERE PID = ?"),
              {centro, habilitado, perDiaAnt, pid});
+    AnotarSector(s, libro::Operacion::SectorModificacion, pid, centro, habilitado, perDiaAnt);
+    t.Confirmar();
 }
 
 qint32 ContarSectores(const Sesion& s)

@@ -1,5 +1,6 @@
 #include "Servicios.h"
 
+#include "Libro.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -31,6 +32,36 @@ ListaServicios LeerLista(Consulta& c)
         l.Reg.append(LeerServicio(c));
     l.Cantidad = static_cast<qint32>(l.Reg.size() - 1);
     return l;
+}
+
+// The statements behind the weekday and disabled-flag maintenance; the public operations add
+// their ledger row around them.
+void QuitarDias(Sesion& s, qint16 pid)
+{
+    Ejecutar(s, QStringLiteral("Delete from HabilitServ where IDServ = ?"), {pid});
+}
+
+void FijarDeshabilitado(Sesion& s, qint16 pid, qint16 valor)
+{
+    Ejecutar(s, QStringLiteral("Update Servicios set Deshabilitado = ? where PID = ?"), {valor, pid});
+}
+
+void MarcarDia(Sesion& s, qint16 pid, qint16 dia)
+{
+    s.EscribirLog(QStringLiteral("Deshabilitando servicio %1 para el dia %2 de la semana").arg(pid).arg(dia));
+    const QString columna = QString::fromLatin1(kColumnas[dia]);
+    if (Escalar(s, QStringLiteral("Select IDServ From HabilitServ where IDServ = ?"), {pid}))
+        Ejecutar(s, QStringLiteral("Update HabilitServ Set %1 = 1 where IDServ = ?").arg(columna), {pid});
+    else
+        Ejecutar(s, QStringLiteral("Insert Into HabilitServ (IDServ, %1) values ( ?, 1 )").arg(columna), {pid});
+}
+
+void AnotarServicio(Sesion& s, libro::Operacion op, qint16 pid, const QString& detalle)
+{
+    libro::Movimiento m;
+    m.Servicio = pid;
+    m.Detalle = detalle;
+    libro::Anotar(s, op, m);
 }
 
 }  // namespace
@@ -106,6 +137,28 @@ qint16 AgregarServicio(Sesion& s, qint16 codigo, const QString& horario, const Q
     Ejecutar(s, QStringLiteral("INSERT INTO Servicios (pid, codigo, numero, horario, origen, destino, formula, ruta) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
              {pid, codigo, pid, horario, origen, destino, formula, ruta});
+    libro::Movimiento m;
+    m.Servicio = static_cast<qint32>(pid);
+    bool ok = false;
+    if (const int f = formula.toInt(&ok); ok)
+        m.Formula = f;
+    m.Detalle = QStringLiteral("%1 %2 - %3, formulario %4, ruta %5, sector %6")
+                    .arg(horario, origen, destino, formula, QString::number(ruta), QString::number(codigo));
+    libro::Anotar(s, libro::Operacion::ServicioAlta, m);
+    t.Confirmar();
+    return static_cast<qint16>(pid);
+}
+
+qint16 AgregarRuta(Sesion& s, const QString& nombre)
+{
+    Transaccion t(s);
+    const qint64 pid = s.ProximoPid(QStringLiteral("Rutas"));
+    if (pid > std::numeric_limits<qint16>::max())
+        throw ErrorBD(QStringLiteral("No se pueden agregar más rutas: se alcanzó el número 32767"));
+    Ejecutar(s, QStringLiteral("INSERT INTO Rutas (PID, Ruta) VALUES (?, ?)"), {pid, nombre});
+    libro::Movimiento m;
+    m.Detalle = QString::number(pid) + QStringLiteral(": ") + nombre;
+    libro::Anotar(s, libro::Operacion::RutaAlta, m);
     t.Confirmar();
     return static_cast<qint16>(pid);
 }
@@ -142,37 +195,47 @@ DiasServicio LeerDiasServicio(const Sesion& s, qint16 pid)
 
 void BorrarDiasServicio(Sesion& s, qint16 pid)
 {
-    Ejecutar(s, QStringLiteral("Delete from HabilitServ where IDServ = ?"), {pid});
+    Transaccion t(s);
+    QuitarDias(s, pid);
+    AnotarServicio(s, libro::Operacion::ServicioModificacion, pid, QStringLiteral("Corre todos los días"));
+    t.Confirmar();
 }
 
 void DeshabilitarServicio(Sesion& s, qint16 pid, qint16 valor)
 {
-    Ejecutar(s, QStringLiteral("Update Servicios set Deshabilitado = ? where PID = ?"), {valor, pid});
+    Transaccion t(s);
+    FijarDeshabilitado(s, pid, valor);
+    AnotarServicio(s, libro::Operacion::ServicioModificacion, pid,
+                   valor ? QStringLiteral("Deshabilitado") : QStringLiteral("Habilitado"));
+    t.Confirmar();
 }
 
 void MarcarDiaSinServicio(Sesion& s, qint16 pid, qint16 dia)
 {
     if (dia < 0 || dia > 6)
         throw ErrorBD(QStringLiteral("Día de la semana fuera de rango: ") + QString::number(dia));
-    s.EscribirLog(QStringLiteral("Deshabilitando servicio %1 para el dia %2 de la semana").arg(pid).arg(dia));
-    const QString columna = QString::fromLatin1(kColumnas[dia]);
     Transaccion t(s);
-    if (Escalar(s, QStringLiteral("Select IDServ From HabilitServ where IDServ = ?"), {pid}))
-        Ejecutar(s, QStringLiteral("Update HabilitServ Set %1 = 1 where IDServ = ?").arg(columna), {pid});
-    else
-        Ejecutar(s, QStringLiteral("Insert Into HabilitServ (IDServ, %1) values ( ?, 1 )").arg(columna), {pid});
+    MarcarDia(s, pid, dia);
+    AnotarServicio(s, libro::Operacion::ServicioModificacion, pid,
+                   QStringLiteral("No corre: ") + QString::fromLatin1(kColumnas[dia]));
     t.Confirmar();
 }
 
 void ModificarDiasServicio(Sesion& s, qint16 pid, const std::array<bool, 7>& sinServicio, bool deshabilitar)
 {
     Transaccion t(s);
-    BorrarDiasServicio(s, pid);
-    DeshabilitarServicio(s, pid, deshabilitar ? 1 : 0);
+    QuitarDias(s, pid);
+    FijarDeshabilitado(s, pid, deshabilitar ? 1 : 0);
+    QStringList dias;
     for (qint16 k = 0; k < 7; ++k) {
-        if (sinServicio[k])
-            MarcarDiaSinServicio(s, pid, k);
+        if (sinServicio[k]) {
+            MarcarDia(s, pid, k);
+            dias << QString::fromLatin1(kColumnas[k]);
+        }
     }
+    const QString detalle = (deshabilitar ? QStringLiteral("Deshabilitado") : QStringLiteral("Habilitado")) +
+                            QStringLiteral("; no corre: ") + (dias.isEmpty() ? QStringLiteral("-") : dias.join(' '));
+    AnotarServicio(s, libro::Operacion::ServicioModificacion, pid, detalle);
     t.Confirmar();
 }
 

@@ -1,6 +1,7 @@
 #include "Stock.h"
 
 #include "Cifras.h"
+#include "Libro.h"
 
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -104,6 +105,9 @@ bool GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& formula)
         throw ErrorBD(QStringLiteral("No se pueden cargar más rangos: se alcanzó el número 2147483647"));
     Ejecutar(s, QStringLiteral("INSERT INTO BOLETOS (PID, Desde, hasta, formula, Asignado, Fecha) values (?, ?, ?, ?, 0, ?)"),
              {pid, desde, hasta, formula, fecha});
+    libro::Movimiento m = libro::Boletos(desde, hasta);
+    m.Detalle = QStringLiteral("Formulario ") + formula;
+    libro::Anotar(s, libro::Operacion::Carga, m);
     t.Confirmar();
     return true;
 }

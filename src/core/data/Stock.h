@@ -53,7 +53,8 @@ Carga CortarEnLibrecos(qint64 formula, qint64 ini, qint64 fin);
 bool FormulaEnServicio(const Sesion& s, qint16 formula);
 
 // Stores a free range loaded today. A range that shares any ticket with a stored range, of
-// whatever form, is refused: false, nothing stored. The check and the insert hold the write lock.
+// whatever form, is refused: false, nothing stored. The check, the insert and its ledger row hold
+// the write lock.
 bool GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& formula);
 
 }  // namespace stock

@@ -1,5 +1,6 @@
 #include "Usuarios.h"
 
+#include "Libro.h"
 #include "codec/Contrasenas.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -17,31 +18,58 @@ qint16 ClaveUsuario(qint64 pid)
     return static_cast<qint16>(pid);
 }
 
+// The ledger row of a log-in attempt: the name as typed, never the password.
+void AnotarIngreso(Sesion& s, const QString& usuario, bool aceptado, const QString& detalle)
+{
+    libro::Movimiento m;
+    m.Usuario = usuario;
+    m.Detalle = detalle;
+    libro::Anotar(s, aceptado ? libro::Operacion::Ingreso : libro::Operacion::IngresoRechazado, m);
+}
+
+QString DetalleUsuario(const UsuarioReg& rec)
+{
+    // One arg() call, so that a % in a typed name is kept as typed.
+    return QStringLiteral("Usuario %1 (%2), nivel %3").arg(rec.Nusuario, rec.Nombre, QString::number(rec.Nivel));
+}
+
 }  // namespace
 
 UsuarioReg ValidarUsuario(Sesion& s, const QString& usuario, const QString& contra)
 {
+    s.estado.UsuarioActual.clear();
     UsuarioReg r;
     QString guardada;
     {
         // Only the first row counts: log-in names are not unique.
         Consulta c(s, QStringLiteral("SELECT PID, Contra, Nombre, Nivel From Usuarios where Nusuario= ?"),
                    {usuario.toLower()});
-        if (!c.Siguiente())
+        if (!c.Siguiente()) {
+            AnotarIngreso(s, usuario, false, QStringLiteral("Usuario inexistente"));
             return r;
+        }
         r.PID = static_cast<qint16>(c.Valor(0).toInt());
         guardada = c.Valor(1).toString();
         r.Nombre = c.Valor(2).toString();
         r.Nivel = static_cast<qint16>(c.Valor(3).toInt());
     }
     const contrasenas::Verificacion v = contrasenas::Verificar(contra, guardada);
-    if (!v.valida)
+    if (!v.valida) {
+        AnotarIngreso(s, usuario, false, QStringLiteral("Clave incorrecta"));
         return UsuarioReg{};
+    }
     r.Valido = true;
     r.Fecha = s.FechaServidor();
+    // Hashing is slow: done before the write lock is taken.
+    const QString hash = v.reescribir ? contrasenas::Hash(contra) : QString();
+    Transaccion t(s);
     if (v.reescribir)
-        Ejecutar(s, QStringLiteral("Update usuarios set contra = ? where pid = ?"),
-                 {contrasenas::Hash(contra), r.PID});
+        Ejecutar(s, QStringLiteral("Update usuarios set contra = ? where pid = ?"), {hash, r.PID});
+    AnotarIngreso(s, usuario, r.Nivel > 0, r.Nivel > 0 ? QStringLiteral("Nivel %1").arg(r.Nivel)
+                                                        : QStringLiteral("Usuario inhabilitado"));
+    t.Confirmar();
+    if (r.Nivel > 0)
+        s.estado.UsuarioActual = usuario.toLower();
     return r;
 }
 
@@ -71,18 +99,41 @@ qint16 AgregarUsuario(Sesion& s, const UsuarioReg& rec)
         pid = ClaveUsuario(s.ProximoPid(QStringLiteral("Usuarios")));
     Ejecutar(s, QStringLiteral("Insert Into Usuarios (PID, Contra, Nombre, Nivel, Nusuario) Values (?, ?, ?, ?, ?)"),
              {pid, hash, rec.Nombre, rec.Nivel, rec.Nusuario});
+    libro::Movimiento m;
+    m.Detalle = QString::number(pid) + QStringLiteral(": ") + DetalleUsuario(rec);
+    libro::Anotar(s, libro::Operacion::UsuarioAlta, m);
     t.Confirmar();
     return pid;
 }
 
 void ModificarUsuario(Sesion& s, const UsuarioReg& rec)
 {
-    if (rec.Contra.isEmpty())
+    const QString hash = rec.Contra.isEmpty() ? QString() : contrasenas::Hash(rec.Contra);
+    Transaccion t(s);
+    if (hash.isEmpty())
         Ejecutar(s, QStringLiteral("Update Usuarios set Nombre = ?, Nivel = ?, Nusuario = ? where PID = ?"),
                  {rec.Nombre, rec.Nivel, rec.Nusuario, rec.PID});
     else
         Ejecutar(s, QStringLiteral("Update Usuarios set Contra = ?, Nombre = ?, Nivel = ?, Nusuario = ? where PID = ?"),
-                 {contrasenas::Hash(rec.Contra), rec.Nombre, rec.Nivel, rec.Nusuario, rec.PID});
+                 {hash, rec.Nombre, rec.Nivel, rec.Nusuario, rec.PID});
+    libro::Movimiento m;
+    m.Detalle = QString::number(rec.PID) + QStringLiteral(": ") + DetalleUsuario(rec) +
+                (hash.isEmpty() ? QString() : QStringLiteral(", clave cambiada"));
+    libro::Anotar(s, libro::Operacion::UsuarioModificacion, m);
+    t.Confirmar();
+}
+
+bool CambiarContra(Sesion& s, const QString& nusuario, const QString& contra)
+{
+    const QString hash = contrasenas::Hash(contra);
+    Transaccion t(s);
+    if (Ejecutar(s, QStringLiteral("UPDATE Usuarios SET Contra = ? WHERE Nusuario = ?"), {hash, nusuario.toLower()}) == 0)
+        return false;
+    libro::Movimiento m;
+    m.Detalle = QStringLiteral("Usuario ") + nusuario.toLower();
+    libro::Anotar(s, libro::Operacion::UsuarioClave, m);
+    t.Confirmar();
+    return true;
 }
 
 qint16 ProximoPidUsuario(const Sesion& s) { return ClaveUsuario(s.ProximoPid(QStringLiteral("Usuarios"))); }

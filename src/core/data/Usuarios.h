@@ -11,6 +11,8 @@ namespace usuarios {
 // The user whose log-in name is `usuario` in lower case, checked against `contra` as typed.
 // Nivel 0 with Valido false: unknown user or wrong password; Nivel 0 with Valido true: a disabled
 // user. A row still holding a readable password is rewritten with its hash once it matches.
+// Every attempt leaves a ledger row with the name as typed; a user of level 1 to 3 becomes the
+// session's UsuarioActual, anything else leaves nobody logged in.
 UsuarioReg ValidarUsuario(Sesion& s, const QString& usuario, const QString& contra);
 
 // Every user; Cantidad is the number of rows (-1 when there is none).
@@ -22,6 +24,9 @@ qint16 AgregarUsuario(Sesion& s, const UsuarioReg& rec);
 
 // Updates the row with rec.PID. An empty rec.Contra keeps the stored password.
 void ModificarUsuario(Sesion& s, const UsuarioReg& rec);
+
+// Replaces the password of every user with that log-in name; false when there is none.
+bool CambiarContra(Sesion& s, const QString& nusuario, const QString& contra);
 
 // The PID a new user is offered: the highest plus one, 1 on an empty table.
 qint16 ProximoPidUsuario(const Sesion& s);

@@ -33,6 +33,17 @@ QString Dialecto::FechaServidor() const
     return {};
 }
 
+QString Dialecto::MomentoServidor() const
+{
+    // SQLite's CURRENT_TIMESTAMP is UTC, unlike its date('now', 'localtime') the offices see.
+    switch (motor_) {
+    case Motor::SQLite: return QStringLiteral("datetime('now', 'localtime')");
+    case Motor::PostgreSQL: return QStringLiteral("LOCALTIMESTAMP(0)");
+    case Motor::SQLServer: return QStringLiteral("CURRENT_TIMESTAMP");
+    }
+    return {};
+}
+
 QStringList Dialecto::InicioEscritura() const
 {
     switch (motor_) {
@@ -53,5 +64,8 @@ QString Dialecto::Ddl(const QString& plantilla) const
     s.replace(QStringLiteral("{CORTO}"), QStringLiteral("SMALLINT"));
     s.replace(QStringLiteral("{TEXTO}"), mssql ? QStringLiteral("NVARCHAR(255)") : QStringLiteral("VARCHAR(255)"));
     s.replace(QStringLiteral("{FECHA}"), QStringLiteral("DATE"));
+    s.replace(QStringLiteral("{MOMENTO}"), mssql ? QStringLiteral("DATETIME2(0)")
+                                          : motor_ == Motor::PostgreSQL ? QStringLiteral("TIMESTAMP(0)")
+                                                                        : QStringLiteral("DATETIME"));
     return s;
 }

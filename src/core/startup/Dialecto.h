@@ -18,13 +18,16 @@ public:
     // A query whose only column is today's date on the server.
     QString FechaServidor() const;
 
+    // An expression for the server's local date and time to the second, for a value in a statement.
+    QString MomentoServidor() const;
+
     // Statements that open a writing transaction holding the write lock, so that a highest-plus-one
     // key read inside it cannot be read by another office before this one commits.
     QStringList InicioEscritura() const;
     // True where the driver's own transaction call must open the transaction first.
     bool TransaccionDelDriver() const { return motor_ != Motor::SQLite; }
 
-    // DDL: the schema is written with {ENTERO}, {CORTO}, {TEXTO}, {FECHA} placeholders.
+    // DDL: the schema is written with {ENTERO}, {CORTO}, {TEXTO}, {FECHA}, {MOMENTO} placeholders.
     QString Ddl(const QString& plantilla) const;
 
 private:

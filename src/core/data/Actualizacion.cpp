@@ -1,0 +1,125 @@
+#include "Esquema.h"
+
+#include "Libro.h"
+#include "startup/Consulta.h"
+#include "startup/Sesion.h"
+
+#include <QSet>
+
+namespace esquema {
+
+namespace {
+
+struct Apertura {
+    int rangos = 0;
+    int librecos = 0;
+};
+
+// Every free stock range, so that the tickets already in stock count as received.
+int AbrirStock(Sesion& s)
+{
+    QVector<libro::Movimiento> rangos;
+    {
+        Consulta c(s, QStringLiteral("SELECT PID, Desde, Hasta FROM BOLETOS WHERE Asignado = 0 ORDER BY Desde"));
+        while (c.Siguiente()) {
+            libro::Movimiento m = libro::Boletos(c.Valor(1).toLongLong(), c.Valor(2).toLongLong());
+            m.Detalle = QStringLiteral("Rango ") + c.Valor(0).toString();
+            rangos.append(m);
+        }
+    }
+    for (const libro::Movimiento& m : rangos)
+        libro::Anotar(s, libro::Operacion::AperturaStock, m);
+    return int(rangos.size());
+}
+
+// Every open booklet with its unsettled tickets; what was settled before the ledger began stays
+// outside its balance, with the runs that settled it.
+int AbrirLibrecos(Sesion& s)
+{
+    QVector<libro::Movimiento> librecos;
+    {
+        Consulta c(s, QStringLiteral("SELECT Librecos.PID, Librecos.DESDE, Librecos.HASTA, Librecos.NRSERIE, "
+                                     "ServiciosAsig.NroServicio, ServiciosAsig.FECHA FROM Librecos LEFT JOIN "
+                                     "ServiciosAsig ON ServiciosAsig.Asignado = Librecos.PID ORDER BY Librecos.PID"));
+        QSet<qint32> vistos;
+        while (c.Siguiente()) {
+            const qint32 pid = c.Valor(0).toInt();
+            // A booklet linked twice to services is still one booklet.
+            if (vistos.contains(pid))
+                continue;
+            vistos.insert(pid);
+            libro::Movimiento m = libro::Boletos(c.Valor(1).toLongLong(), c.Valor(2).toLongLong());
+            m.Libreco = pid;
+            if (!c.Valor(3).isNull())
+                m.NrSerie = c.Valor(3).toInt();
+            if (!c.Valor(4).isNull())
+                m.Servicio = c.Valor(4).toInt();
+            m.FechaViaje = c.Valor(5).toDate();
+            librecos.append(m);
+        }
+    }
+    for (const libro::Movimiento& m : librecos)
+        libro::Anotar(s, libro::Operacion::AperturaLibreco, m);
+    return int(librecos.size());
+}
+
+// Version 2: the ledger and the version table, then the opening balance of what the tables hold.
+Apertura Paso2(Sesion& s)
+{
+    for (const QString& ddl : SentenciasVersion(s.dialecto(), 2))
+        Ejecutar(s, ddl);
+    Ejecutar(s, QStringLiteral("INSERT INTO VersionEsquema (Version, PrimerRun) VALUES (?, ?)"),
+             {2, s.ProximoPid(QStringLiteral("BoletosUtilizados"))});
+    Apertura a;
+    a.rangos = AbrirStock(s);
+    a.librecos = AbrirLibrecos(s);
+    return a;
+}
+
+void AnotarEsquema(Sesion& s, const QString& detalle)
+{
+    libro::Movimiento m;
+    m.Detalle = detalle;
+    libro::Anotar(s, libro::Operacion::Esquema, m);
+}
+
+}  // namespace
+
+void Crear(Sesion& sesion)
+{
+    Transaccion t(sesion);
+    for (const QString& s : Sentencias(sesion.dialecto()))
+        Ejecutar(sesion, s);
+    Paso2(sesion);
+    AnotarEsquema(sesion, QStringLiteral("Tablas creadas en la versión %1").arg(VersionActual));
+    t.Confirmar();
+}
+
+Actualizacion Actualizar(Sesion& sesion)
+{
+    using R = Actualizacion::Resultado;
+    Transaccion t(sesion);
+    const Comprobacion c = ComprobarVersion(sesion);
+    switch (c.estado) {
+    case EstadoVersion::Vigente:
+        return {R::YaVigente, QStringLiteral("La base de datos ya está en la versión %1").arg(VersionActual)};
+    case EstadoVersion::SinTablas:
+    case EstadoVersion::Nueva:
+        return {R::Rechazada, c.mensaje};
+    case EstadoVersion::Antigua:
+        break;
+    }
+    // Only version 1 precedes the current one.
+    const Apertura a = Paso2(sesion);
+    const QString detalle = QStringLiteral("Actualizada de la versión %1 a la %2; saldo inicial: %3 rangos libres y "
+                                           "%4 librecos abiertos")
+                                .arg(c.version)
+                                .arg(VersionActual)
+                                .arg(a.rangos)
+                                .arg(a.librecos);
+    AnotarEsquema(sesion, detalle);
+    t.Confirmar();
+    return {R::Actualizada, detalle};
+}
+
+}  // namespace esquema

@@ -1,0 +1,200 @@
+#include "Libro.h"
+
+#include "Stock.h"
+#include "startup/Consulta.h"
+#include "startup/Sesion.h"
+
+namespace libro {
+
+namespace {
+
+struct Definicion {
+    Operacion op;
+    const char* codigo;
+    const char* descripcion;
+};
+
+const Definicion kOperaciones[] = {
+    {Operacion::Ingreso, "INGRESO", "Ingreso al sistema"},
+    {Operacion::IngresoRechazado, "INGRESO_RECHAZADO", "Ingreso rechazado"},
+    {Operacion::Carga, "CARGA", "Carga de stock"},
+    {Operacion::Baja, "BAJA", "Baja de un rango libre"},
+    {Operacion::Asignacion, "ASIGNACION", "Asignación de libreco"},
+    {Operacion::Desasignacion, "DESASIGNACION", "Desasignación de libreco"},
+    {Operacion::RendicionV, "RENDICION_V", "Rendición: vendidos"},
+    {Operacion::RendicionA, "RENDICION_A", "Rendición: anulados"},
+    {Operacion::RendicionN, "RENDICION_N", "Rendición: no vendidos, vuelven al stock"},
+    {Operacion::Cierre, "CIERRE", "Fin del libreco: sobrantes al stock"},
+    {Operacion::Correccion, "CORRECCION", "Corrección de interno o conductor"},
+    {Operacion::UsuarioAlta, "USUARIO_ALTA", "Alta de usuario"},
+    {Operacion::UsuarioModificacion, "USUARIO_MODIFICACION", "Modificación de usuario"},
+    {Operacion::UsuarioClave, "USUARIO_CLAVE", "Cambio de clave"},
+    {Operacion::FormularioAlta, "FORMULARIO_ALTA", "Alta de formulario"},
+    {Operacion::FormularioModificacion, "FORMULARIO_MODIFICACION", "Modificación de formulario"},
+    {Operacion::ServicioAlta, "SERVICIO_ALTA", "Alta de servicio"},
+    {Operacion::ServicioModificacion, "SERVICIO_MODIFICACION", "Modificación de servicio"},
+    {Operacion::SectorAlta, "SECTOR_ALTA", "Alta de sector"},
+    {Operacion::SectorModificacion, "SECTOR_MODIFICACION", "Modificación de sector"},
+    {Operacion::RutaAlta, "RUTA_ALTA", "Alta de ruta"},
+    {Operacion::AperturaStock, "APERTURA_STOCK", "Saldo inicial: rango libre"},
+    {Operacion::AperturaLibreco, "APERTURA_LIBRECO", "Saldo inicial: libreco abierto"},
+    {Operacion::Esquema, "ESQUEMA", "Tablas creadas o actualizadas"},
+};
+
+const Definicion& Buscar(Operacion op)
+{
+    for (const Definicion& d : kOperaciones) {
+        if (d.op == op)
+            return d;
+    }
+    return kOperaciones[0];
+}
+
+// The text columns hold 255 characters; what a user typed is kept up to there.
+constexpr qsizetype kLargoTexto = 255;
+
+QVariant Texto(const QString& t)
+{
+    return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t.left(kLargoTexto));
+}
+
+QVariant Numero(const std::optional<qint32>& n)
+{
+    return n ? QVariant(*n) : QVariant(QMetaType::fromType<int>());
+}
+
+std::optional<qint32> LeerNumero(const QVariant& v)
+{
+    return v.isNull() ? std::nullopt : std::optional<qint32>(v.toInt());
+}
+
+// PostgreSQL and SQL Server hand back a date and time; SQLite its text "yyyy-MM-dd hh:mm:ss".
+QDateTime LeerMomento(const QVariant& v)
+{
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+const char* const kColumnas =
+    "SELECT PID, Momento, Usuario, Sector, Operacion, Formula, Desde, Hasta, Libreco, NrSerie, Servicio, "
+    "FechaViaje, Detalle FROM Movimientos";
+
+QVector<Movimiento> Leer(const Sesion& s, const QString& sql, const QVariantList& valores)
+{
+    QVector<Movimiento> l;
+    Consulta c(s, sql, valores);
+    while (c.Siguiente()) {
+        Movimiento m;
+        m.PID = c.Valor(0).toLongLong();
+        m.Momento = LeerMomento(c.Valor(1));
+        m.Usuario = c.Valor(2).toString();
+        m.Sector = c.Valor(3).toString();
+        m.Codigo = c.Valor(4).toString();
+        m.Formula = LeerNumero(c.Valor(5));
+        m.Desde = LeerNumero(c.Valor(6));
+        m.Hasta = LeerNumero(c.Valor(7));
+        m.Libreco = LeerNumero(c.Valor(8));
+        m.NrSerie = LeerNumero(c.Valor(9));
+        m.Servicio = LeerNumero(c.Valor(10));
+        m.FechaViaje = c.Valor(11).toDate();
+        m.Detalle = c.Valor(12).toString();
+        l.append(m);
+    }
+    return l;
+}
+
+}  // namespace
+
+QString Codigo(Operacion op) { return QString::fromLatin1(Buscar(op).codigo); }
+
+QString Descripcion(Operacion op) { return QString::fromUtf8(Buscar(op).descripcion); }
+
+std::optional<Operacion> DeCodigo(const QString& codigo)
+{
+    for (const Definicion& d : kOperaciones) {
+        if (codigo == QLatin1String(d.codigo))
+            return d.op;
+    }
+    return std::nullopt;
+}
+
+QVector<Operacion> Operaciones()
+{
+    QVector<Operacion> l;
+    for (const Definicion& d : kOperaciones)
+        l.append(d.op);
+    return l;
+}
+
+Movimiento Boletos(qint64 desde, qint64 hasta)
+{
+    Movimiento m;
+    if (desde > hasta)
+        return m;
+    m.Desde = static_cast<qint32>(desde);
+    m.Hasta = static_cast<qint32>(hasta);
+    m.Formula = FormulaDe(*m.Desde);
+    return m;
+}
+
+void Anotar(Sesion& s, Operacion op, Movimiento m)
+{
+    // A log-in attempt names the user as typed, before anyone is logged in.
+    if (op != Operacion::Ingreso && op != Operacion::IngresoRechazado) {
+        m.Usuario = s.estado.UsuarioActual;
+        m.Sector = s.estado.SectorActual;
+    }
+    Transaccion t(s);
+    const qint64 pid = s.ProximoPid(QStringLiteral("Movimientos"));
+    Ejecutar(s,
+             QStringLiteral("INSERT INTO Movimientos (PID, Momento, Usuario, Sector, Operacion, Formula, Desde, Hasta, "
+                            "Libreco, NrSerie, Servicio, FechaViaje, Detalle) "
+                            "VALUES (?, %1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                 .arg(s.dialecto().MomentoServidor()),
+             {pid, Texto(m.Usuario), Texto(m.Sector), Codigo(op), Numero(m.Formula), Numero(m.Desde),
+              Numero(m.Hasta), Numero(m.Libreco), Numero(m.NrSerie), Numero(m.Servicio), m.FechaViaje,
+              Texto(m.Detalle)});
+    t.Confirmar();
+}
+
+Listado Listar(const Sesion& s, const Filtro& f)
+{
+    if (f.desde.isValid() && f.hasta.isValid() && f.desde > f.hasta)
+        return {QStringLiteral("La fecha inicial es posterior a la final"), {}};
+    QString sql = QString::fromLatin1(kColumnas) + QStringLiteral(" WHERE 1 = 1");
+    QVariantList valores;
+    // Whole days: from the first day's start to the start of the day after the last.
+    if (f.desde.isValid()) {
+        sql += QStringLiteral(" AND Momento >= ?");
+        valores << f.desde;
+    }
+    if (f.hasta.isValid()) {
+        sql += QStringLiteral(" AND Momento < ?");
+        valores << f.hasta.addDays(1);
+    }
+    if (!f.usuario.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND LOWER(Usuario) = ?");
+        valores << f.usuario.trimmed().toLower();
+    }
+    if (f.operacion) {
+        sql += QStringLiteral(" AND Operacion = ?");
+        valores << Codigo(*f.operacion);
+    }
+    return {{}, Leer(s, sql + QStringLiteral(" ORDER BY PID"), valores)};
+}
+
+Listado HistoriaBoleto(const Sesion& s, const QString& numero)
+{
+    const auto n = stock::LeerNumero(numero);
+    if (!n || *n > stock::NumeroMaximo)
+        return {QStringLiteral("El número de boleto debe tener solo cifras y no pasar de 2147483647"), {}};
+    const auto boleto = static_cast<qint32>(*n);
+    // The form narrows the search to the rows of one form's index entries.
+    return {{}, Leer(s,
+                     QString::fromLatin1(kColumnas) +
+                         QStringLiteral(" WHERE Formula = ? AND Desde <= ? AND Hasta >= ? ORDER BY PID"),
+                     {FormulaDe(boleto), boleto, boleto})};
+}
+
+}  // namespace libro

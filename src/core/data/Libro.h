@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+class Sesion;
+
+// The movement ledger: one row for every write the data operations make, added inside the
+// operation's own transaction so that it never disagrees with the tables. Rows are only added.
+namespace libro {
+
+// The fixed operation codes. Ticket movements carry the form, the first and last ticket and, where
+// they apply, the booklet and service.
+enum class Operacion {
+    Ingreso,                 // INGRESO: a log-in accepted (Usuario is the name as typed)
+    IngresoRechazado,        // INGRESO_RECHAZADO: a log-in refused
+    Carga,                   // CARGA: a stock range received
+    Baja,                    // BAJA: a free stock range deleted
+    Asignacion,              // ASIGNACION: a free range handed to a service as a booklet
+    Desasignacion,           // DESASIGNACION: an untouched booklet back to free stock
+    RendicionV,              // RENDICION_V: a run settled as sold
+    RendicionA,              // RENDICION_A: a run settled as voided
+    RendicionN,              // RENDICION_N: the rest returned unsold, back to free stock
+    Cierre,                  // CIERRE: a finished booklet's unused tickets back to free stock
+    Correccion,              // CORRECCION: bus or driver of a booklet corrected
+    UsuarioAlta,             // USUARIO_ALTA
+    UsuarioModificacion,     // USUARIO_MODIFICACION
+    UsuarioClave,            // USUARIO_CLAVE: a password replaced (never the password itself)
+    FormularioAlta,          // FORMULARIO_ALTA
+    FormularioModificacion,  // FORMULARIO_MODIFICACION
+    ServicioAlta,            // SERVICIO_ALTA
+    ServicioModificacion,    // SERVICIO_MODIFICACION: weekdays or disabled flag
+    SectorAlta,              // SECTOR_ALTA
+    SectorModificacion,      // SECTOR_MODIFICACION
+    RutaAlta,                // RUTA_ALTA
+    AperturaStock,           // APERTURA_STOCK: a free range found when the ledger began
+    AperturaLibreco,         // APERTURA_LIBRECO: an open booklet's unsettled tickets found then
+    Esquema,                 // ESQUEMA: tables created or upgraded
+};
+
+QString Codigo(Operacion op);
+// What the code means, for lists shown to people.
+QString Descripcion(Operacion op);
+std::optional<Operacion> DeCodigo(const QString& codigo);
+QVector<Operacion> Operaciones();
+
+// The form of a full ticket number: the digits before its six-digit serial.
+constexpr qint32 FormulaDe(qint32 numero) { return numero / 1000000; }
+
+// One ledger row. On writing, Anotar sets PID, Momento, Usuario and Sector, except that a log-in
+// attempt gives the user name as typed and no sector.
+struct Movimiento {
+    qint64 PID = 0;
+    QDateTime Momento;  // server date and time
+    QString Usuario;
+    QString Sector;
+    QString Codigo;     // the operation's code
+    std::optional<qint32> Formula;
+    std::optional<qint32> Desde;
+    std::optional<qint32> Hasta;
+    std::optional<qint32> Libreco;  // Librecos.PID
+    std::optional<qint32> NrSerie;  // the booklet's serial, how the offices name it
+    std::optional<qint32> Servicio;
+    QDate FechaViaje;
+    QString Detalle;
+};
+
+// A ticket movement from desde to hasta, with the form of desde; an empty range (hasta before
+// desde) leaves the bounds and the form empty.
+Movimiento Boletos(qint64 desde, qint64 hasta);
+
+// Adds the row for op with the session's user and sector, the server time and the next key.
+// Call it inside the writing operation's transaction; alone it opens its own.
+void Anotar(Sesion& s, Operacion op, Movimiento m);
+
+struct Filtro {
+    QDate desde;  // first day, none when null
+    QDate hasta;  // last day, none when null
+    QString usuario;  // any user when empty; compared without regard to case
+    std::optional<Operacion> operacion;
+};
+
+// A list of ledger rows, oldest first, or why there is none.
+struct Listado {
+    QString error;  // empty when the query ran
+    QVector<Movimiento> movimientos;
+};
+
+// The rows the filter lets through.
+Listado Listar(const Sesion& s, const Filtro& f);
+
+// Every row that moved the ticket numbered as typed: digits only, at most 2147483647.
+Listado HistoriaBoleto(const Sesion& s, const QString& numero);
+
+}  // namespace libro

@@ -1,0 +1,206 @@
+#include "BaseDePrueba.h"
+
+#include "data/Conciliacion.h"
+#include "data/Esquema.h"
+#include "data/Libro.h"
+#include "data/Rendicion.h"
+#include "startup/Consulta.h"
+
+#include <QTest>
+
+using esquema::EstadoVersion;
+using Resultado = esquema::Actualizacion::Resultado;
+
+Q_DECLARE_METATYPE(EstadoVersion)
+Q_DECLARE_METATYPE(Resultado)
+
+namespace {
+
+const QDate kViaje(2026, 3, 5);
+
+// The tables of version 1 alone, as the offices' databases were before the ledger.
+void Version1(BaseDePrueba& b)
+{
+    b.Sql("DROP TABLE Movimientos");
+    b.Sql("DROP TABLE VersionEsquema");
+}
+
+void Booklet(BaseDePrueba& b, int pid, int desde, int hasta, int stock, int servicio)
+{
+    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES (?, ?, ?, '12', 1, ?, ?)",
+          {stock, desde, hasta, kViaje, pid});
+    b.Sql("INSERT INTO Librecos (PID, FECHA, HORA, ORIGEN, DESDE, HASTA, FORMULA, NRSERIE) "
+          "VALUES (?, ?, '08:30', 'Norte', ?, ?, 12, ?)",
+          {pid, kViaje, desde, hasta, 9000000 + pid});
+    b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (?, ?, ?, ?, ?)",
+          {pid, kViaje, servicio, pid, stock});
+}
+
+void Run(BaseDePrueba& b, int pid, int nro, const QString& codigo, int cantidad)
+{
+    b.Sql("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad) VALUES (?, ?, ?, ?, ?)",
+          {pid, pid, nro, codigo, cantidad});
+}
+
+// Years of work without a ledger: two free ranges, an untouched booklet, a booklet settled in
+// part, and a finished booklet whose runs and returned rest remain.
+void Historia(BaseDePrueba& b)
+{
+    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha) VALUES (1, 12000001, 12000050, '12', 0, ?)",
+          {kViaje});
+    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha) VALUES (2, 12000231, 12000250, '12', 0, ?)",
+          {kViaje});
+    Booklet(b, 1, 12000051, 12000100, 3, 17);
+    Booklet(b, 2, 12000101, 12000150, 4, 18);
+    Run(b, 1, 12000101, "V", 10);
+    Run(b, 2, 12000111, "A", 2);
+    b.Sql("UPDATE Librecos SET DESDE = 12000113 WHERE PID = 2");
+    Run(b, 3, 12000201, "V", 30);
+    Run(b, 4, 12000231, "N", 0);
+}
+
+int Contar(Sesion& s, const QString& sql) { return Escalar(s, "SELECT COUNT(*) FROM " + sql)->toInt(); }
+
+}  // namespace
+
+// Schema versions: what the program says of each, and the upgrade of a database made before the
+// ledger, which balances at once.
+class TstActualizacion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void comprobarVersion_data()
+    {
+        QTest::addColumn<QStringList>("sentencias");
+        QTest::addColumn<EstadoVersion>("estado");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("aviso");  // a part of the message
+        QTest::newRow("vigente") << QStringList{} << EstadoVersion::Vigente << esquema::VersionActual << "";
+        QTest::newRow("version 1") << QStringList{"DROP TABLE Movimientos", "DROP TABLE VersionEsquema"}
+                                   << EstadoVersion::Antigua << 1 << "librecos-admin actualizar";
+        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 3"} << EstadoVersion::Nueva << 3
+                                   << "más nueva que la versión 2";
+        QStringList todas;
+        for (const QString& t : esquema::Tablas())
+            todas << "DROP TABLE " + t;
+        QTest::newRow("sin tablas") << todas << EstadoVersion::SinTablas << 0 << "librecos-admin init";
+    }
+
+    void comprobarVersion()
+    {
+        QFETCH(QStringList, sentencias);
+        QFETCH(EstadoVersion, estado);
+        QFETCH(int, version);
+        QFETCH(QString, aviso);
+        BASE_DE_PRUEBA(b);
+        for (const QString& s : sentencias)
+            b.Sql(s);
+        const esquema::Comprobacion c = esquema::ComprobarVersion(b.sesion());
+        QCOMPARE(c.estado, estado);
+        QCOMPARE(c.version, version);
+        QCOMPARE(c.usable(), estado == EstadoVersion::Vigente);
+        QCOMPARE(c.mensaje.isEmpty(), aviso.isEmpty());
+        QVERIFY2(c.mensaje.contains(aviso), qPrintable(c.mensaje));
+    }
+
+    void actualizarVersion1()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        Version1(b);
+        Historia(b);
+        s.estado.UsuarioActual = "librecos-admin";
+
+        const esquema::Actualizacion a = esquema::Actualizar(s);
+        QCOMPARE(a.resultado, Resultado::Actualizada);
+        QVERIFY2(a.mensaje.contains("2 rangos libres y 2 librecos abiertos"), qPrintable(a.mensaje));
+        QCOMPARE(esquema::LeerVersion(s), esquema::VersionActual);
+        QCOMPARE(esquema::PrimerRunContado(s), 5);
+
+        QStringList apertura;
+        for (const libro::Movimiento& m : libro::Listar(s, {}).movimientos)
+            apertura << QString("%1 %2-%3 %4 %5").arg(m.Codigo).arg(m.Desde.value_or(0)).arg(m.Hasta.value_or(0))
+                            .arg(m.Servicio.value_or(0)).arg(m.Usuario);
+        QCOMPARE(apertura, (QStringList{"APERTURA_STOCK 12000001-12000050 0 librecos-admin",
+                                        "APERTURA_STOCK 12000231-12000250 0 librecos-admin",
+                                        "APERTURA_LIBRECO 12000051-12000100 17 librecos-admin",
+                                        "APERTURA_LIBRECO 12000113-12000150 18 librecos-admin",
+                                        "ESQUEMA 0-0 0 librecos-admin"}));
+
+        // The balance holds from the first day: the runs settled before stay outside it.
+        conciliacion::Conciliacion c = conciliacion::Conciliar(s);
+        QVERIFY(c.cuadra());
+        QCOMPARE(c.formulas.size(), 1);
+        QCOMPARE(c.formulas[0].recibidos, 50 + 20 + 50 + 38);
+        QCOMPARE(c.formulas[0].vendidos, 0);
+
+        // And it goes on holding as the booklet settled in part is finished.
+        RendicionReg r;
+        static_cast<LibrecoReg&>(r) = rendicion::BuscarLibreco(s, 12000113, 0);
+        r.FechaAux = "16/03/2026";
+        r.Codigo = "V";
+        r.NroBoleto = 12000113;
+        r.Cantidad = 8;
+        r.Desasignar = true;
+        QCOMPARE(rendicion::GuardarRendicion(s, r), rendicion::Rendicion::Guardada);
+        c = conciliacion::Conciliar(s);
+        QVERIFY(c.cuadra());
+        QCOMPARE(c.formulas[0].vendidos, 8);
+        QCOMPARE(c.formulas[0].libres, 50 + 20 + 30);
+
+        // A second run changes nothing.
+        const int filas = Contar(s, "Movimientos");
+        QCOMPARE(esquema::Actualizar(s).resultado, Resultado::YaVigente);
+        QCOMPARE(Contar(s, "Movimientos"), filas);
+    }
+
+    void actualizarRechazada_data()
+    {
+        QTest::addColumn<QStringList>("sentencias");
+        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 3"};
+        QStringList todas;
+        for (const QString& t : esquema::Tablas())
+            todas << "DROP TABLE " + t;
+        QTest::newRow("sin tablas") << todas;
+    }
+
+    void actualizarRechazada()
+    {
+        QFETCH(QStringList, sentencias);
+        BASE_DE_PRUEBA(b);
+        for (const QString& s : sentencias)
+            b.Sql(s);
+        const int version = esquema::LeerVersion(b.sesion());
+        const esquema::Actualizacion a = esquema::Actualizar(b.sesion());
+        QCOMPARE(a.resultado, Resultado::Rechazada);
+        QVERIFY(!a.mensaje.isEmpty());
+        QCOMPARE(esquema::LeerVersion(b.sesion()), version);
+    }
+
+    // A step that fails half-way leaves the database as it was, on every engine: the ledger table
+    // made before the failing index goes too.
+    void actualizacionFallidaNoDejaNada()
+    {
+        BASE_DE_PRUEBA(b);
+        Version1(b);
+        Historia(b);
+        b.Sql("CREATE INDEX ix_movimientos_momento ON BOLETOS (Fecha)");
+        QVERIFY_THROWS_EXCEPTION(ErrorBD, esquema::Actualizar(b.sesion()));
+        QCOMPARE(esquema::LeerVersion(b.sesion()), 1);
+        QVERIFY(!b.sesion().db().tables().contains("movimientos", Qt::CaseInsensitive));
+    }
+
+    void crearDaLaVersionActual()
+    {
+        BASE_DE_PRUEBA(b);
+        QCOMPARE(esquema::LeerVersion(b.sesion()), esquema::VersionActual);
+        QCOMPARE(esquema::PrimerRunContado(b.sesion()), 1);
+        QVERIFY(esquema::ComprobarVersion(b.sesion()).usable());
+        const QVector<libro::Movimiento> l = libro::Listar(b.sesion(), {}).movimientos;
+        QCOMPARE(l.size(), 1);
+        QCOMPARE(l.first().Codigo, QString("ESQUEMA"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstActualizacion)
+#include "tst_actualizacion.moc"

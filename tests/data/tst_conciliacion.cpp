@@ -1,0 +1,275 @@
+#include "BaseDePrueba.h"
+
+#include "data/Conciliacion.h"
+#include "data/Libro.h"
+#include "data/Librecos.h"
+#include "data/Rendicion.h"
+#include "data/Stock.h"
+#include "startup/Consulta.h"
+
+#include <QTest>
+
+using conciliacion::PorFormula;
+using conciliacion::Tramo;
+
+Q_DECLARE_METATYPE(QVector<Tramo>)
+
+namespace {
+
+const QDate kViaje(2026, 3, 5);
+
+// Full ticket number of form 12.
+constexpr qint32 N(qint32 serie) { return 12000000 + serie; }
+
+void Cargar(Sesion& s, qint64 ini, qint64 fin)
+{
+    for (const stock::Rango& r : stock::CortarEnLibrecos(12, ini, fin).rangos)
+        QVERIFY(stock::GuardarRango(s, r.desde, r.hasta, "12"));
+}
+
+// The free range of form 12 that starts at desde.
+librecos::RangoElegido Libre(Sesion& s, qint32 desde)
+{
+    for (const LibrecoReg& r : librecos::ListarRangosLibresFormula(s, "12").Reg) {
+        if (r.Desde.toInt() == desde)
+            return {r.PID, desde, r.Hasta.toInt()};
+    }
+    return {};
+}
+
+qint32 Asignar(Sesion& s, qint32 desde)
+{
+    librecos::DatosAsignacion d;
+    d.fecha = kViaje;
+    d.hora = "08:30";
+    d.origen = "Norte";
+    d.destino = "Sur";
+    d.servicio = 17;
+    d.formula = 12;
+    d.nrSerie = 9000000 + desde % 1000;
+    const librecos::RangoElegido r = Libre(s, desde);
+    if (r.pid == 0 || librecos::AsignarLibrecos(s, d, {r}))
+        return 0;
+    return rendicion::BuscarLibreco(s, desde, 0).PID;
+}
+
+// A run settled the way the settlement screen hands it over, from the booklet found by nro.
+void Rendir(Sesion& s, const QString& codigo, qint32 nro, int cantidad, bool desasignar)
+{
+    RendicionReg r;
+    static_cast<LibrecoReg&>(r) = rendicion::BuscarLibreco(s, nro, 0);
+    QVERIFY(r.PID != 0);
+    r.FechaAux = "16/03/2026";
+    r.Codigo = codigo;
+    r.NroBoleto = nro;
+    r.Cantidad = static_cast<qint16>(cantidad);
+    r.Desasignar = desasignar;
+    QCOMPARE(rendicion::GuardarRendicion(s, r), rendicion::Rendicion::Guardada);
+}
+
+// The life of form 12, one step after another.
+void Paso(Sesion& s, int paso)
+{
+    switch (paso) {
+    case 1:  // 100 tickets cut into two booklets: 1-50 and 51-100
+        Cargar(s, 1, 100);
+        break;
+    case 2:
+        QVERIFY(Asignar(s, N(1)));
+        break;
+    case 3:
+        Rendir(s, "V", N(1), 10, false);
+        break;
+    case 4:  // voided to the last ticket: the stock row goes
+        Rendir(s, "A", N(11), 40, true);
+        break;
+    case 5:  // sold in part, the rest back to stock as 61-100
+        QVERIFY(Asignar(s, N(51)));
+        Rendir(s, "V", N(51), 10, false);
+        Rendir(s, "N", N(61), 0, true);
+        break;
+    case 6: {
+        const qint32 pid = Asignar(s, N(61));
+        QVERIFY(pid);
+        QCOMPARE(librecos::DesasignarLibreco(s, {pid, N(61), N(100), 9000061}), librecos::Desasignacion::Hecha);
+        break;
+    }
+    case 7:
+        QVERIFY(librecos::BorrarRango(s, Libre(s, N(61))));
+        break;
+    case 8:
+        Cargar(s, 101, 150);
+        break;
+    }
+}
+
+QStringList Historia(const Sesion& s, qint32 boleto)
+{
+    const libro::Listado l = libro::HistoriaBoleto(s, QString::number(boleto));
+    QStringList codigos;
+    for (const libro::Movimiento& m : l.movimientos)
+        codigos << m.Codigo;
+    return codigos;
+}
+
+PorFormula Formula12(const Sesion& s)
+{
+    const conciliacion::Conciliacion c = conciliacion::Conciliar(s, 12);
+    return c.formulas.value(0);
+}
+
+}  // namespace
+
+// Where every ticket received went, on one form through its whole life and after statements run
+// behind the program's back.
+class TstConciliacion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void historiaDeVida_data()
+    {
+        QTest::addColumn<int>("pasos");
+        QTest::addColumn<QList<qint64>>("totales");  // received, removed, free, in booklets, sold, voided
+        QTest::addColumn<QStringList>("historia61");
+        QTest::addColumn<QStringList>("historia11");
+        const QStringList h61 = {"CARGA", "ASIGNACION", "RENDICION_N", "ASIGNACION", "DESASIGNACION", "BAJA"};
+        const QStringList h11 = {"CARGA", "ASIGNACION", "RENDICION_A"};
+        QTest::newRow("carga cortada en librecos") << 1 << QList<qint64>{100, 0, 100, 0, 0, 0} << h61.mid(0, 1) << h11.mid(0, 1);
+        QTest::newRow("asignacion") << 2 << QList<qint64>{100, 0, 50, 50, 0, 0} << h61.mid(0, 1) << h11.mid(0, 2);
+        QTest::newRow("V en parte") << 3 << QList<qint64>{100, 0, 50, 40, 10, 0} << h61.mid(0, 1) << h11.mid(0, 2);
+        QTest::newRow("A hasta el final") << 4 << QList<qint64>{100, 0, 50, 0, 10, 40} << h61.mid(0, 1) << h11;
+        QTest::newRow("N vuelve al stock") << 5 << QList<qint64>{100, 0, 40, 0, 20, 40} << h61.mid(0, 3) << h11;
+        QTest::newRow("desasignacion") << 6 << QList<qint64>{100, 0, 40, 0, 20, 40} << h61.mid(0, 5) << h11;
+        QTest::newRow("baja de un rango libre") << 7 << QList<qint64>{100, 40, 0, 0, 20, 40} << h61 << h11;
+        QTest::newRow("segunda entrega") << 8 << QList<qint64>{150, 40, 50, 0, 20, 40} << h61 << h11;
+    }
+
+    void historiaDeVida()
+    {
+        QFETCH(int, pasos);
+        QFETCH(QList<qint64>, totales);
+        QFETCH(QStringList, historia61);
+        QFETCH(QStringList, historia11);
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        for (int paso = 1; paso <= pasos; ++paso) {
+            Paso(s, paso);
+            if (QTest::currentTestFailed())
+                return;
+            // The balance holds after every step, for every form.
+            QVERIFY2(conciliacion::Conciliar(s).cuadra(), qPrintable(QString("paso %1").arg(paso)));
+        }
+        const PorFormula p = Formula12(s);
+        QCOMPARE(p.formula, 12);
+        QCOMPARE((QList<qint64>{p.recibidos, p.retirados, p.libres, p.enLibrecos, p.vendidos, p.anulados}), totales);
+        QCOMPARE(p.esperados(), p.contados());
+        QCOMPARE(Historia(s, N(61)), historia61);
+        QCOMPARE(Historia(s, N(11)), historia11);
+    }
+
+    void aEspaldasDelPrograma_data()
+    {
+        QTest::addColumn<int>("pasos");
+        QTest::addColumn<QString>("sentencia");
+        QTest::addColumn<int>("formula");
+        QTest::addColumn<QVector<Tramo>>("faltantes");
+        QTest::addColumn<QVector<Tramo>>("duplicados");
+        QTest::newRow("rango libre borrado") << 8 << "DELETE FROM BOLETOS WHERE Desde = 12000101" << 12
+                                             << QVector<Tramo>{{N(101), N(150)}} << QVector<Tramo>{};
+        QTest::newRow("rango libre recortado") << 8 << "UPDATE BOLETOS SET Desde = 12000106 WHERE Desde = 12000101" << 12
+                                               << QVector<Tramo>{{N(101), N(105)}} << QVector<Tramo>{};
+        QTest::newRow("venta borrada") << 8 << "DELETE FROM BoletosUtilizados WHERE NroBoleto = 12000051" << 12
+                                       << QVector<Tramo>{{N(51), N(60)}} << QVector<Tramo>{};
+        QTest::newRow("libreco abierto borrado") << 3 << "DELETE FROM Librecos" << 12
+                                                 << QVector<Tramo>{{N(11), N(50)}} << QVector<Tramo>{};
+        QTest::newRow("libreco abierto vuelto libre") << 3 << "UPDATE BOLETOS SET Asignado = 0" << 12
+                                                      << QVector<Tramo>{} << QVector<Tramo>{{N(1), N(50)}};
+        QTest::newRow("libre anotado como anulado")
+            << 8 << "INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad) VALUES (99, 99, 12000121, 'A', 5)"
+            << 12 << QVector<Tramo>{} << QVector<Tramo>{{N(121), N(125)}};
+        QTest::newRow("stock nunca recibido")
+            << 1 << "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado) VALUES (99, 13000001, 13000010, '13', 0)"
+            << 13 << QVector<Tramo>{} << QVector<Tramo>{{13000001, 13000010}};
+    }
+
+    void aEspaldasDelPrograma()
+    {
+        QFETCH(int, pasos);
+        QFETCH(QString, sentencia);
+        QFETCH(int, formula);
+        QFETCH(QVector<Tramo>, faltantes);
+        QFETCH(QVector<Tramo>, duplicados);
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        for (int paso = 1; paso <= pasos; ++paso)
+            Paso(s, paso);
+        QVERIFY(conciliacion::Conciliar(s).cuadra());
+        b.Sql(sentencia);
+
+        const conciliacion::Conciliacion todas = conciliacion::Conciliar(s);
+        QVERIFY(!todas.cuadra());
+        const conciliacion::Conciliacion una = conciliacion::Conciliar(s, formula);
+        QVERIFY(una.error.isEmpty());
+        QCOMPARE(una.formulas.size(), 1);
+        const PorFormula p = una.formulas.first();
+        QCOMPARE(p.faltantes, faltantes);
+        QCOMPARE(p.duplicados, duplicados);
+        QVERIFY(!p.cuadra());
+        // The tickets listed are what the balance is short or over by.
+        qint64 falta = 0, sobra = 0;
+        for (const Tramo& t : p.faltantes)
+            falta += t.cantidad();
+        for (const Tramo& t : p.duplicados)
+            sobra += t.cantidad();
+        QCOMPARE(p.contados() - p.esperados(), sobra - falta);
+        // The form asked for and the same form among all of them agree.
+        for (const PorFormula& q : todas.formulas) {
+            if (q.formula == formula)
+                QCOMPARE(q.faltantes, faltantes);
+        }
+    }
+
+    void formulaPedida_data()
+    {
+        QTest::addColumn<int>("formula");
+        QTest::addColumn<bool>("conocida");
+        QTest::newRow("con boletos") << 12 << true;
+        QTest::newRow("catalogada sin boletos") << 30 << true;
+        QTest::newRow("desconocida") << 99 << false;
+        QTest::newRow("negativa") << -1 << false;
+        QTest::newRow("pasa de 32767") << 40000 << false;
+        QTest::newRow("sin numeros de 32 bits") << 3000 << false;
+    }
+
+    void formulaPedida()
+    {
+        QFETCH(int, formula);
+        QFETCH(bool, conocida);
+        BASE_DE_PRUEBA(b);
+        b.Sql("INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES (1, '30', '', 1)");
+        Paso(b.sesion(), 1);
+        const int movimientos = Escalar(b.sesion(), "SELECT COUNT(*) FROM Movimientos")->toInt();
+        const conciliacion::Conciliacion c = conciliacion::Conciliar(b.sesion(), formula);
+        QCOMPARE(c.error.isEmpty(), conocida);
+        QCOMPARE(c.formulas.size(), conocida ? 1 : 0);
+        if (conocida) {
+            QCOMPARE(c.formulas.first().formula, formula);
+            QVERIFY(c.cuadra());
+        }
+        QCOMPARE(Escalar(b.sesion(), "SELECT COUNT(*) FROM Movimientos")->toInt(), movimientos);
+    }
+
+    void ultimoNumeroPosible()
+    {
+        BASE_DE_PRUEBA(b);
+        // The last ticket of the last form that fits in 32 bits: the edge after it is past 32 bits.
+        QVERIFY(stock::GuardarRango(b.sesion(), 2147483600, 2147483647, "2147"));
+        QVERIFY(conciliacion::Conciliar(b.sesion()).cuadra());
+        b.Sql("UPDATE BOLETOS SET Hasta = 2147483640");
+        const conciliacion::Conciliacion c = conciliacion::Conciliar(b.sesion(), 2147);
+        QCOMPARE(c.formulas.value(0).faltantes, (QVector<Tramo>{{2147483641, 2147483647}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstConciliacion)
+#include "tst_conciliacion.moc"

@@ -1,0 +1,433 @@
+#include "BaseDePrueba.h"
+
+#include "data/Formularios.h"
+#include "data/Libro.h"
+#include "data/Librecos.h"
+#include "data/Rendicion.h"
+#include "data/Sectores.h"
+#include "data/Servicios.h"
+#include "data/Stock.h"
+#include "data/Usuarios.h"
+#include "startup/Consulta.h"
+
+#include <QSet>
+#include <QTest>
+#include <functional>
+
+using Operar = std::function<void(Sesion&)>;
+Q_DECLARE_METATYPE(Operar)
+
+namespace {
+
+const QDate kViaje(2026, 3, 5);
+
+// Stock row 7 free (12000101-12000150); stock row 8 (12000151-12000200) is booklet 3, serial
+// 9000042, on service 17 for kViaje. The office "ana" works in sector "Terminal".
+void Oficina(BaseDePrueba& b)
+{
+    b.Sql("INSERT INTO Servicios (PID, codigo, numero, formula, ruta) VALUES (17, 1, 17, '12', 1)");
+    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES "
+          "(7, 12000101, 12000150, '12', 0, ?, 0)", {kViaje});
+    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES "
+          "(8, 12000151, 12000200, '12', 1, ?, 3)", {kViaje});
+    b.Sql("INSERT INTO Librecos (PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE) VALUES "
+          "(3, ?, '08:30', 'Norte', 'Sur', 12000151, 12000200, 12, 9000042)", {kViaje});
+    b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (1, ?, 17, 3, 8)",
+          {kViaje});
+    b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (1, 'ana', 'x', 'Ana', 2)");
+    b.Sql("INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES (1, 1, 'Terminal', 1, 0)");
+    b.sesion().estado.UsuarioActual = "ana";
+    b.sesion().estado.SectorActual = "Terminal";
+}
+
+librecos::DatosAsignacion Servicio17()
+{
+    librecos::DatosAsignacion d;
+    d.fecha = kViaje;
+    d.hora = "08:30";
+    d.origen = "Norte";
+    d.destino = "Sur";
+    d.servicio = 17;
+    d.formula = 12;
+    d.nrSerie = 9000077;
+    return d;
+}
+
+// A run of booklet 3 as the settlement screen hands it over.
+RendicionReg Run(const QString& codigo, qint32 nro, int cantidad, bool desasignar)
+{
+    RendicionReg r;
+    r.PID = 3;
+    r.Formula = "12";
+    r.Fecha = "05/03/2026";
+    r.NrSerie = "9000042";
+    r.FechaAux = "16/03/2026";
+    r.Codigo = codigo;
+    r.NroBoleto = nro;
+    r.Cantidad = static_cast<qint16>(cantidad);
+    r.Desasignar = desasignar;
+    return r;
+}
+
+// A ledger row in short: code, tickets, booklet, serial, service.
+QString Corto(const libro::Movimiento& m)
+{
+    QString t = m.Codigo;
+    if (m.Desde)
+        t += QStringLiteral(" %1-%2").arg(*m.Desde).arg(*m.Hasta);
+    if (m.Libreco)
+        t += QStringLiteral(" L%1").arg(*m.Libreco);
+    if (m.NrSerie)
+        t += QStringLiteral(" N%1").arg(*m.NrSerie);
+    if (m.Servicio)
+        t += QStringLiteral(" S%1").arg(*m.Servicio);
+    return t;
+}
+
+QVector<libro::Movimiento> Todos(const Sesion& s) { return libro::Listar(s, {}).movimientos; }
+
+QStringList Cortos(const QVector<libro::Movimiento>& l)
+{
+    QStringList c;
+    for (const libro::Movimiento& m : l)
+        c << Corto(m);
+    return c;
+}
+
+// What the tables hold, to tell that an operation changed nothing.
+QString Estado(Sesion& s)
+{
+    QStringList e;
+    for (const QString& t : {"BOLETOS", "Librecos", "ServiciosAsig", "BoletosUtilizados", "Usuarios", "Movimientos"})
+        e << t + ":" + Escalar(s, "SELECT COUNT(*) FROM " + t)->toString();
+    e << Escalar(s, "SELECT SUM(Desde + Asignado) FROM BOLETOS")->toString();
+    e << Escalar(s, "SELECT SUM(DESDE) FROM Librecos")->toString();
+    return e.join(' ');
+}
+
+}  // namespace
+
+// The movement ledger: one row per write, inside the write's transaction, and none for a write
+// refused or failed.
+class TstLibro : public QObject {
+    Q_OBJECT
+
+private slots:
+    void unaFilaPorEscritura_data()
+    {
+        QTest::addColumn<Operar>("operar");
+        QTest::addColumn<QStringList>("filas");
+        using namespace librecos;
+        QTest::newRow("carga") << Operar([](Sesion& s) { stock::GuardarRango(s, 12000201, 12000250, "12"); })
+                               << QStringList{"CARGA 12000201-12000250"};
+        QTest::newRow("baja") << Operar([](Sesion& s) { BorrarRango(s, {7, 12000101, 12000150}); })
+                              << QStringList{"BAJA 12000101-12000150"};
+        QTest::newRow("asignacion") << Operar([](Sesion& s) { AsignarLibrecos(s, Servicio17(), {{7, 12000101, 12000150}}); })
+                                    << QStringList{"ASIGNACION 12000101-12000150 L4 N9000077 S17"};
+        QTest::newRow("desasignacion") << Operar([](Sesion& s) { DesasignarLibreco(s, {3, 12000151, 12000200, 9000042}); })
+                                       << QStringList{"DESASIGNACION 12000151-12000200 L3 N9000042 S17"};
+        QTest::newRow("V en parte") << Operar([](Sesion& s) { rendicion::GuardarRendicion(s, Run("V", 12000151, 10, false)); })
+                                    << QStringList{"RENDICION_V 12000151-12000160 L3 N9000042 S17"};
+        QTest::newRow("A que termina") << Operar([](Sesion& s) { rendicion::GuardarRendicion(s, Run("A", 12000151, 10, true)); })
+                                       << QStringList{"RENDICION_A 12000151-12000160 L3 N9000042 S17",
+                                                      "CIERRE 12000161-12000200 L3 N9000042 S17"};
+        QTest::newRow("V hasta el final") << Operar([](Sesion& s) { rendicion::GuardarRendicion(s, Run("V", 12000151, 50, true)); })
+                                          << QStringList{"RENDICION_V 12000151-12000200 L3 N9000042 S17",
+                                                         "CIERRE L3 N9000042 S17"};
+        QTest::newRow("N") << Operar([](Sesion& s) { rendicion::GuardarRendicion(s, Run("N", 12000151, 0, true)); })
+                           << QStringList{"RENDICION_N 12000151-12000200 L3 N9000042 S17"};
+        QTest::newRow("correccion") << Operar([](Sesion& s) { rendicion::ActualizarDatoLibreco(s, 44, 0, 9000042, 3); })
+                                    << QStringList{"CORRECCION L3 N9000042"};
+        QTest::newRow("usuario alta") << Operar([](Sesion& s) { usuarios::AgregarUsuario(s, {2, "Beto", "beto", 2, "clave"}); })
+                                      << QStringList{"USUARIO_ALTA"};
+        QTest::newRow("usuario modificacion") << Operar([](Sesion& s) { usuarios::ModificarUsuario(s, {1, "Ana", "ana", 1, ""}); })
+                                              << QStringList{"USUARIO_MODIFICACION"};
+        QTest::newRow("usuario clave") << Operar([](Sesion& s) { usuarios::CambiarContra(s, "ANA", "otra"); })
+                                       << QStringList{"USUARIO_CLAVE"};
+        QTest::newRow("formulario alta") << Operar([](Sesion& s) { formularios::AgregarFormulario(s, "15", "", 1); })
+                                         << QStringList{"FORMULARIO_ALTA"};
+        QTest::newRow("formulario modificacion") << Operar([](Sesion& s) { formularios::ModificarFormulario(s, 1, "16", "", 0); })
+                                                 << QStringList{"FORMULARIO_MODIFICACION"};
+        QTest::newRow("servicio alta") << Operar([](Sesion& s) { servicios::AgregarServicio(s, 1, "10:00", "A", "B", "12", 1); })
+                                       << QStringList{"SERVICIO_ALTA S18"};
+        QTest::newRow("servicio dias") << Operar([](Sesion& s) { servicios::ModificarDiasServicio(s, 17, {true}, false); })
+                                       << QStringList{"SERVICIO_MODIFICACION S17"};
+        QTest::newRow("servicio un dia") << Operar([](Sesion& s) { servicios::MarcarDiaSinServicio(s, 17, 6); })
+                                         << QStringList{"SERVICIO_MODIFICACION S17"};
+        QTest::newRow("servicio deshabilitado") << Operar([](Sesion& s) { servicios::DeshabilitarServicio(s, 17, 1); })
+                                                << QStringList{"SERVICIO_MODIFICACION S17"};
+        QTest::newRow("servicio todos los dias") << Operar([](Sesion& s) { servicios::BorrarDiasServicio(s, 17); })
+                                                 << QStringList{"SERVICIO_MODIFICACION S17"};
+        QTest::newRow("sector alta") << Operar([](Sesion& s) { sectores::AgregarSector(s, "Norte", 1, 2); })
+                                     << QStringList{"SECTOR_ALTA"};
+        QTest::newRow("sector modificacion") << Operar([](Sesion& s) { sectores::ModificarSector(s, 1, "Centro", 1, 2); })
+                                             << QStringList{"SECTOR_MODIFICACION"};
+        QTest::newRow("ruta alta") << Operar([](Sesion& s) { servicios::AgregarRuta(s, "COSTA"); })
+                                   << QStringList{"RUTA_ALTA"};
+    }
+
+    void unaFilaPorEscritura()
+    {
+        QFETCH(Operar, operar);
+        QFETCH(QStringList, filas);
+        BASE_DE_PRUEBA(b);
+        Oficina(b);
+        Sesion& s = b.sesion();
+        const int antes = Todos(s).size();
+        operar(s);
+        const QVector<libro::Movimiento> nuevos = Todos(s).mid(antes);
+        QCOMPARE(Cortos(nuevos), filas);
+        const QDate hoy = s.FechaServidor();
+        for (const libro::Movimiento& m : nuevos) {
+            QCOMPARE(m.Usuario, QString("ana"));
+            QCOMPARE(m.Sector, QString("Terminal"));
+            QCOMPARE(m.Momento.date(), hoy);
+            QVERIFY(!m.Detalle.isEmpty());
+            if (m.Desde)
+                QCOMPARE(*m.Formula, 12);
+        }
+    }
+
+    void rechazadaSinFila_data()
+    {
+        QTest::addColumn<Operar>("operar");
+        using namespace librecos;
+        QTest::newRow("carga superpuesta") << Operar([](Sesion& s) { QVERIFY(!stock::GuardarRango(s, 12000141, 12000160, "12")); });
+        QTest::newRow("baja de un rango asignado") << Operar([](Sesion& s) { QVERIFY(!BorrarRango(s, {8, 12000151, 12000200})); });
+        QTest::newRow("asignar un rango asignado")
+            << Operar([](Sesion& s) { QVERIFY(AsignarLibrecos(s, Servicio17(), {{8, 12000151, 12000200}})); });
+        QTest::newRow("el segundo rango ya no esta libre")
+            << Operar([](Sesion& s) { QVERIFY(AsignarLibrecos(s, Servicio17(), {{7, 12000101, 12000150}, {8, 12000151, 12000200}})); });
+        QTest::newRow("desasignar con boletos rendidos") << Operar([](Sesion& s) {
+            QCOMPARE(DesasignarLibreco(s, {3, 12000150, 12000200, 9000042}), Desasignacion::ConBoletosRendidos);
+        });
+        QTest::newRow("rendir desde otro boleto") << Operar([](Sesion& s) {
+            QCOMPARE(rendicion::GuardarRendicion(s, Run("V", 12000152, 5, false)), rendicion::Rendicion::NoEsPrimerBoleto);
+        });
+        QTest::newRow("corregir un libreco ajeno") << Operar([](Sesion& s) {
+            QCOMPARE(rendicion::ActualizarDatoLibreco(s, 44, 0, 9000042, 7), rendicion::Correccion::SinLibreco);
+        });
+        QTest::newRow("clave de un usuario inexistente") << Operar([](Sesion& s) { QVERIFY(!usuarios::CambiarContra(s, "nadie", "x")); });
+    }
+
+    void rechazadaSinFila()
+    {
+        QFETCH(Operar, operar);
+        BASE_DE_PRUEBA(b);
+        Oficina(b);
+        const QString antes = Estado(b.sesion());
+        operar(b.sesion());
+        QCOMPARE(Estado(b.sesion()), antes);
+    }
+
+    void fallidaSinFila_data()
+    {
+        QTest::addColumn<QString>("tabla");  // dropped before the operation, so that it fails
+        QTest::addColumn<Operar>("operar");
+        QTest::newRow("la asignacion no llega a enlazar el servicio") << "ServiciosAsig" << Operar([](Sesion& s) {
+            librecos::AsignarLibrecos(s, Servicio17(), {{7, 12000101, 12000150}});
+        });
+        QTest::newRow("la rendicion no llega a guardar el run") << "BoletosUtilizados" << Operar([](Sesion& s) {
+            rendicion::GuardarRendicion(s, Run("V", 12000151, 10, false));
+        });
+        QTest::newRow("la carga no llega al libro") << "Movimientos" << Operar([](Sesion& s) {
+            stock::GuardarRango(s, 12000201, 12000250, "12");
+        });
+        QTest::newRow("la baja no llega al libro") << "Movimientos" << Operar([](Sesion& s) {
+            librecos::BorrarRango(s, {7, 12000101, 12000150});
+        });
+    }
+
+    void fallidaSinFila()
+    {
+        QFETCH(QString, tabla);
+        QFETCH(Operar, operar);
+        BASE_DE_PRUEBA(b);
+        Oficina(b);
+        Sesion& s = b.sesion();
+        const int movimientos = Todos(s).size();
+        const QString stock = Escalar(s, "SELECT SUM(Desde + Asignado + PID) FROM BOLETOS")->toString();
+        const QString desde = Escalar(s, "SELECT DESDE FROM Librecos")->toString();
+        b.Sql("DROP TABLE " + tabla);
+        QVERIFY_THROWS_EXCEPTION(ErrorBD, operar(s));
+        QCOMPARE(Escalar(s, "SELECT SUM(Desde + Asignado + PID) FROM BOLETOS")->toString(), stock);
+        QCOMPARE(Escalar(s, "SELECT DESDE FROM Librecos")->toString(), desde);
+        if (tabla != "Movimientos")
+            QCOMPARE(Todos(s).size(), movimientos);
+    }
+
+    void ingreso_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("contra");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("detalle");
+        QTest::addColumn<QString>("actual");
+        QTest::newRow("aceptado") << "ANA" << "Secreta-1" << "INGRESO" << "Nivel 2" << "ana";
+        QTest::newRow("clave incorrecta") << "ana" << "Secreta-2" << "INGRESO_RECHAZADO" << "Clave incorrecta" << "";
+        QTest::newRow("inexistente") << "Nadie' OR '1'='1" << "Secreta-1" << "INGRESO_RECHAZADO" << "Usuario inexistente" << "";
+        QTest::newRow("inhabilitado") << "baja" << "Secreta-1" << "INGRESO_RECHAZADO" << "Usuario inhabilitado" << "";
+    }
+
+    void ingreso()
+    {
+        QFETCH(QString, usuario);
+        QFETCH(QString, contra);
+        QFETCH(QString, codigo);
+        QFETCH(QString, detalle);
+        QFETCH(QString, actual);
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        QVERIFY(usuarios::AgregarUsuario(s, {2, "Ana", "ana", 1, "Secreta-1"}));
+        QVERIFY(usuarios::AgregarUsuario(s, {0, "Baja", "baja", 3, "Secreta-1"}));
+        s.estado.UsuarioActual = "quien-estaba";
+        s.estado.SectorActual = "Terminal";
+        const int antes = Todos(s).size();
+        usuarios::ValidarUsuario(s, usuario, contra);
+        const QVector<libro::Movimiento> nuevos = Todos(s).mid(antes);
+        QCOMPARE(nuevos.size(), 1);
+        const libro::Movimiento& m = nuevos.first();
+        QCOMPARE(m.Codigo, codigo);
+        QCOMPARE(m.Usuario, usuario);
+        QCOMPARE(m.Sector, QString());
+        QCOMPARE(m.Detalle, detalle);
+        QCOMPARE(s.estado.UsuarioActual, actual);
+        // The password typed is in no column of the ledger.
+        QCOMPARE(Escalar(s, "SELECT COUNT(*) FROM Movimientos WHERE Detalle LIKE ? OR Usuario LIKE ?",
+                         {"%Secreta%", "%Secreta%"})->toInt(), 0);
+    }
+
+    void textoTipeadoTalCual()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        const QString nombre = "O'Brien %1 %3\"; DROP TABLE Movimientos; --";
+        usuarios::AgregarUsuario(s, {1, nombre, "obrien", 1, "x"});
+        servicios::AgregarRuta(s, nombre);
+        const QVector<libro::Movimiento> l = Todos(s);
+        QCOMPARE(l.size(), 3);  // the tables were created, then the two rows
+        QCOMPARE(l[1].Detalle, "1: Usuario obrien (" + nombre + "), nivel 1");
+        QCOMPARE(l[2].Detalle, "1: " + nombre);
+        // Longer than a column holds: kept up to its 255 characters, the operation goes through.
+        sectores::AgregarSector(s, QString(300, QChar(u'ñ')).left(250), 1, 0);
+        QCOMPARE(Todos(s).last().Detalle.size(), 255);
+    }
+
+    void listar_data()
+    {
+        QTest::addColumn<QDate>("desde");
+        QTest::addColumn<QDate>("hasta");
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("operacion");
+        QTest::addColumn<QList<int>>("filas");
+        const QDate d5(2026, 3, 5), d6(2026, 3, 6), d7(2026, 3, 7);
+        QTest::newRow("sin filtro") << QDate() << QDate() << "" << "" << QList<int>{1, 2, 3};
+        QTest::newRow("desde un dia") << d6 << QDate() << "" << "" << QList<int>{2, 3};
+        QTest::newRow("hasta un dia, hasta su ultimo segundo") << QDate() << d6 << "" << "" << QList<int>{1, 2};
+        QTest::newRow("un solo dia") << d6 << d6 << "" << "" << QList<int>{2};
+        QTest::newRow("usuario sin mayusculas") << QDate() << QDate() << "ANA" << "" << QList<int>{1, 2};
+        QTest::newRow("operacion") << QDate() << QDate() << "" << "CARGA" << QList<int>{1, 3};
+        QTest::newRow("todo junto") << d5 << d7 << "beto" << "CARGA" << QList<int>{3};
+        QTest::newRow("fechas al reves") << d7 << d5 << "" << "" << QList<int>{};
+    }
+
+    void listar()
+    {
+        QFETCH(QDate, desde);
+        QFETCH(QDate, hasta);
+        QFETCH(QString, usuario);
+        QFETCH(QString, operacion);
+        QFETCH(QList<int>, filas);
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        b.Sql("DELETE FROM Movimientos");
+        const struct {
+            const char* usuario;
+            libro::Operacion op;
+            const char* momento;
+        } filasLibro[] = {{"ana", libro::Operacion::Carga, "2026-03-05 10:00:00"},
+                          {"ana", libro::Operacion::Baja, "2026-03-06 23:59:59"},
+                          {"beto", libro::Operacion::Carga, "2026-03-07 00:00:00"}};
+        for (const auto& f : filasLibro) {
+            s.estado.UsuarioActual = f.usuario;
+            libro::Anotar(s, f.op, libro::Boletos(12000001, 12000050));
+        }
+        for (int pid = 1; pid <= 3; ++pid)
+            b.Sql("UPDATE Movimientos SET Momento = ? WHERE PID = ?", {filasLibro[pid - 1].momento, pid});
+
+        libro::Filtro f{desde, hasta, usuario, libro::DeCodigo(operacion)};
+        const libro::Listado l = libro::Listar(s, f);
+        QCOMPARE(l.error.isEmpty(), desde <= hasta || !desde.isValid() || !hasta.isValid());
+        QList<int> pids;
+        for (const libro::Movimiento& m : l.movimientos)
+            pids << int(m.PID);
+        QCOMPARE(pids, filas);
+        if (!l.movimientos.isEmpty())
+            QCOMPARE(l.movimientos.first().Momento.toString("yyyy-MM-dd HH:mm:ss"),
+                     QString(filasLibro[filas.first() - 1].momento));
+    }
+
+    void historiaNumeroInvalido_data()
+    {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<bool>("valido");
+        QTest::newRow("con letras") << "12000l01" << false;
+        QTest::newRow("vacio") << "" << false;
+        QTest::newRow("negativo") << "-12000101" << false;
+        QTest::newRow("pasa de 32 bits") << "2147483648" << false;
+        QTest::newRow("el ultimo de 32 bits") << "2147483647" << true;
+        QTest::newRow("con blancos alrededor") << " 12000101 " << true;
+    }
+
+    void historiaNumeroInvalido()
+    {
+        QFETCH(QString, numero);
+        QFETCH(bool, valido);
+        BASE_DE_PRUEBA(b);
+        QVERIFY(stock::GuardarRango(b.sesion(), 12000101, 12000150, "12"));
+        const libro::Listado l = libro::HistoriaBoleto(b.sesion(), numero);
+        QCOMPARE(l.error.isEmpty(), valido);
+        QCOMPARE(l.movimientos.size(), numero.trimmed() == "12000101" ? 1 : 0);
+    }
+
+    // Two offices loading stock at the same moment: each row keeps its own key and its ledger row.
+    void dosOficinasALaVez()
+    {
+        BASE_DE_PRUEBA(b);
+        auto cargar = [](Sesion& s, qint32 primero) {
+            int guardados = 0;
+            for (qint32 k = 0; k < 20; ++k)
+                guardados += stock::GuardarRango(s, primero + 50 * k, primero + 50 * k + 49, "12") ? 1 : 0;
+            return guardados;
+        };
+        QString error;
+        int mios = 0, suyos = 0;
+        {
+            OtraOficina otra(b, [&](Sesion& s2) { suyos = cargar(s2, 12100001); });
+            mios = cargar(b.sesion(), 12000001);
+            error = otra.Esperar();
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(mios + suyos, 40);
+        const QVector<libro::Movimiento> l = libro::Listar(b.sesion(), {{}, {}, {}, libro::Operacion::Carga}).movimientos;
+        QCOMPARE(l.size(), 40);
+        QCOMPARE(Escalar(b.sesion(), "SELECT COUNT(DISTINCT PID) FROM Movimientos")->toInt(), 41);
+        QCOMPARE(Escalar(b.sesion(), "SELECT MAX(PID) FROM Movimientos")->toInt(), 41);
+    }
+
+    void codigos()
+    {
+        QSet<QString> vistos;
+        for (libro::Operacion op : libro::Operaciones()) {
+            const QString c = libro::Codigo(op);
+            QVERIFY2(!vistos.contains(c), qPrintable(c));
+            vistos.insert(c);
+            QCOMPARE(libro::DeCodigo(c), std::optional<libro::Operacion>(op));
+            QVERIFY(!libro::Descripcion(op).isEmpty());
+        }
+        QVERIFY(!libro::DeCodigo("carga"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLibro)
+#include "tst_libro.moc"
