@@ -4,8 +4,10 @@
 #include "ABMLIBRECO.h"
 #include "ABMServicios.h"
 #include "AbmSect.h"
+#include "Conciliacion.h"
 #include "Configuracion.h"
 #include "Contexto.h"
+#include "Movimientos.h"
 #include "Usuarios.h"
 
 #include <QPushButton>
@@ -23,6 +25,8 @@ ABM::ABM(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     auto* Command3 = Boton("Command3", QStringLiteral("Servicios"));
     auto* Command4 = Boton("Command4", QStringLiteral("Rutas"));
     auto* Command5 = Boton("Command5", QStringLiteral("Formularios"));
+    auto* Conciliacion = Boton("Conciliacion", QStringLiteral("Conciliación de boletos"));
+    auto* Movimientos = Boton("Movimientos", QStringLiteral("Movimientos de boletos"));
     auto* Configurar = Boton("Configurar", QStringLiteral("Configurar programa"));
     auto* Command1 = Boton("Command1", QStringLiteral("Salir"));
 
@@ -33,6 +37,8 @@ ABM::ABM(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     connect(Command5, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<ABMForma>(); });
     connect(Command4, &QPushButton::clicked, this,
             [this] { ctx_.mensajes.Informar(this, QStringLiteral("Proximamente")); });
+    connect(Conciliacion, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<FrmConciliacion>(); });
+    connect(Movimientos, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<FrmMovimientos>(); });
     connect(Configurar, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<Configuracion>(); });
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
 }

@@ -9,11 +9,13 @@
 #include "AbmSect.h"
 #include "Asignacion.h"
 #include "CARGA.h"
+#include "Conciliacion.h"
 #include "Configuracion.h"
 #include "Consultas.h"
 #include "Contexto.h"
 #include "FrmBoletos.h"
 #include "Isesion.h"
+#include "Movimientos.h"
 #include "Sectores.h"
 #include "SelRutF.h"
 #include "Serv.h"
@@ -37,5 +39,6 @@ QList<PantallaDelCatalogo> CatalogoDePantallas()
             Entrada<Asignacion>("Asignacion"), Entrada<ABMServicios>("ABMServicios"), Entrada<AbmSect>("AbmSect"),
             Entrada<ABMLIBRECO>("ABMLIBRECO"), Entrada<Configuracion>("Configuracion"),
             Entrada<FrmBoletos>("FrmBoletos"), Entrada<Alarma>("Alarma"),
-            Entrada<Consultas>("Consultas"), Entrada<Serv2>("Serv2")};
+            Entrada<Consultas>("Consultas"), Entrada<Serv2>("Serv2"),
+            Entrada<FrmConciliacion>("FrmConciliacion"), Entrada<FrmMovimientos>("FrmMovimientos")};
 }

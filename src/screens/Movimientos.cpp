@@ -1,0 +1,156 @@
+#include "Movimientos.h"
+
+#include "Contexto.h"
+#include "GrillaMovimientos.h"
+#include "controls/Etiqueta.h"
+#include "controls/Grilla.h"
+#include "data/Fechas.h"
+#include "report/HojaMovimientos.h"
+#include "startup/Sesion.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FrmMovimientos::FrmMovimientos(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
+{
+    setObjectName(QStringLiteral("FrmMovimientos"));
+    setWindowTitle(QStringLiteral("Movimientos de boletos"));
+    Construir();
+    HoyEnLasFechas();
+}
+
+void FrmMovimientos::Construir()
+{
+    txtDesde = Caja("txtDesde");
+    txtHasta = Caja("txtHasta");
+    txtUsuario = Caja("txtUsuario");
+    cboOperacion = new QComboBox(this);
+    cboOperacion->setObjectName(QStringLiteral("cboOperacion"));
+    cboOperacion->addItem(QStringLiteral("Todas"));
+    for (libro::Operacion op : libro::Operaciones())
+        cboOperacion->addItem(libro::Descripcion(op), libro::Codigo(op));
+    cmdConsultar = new QPushButton(QStringLiteral("Consultar"), this);
+    cmdConsultar->setObjectName(QStringLiteral("cmdConsultar"));
+    msf = new Grilla(this);
+    msf->setObjectName(QStringLiteral("msf"));
+    grilla_movimientos::Disenar(*msf);
+    lblCantidad = Etiqueta(this, QStringLiteral("lblCantidad"), QString());
+    cmdExportar = new QPushButton(QStringLiteral("Exportar"), this);
+    cmdExportar->setObjectName(QStringLiteral("cmdExportar"));
+    cmdExportar->setEnabled(false);
+    cmdSalir = new QPushButton(QStringLiteral("Salir"), this);
+    cmdSalir->setObjectName(QStringLiteral("cmdSalir"));
+
+    auto* filtro = new QHBoxLayout;
+    filtro->addWidget(Etiqueta(this, QStringLiteral("lblDesde"), QStringLiteral("Desde (dd/mm/aaaa):"), txtDesde));
+    filtro->addWidget(txtDesde);
+    filtro->addWidget(Etiqueta(this, QStringLiteral("lblHasta"), QStringLiteral("Hasta:"), txtHasta));
+    filtro->addWidget(txtHasta);
+    filtro->addWidget(Etiqueta(this, QStringLiteral("lblUsuario"), QStringLiteral("Usuario:"), txtUsuario));
+    filtro->addWidget(txtUsuario);
+    filtro->addWidget(Etiqueta(this, QStringLiteral("lblOperacion"), QStringLiteral("Operación:"), cboOperacion));
+    filtro->addWidget(cboOperacion);
+    filtro->addWidget(cmdConsultar);
+    filtro->addStretch();
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(lblCantidad, 1);
+    pie->addWidget(cmdExportar);
+    pie->addWidget(cmdSalir);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(filtro);
+    v->addWidget(Etiqueta(this, QStringLiteral("lblMovimientos"), QStringLiteral("Movimientos:"), msf));
+    v->addWidget(msf, 1);
+    v->addLayout(pie);
+    txtDesde->setFocus();
+
+    connect(cmdConsultar, &QPushButton::clicked, this, &FrmMovimientos::Consultar_Click);
+    connect(cmdExportar, &QPushButton::clicked, this, &FrmMovimientos::Exportar_Click);
+    connect(cmdSalir, &QPushButton::clicked, this, &QWidget::close);
+}
+
+// Enter in any filter box runs the query, as pressing "Consultar" would.
+QLineEdit* FrmMovimientos::Caja(const char* nombre)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QLatin1String(nombre));
+    connect(e, &QLineEdit::returnPressed, this, &FrmMovimientos::Consultar_Click);
+    return e;
+}
+
+// Today's movements are what is asked for most; the server says which day that is.
+void FrmMovimientos::HoyEnLasFechas()
+{
+    Protegido(ctx_, this, [&] {
+        const QString hoy = FechaCorta(ctx_.sesion.FechaServidor());
+        txtDesde->setText(hoy);
+        txtHasta->setText(hoy);
+    });
+}
+
+std::optional<QDate> FrmMovimientos::Dia(QLineEdit* caja, const QString& cual)
+{
+    const QString tecleado = caja->text();
+    if (tecleado.trimmed().isEmpty())
+        return QDate();
+    const QString expandida = fechas::ExpandirFecha(tecleado.trimmed(), QDate::currentDate().year());
+    const QDate d = fechas::LeerFecha(expandida);
+    if (!d.isValid()) {
+        ctx_.mensajes.Informar(this, QStringLiteral("La fecha %1 \"%2\" no es válida: escríbala como dd/mm/aaaa.")
+                                         .arg(cual, tecleado));
+        caja->setFocus();
+        return std::nullopt;
+    }
+    caja->setText(expandida);
+    return d;
+}
+
+void FrmMovimientos::Consultar_Click()
+{
+    const auto desde = Dia(txtDesde, QStringLiteral("inicial"));
+    if (!desde)
+        return;
+    const auto hasta = Dia(txtHasta, QStringLiteral("final"));
+    if (!hasta)
+        return;
+    libro::Filtro f{*desde, *hasta, txtUsuario->text(), libro::DeCodigo(cboOperacion->currentData().toString())};
+    libro::Listado l;
+    if (!Protegido(ctx_, this, [&] { l = libro::Listar(ctx_.sesion, f); }))
+        return;
+    if (!l.error.isEmpty()) {
+        ctx_.mensajes.Informar(this, l.error + QStringLiteral("."));
+        txtDesde->setFocus();
+        return;
+    }
+    Filtro = f;
+    Lista = l.movimientos;
+    grilla_movimientos::Llenar(*msf, Lista);
+    lblCantidad->setText(Lista.size() == 1 ? QStringLiteral("1 movimiento.")
+                                           : QStringLiteral("%1 movimientos.").arg(Lista.size()));
+    cmdExportar->setEnabled(true);
+}
+
+// What was asked for, in words, for the head of the exported sheet.
+QString FrmMovimientos::Pedido() const
+{
+    QStringList partes;
+    if (Filtro.desde.isValid())
+        partes << QStringLiteral("desde el %1").arg(FechaCorta(Filtro.desde));
+    if (Filtro.hasta.isValid())
+        partes << QStringLiteral("hasta el %1").arg(FechaCorta(Filtro.hasta));
+    if (!Filtro.usuario.trimmed().isEmpty())
+        partes << QStringLiteral("usuario %1").arg(Filtro.usuario);
+    if (Filtro.operacion)
+        partes << QStringLiteral("operación: %1").arg(libro::Descripcion(*Filtro.operacion));
+    return partes.isEmpty() ? QStringLiteral("Todos los movimientos") : QStringLiteral("Movimientos ") + partes.join(", ");
+}
+
+void FrmMovimientos::Exportar_Click()
+{
+    EntregarHoja(ctx_, this, hoja_movimientos::Armar(QStringLiteral("MOVIMIENTOS DE BOLETOS"), Pedido(), Lista),
+                 QStringLiteral("Movimientos de boletos.xlsx"));
+}

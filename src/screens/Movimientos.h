@@ -1,0 +1,47 @@
+#pragma once
+
+#include "data/Libro.h"
+
+#include <QWidget>
+#include <optional>
+
+struct Contexto;
+class Grilla;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The movement ledger, oldest first, filtered by days, user and operation; "Exportar" hands the
+// rows shown over as a spreadsheet. A day left empty leaves that end of the range open.
+class FrmMovimientos : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qint16 NivelRequerido = 2;
+    explicit FrmMovimientos(Contexto& ctx, QWidget* padre = nullptr);
+
+private:
+    void Construir();
+    QLineEdit* Caja(const char* nombre);
+    void HoyEnLasFechas();
+    // The day typed in caja (short forms expanded): a null date when empty; nullopt, after saying
+    // why, when unreadable.
+    std::optional<QDate> Dia(QLineEdit* caja, const QString& cual);
+    void Consultar_Click();
+    QString Pedido() const;
+    void Exportar_Click();
+
+    Contexto& ctx_;
+    QLineEdit* txtDesde;
+    QLineEdit* txtHasta;
+    QLineEdit* txtUsuario;
+    QComboBox* cboOperacion;
+    QPushButton* cmdConsultar;
+    Grilla* msf;
+    QLabel* lblCantidad;
+    QPushButton* cmdExportar;
+    QPushButton* cmdSalir;
+
+    libro::Filtro Filtro;
+    QVector<libro::Movimiento> Lista;
+};
