@@ -27,15 +27,9 @@ Serv::Serv(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     v->addWidget(msf);
     v->addWidget(salir);
 
-    msf->setRows(1);
-    msf->setCols(5);
-    const QStringList encabezados{QStringLiteral("Nro"), QStringLiteral("Horario"), QStringLiteral("Origen"),
-                                  QStringLiteral("Destino"), QStringLiteral("Formula")};
-    const int anchos[] = {1000, 2000, 1500, 1500, 1500};
-    for (int c = 0; c < 5; ++c) {
-        msf->setTextMatrix(0, c, encabezados[c]);
-        msf->setColWidth(c, anchos[c]);
-    }
+    msf->FijarEncabezado({QStringLiteral("Nro"), QStringLiteral("Horario"), QStringLiteral("Origen"),
+                          QStringLiteral("Destino"), QStringLiteral("Formula")},
+                         {1000, 2000, 1500, 1500, 1500});
     resize(TwipsAPixeles(this, 8000), TwipsAPixeles(this, 4000));
 
     connect(msf, &Grilla::DblClick, this, &Serv::msf_DblClick);

@@ -22,31 +22,20 @@ Serv2::Serv2(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     v->addWidget(msf);
     v->addWidget(salir);
 
-    msf->setRows(1);
-    msf->setCols(4);
-    Encabezado({QStringLiteral("Nro"), QStringLiteral("Horario"), QStringLiteral("Origen"), QStringLiteral("Destino")},
-               {1000, 2000, 1500, 1500});
+    msf->FijarEncabezado({QStringLiteral("Nro"), QStringLiteral("Horario"), QStringLiteral("Origen"),
+                          QStringLiteral("Destino")},
+                         {1000, 2000, 1500, 1500});
     resize(TwipsAPixeles(this, 7000), TwipsAPixeles(this, 4000));
 
     connect(msf, &Grilla::DblClick, this, &Serv2::msf_DblClick);
     connect(salir, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void Serv2::Encabezado(const QStringList& titulos, const int (&anchos)[4])
-{
-    for (int c = 0; c < 4; ++c) {
-        msf->setTextMatrix(0, c, titulos[c]);
-        msf->setColWidth(c, anchos[c]);
-    }
-}
-
 void Serv2::Cargar_registros()
 {
-    msf->setRows(1);
-    msf->setCols(4);
-    Encabezado({QStringLiteral("Nro Ser"), QStringLiteral("Horario"), QStringLiteral("Origen"),
-                QStringLiteral("Destino")},
-               {1000, 1500, 1500, 1500});
+    msf->FijarEncabezado({QStringLiteral("Nro Ser"), QStringLiteral("Horario"), QStringLiteral("Origen"),
+                          QStringLiteral("Destino")},
+                         {1000, 1500, 1500, 1500});
     msf->hide();
     const ListaServicios& l = ctx_.sesion.estado.ServiciosConsulta;
     QVector<QStringList> filas;

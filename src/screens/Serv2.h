@@ -26,7 +26,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void Encabezado(const QStringList& titulos, const int (&anchos)[4]);
     void msf_DblClick();
 
     Contexto& ctx_;

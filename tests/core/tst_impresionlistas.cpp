@@ -1,3 +1,4 @@
+#include "LectorXlsx.h"
 #include "report/EscritorXlsx.h"
 #include "report/ImpresionListas.h"
 
@@ -7,31 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <minizip/unzip.h>
-
 #include <algorithm>
 
 namespace {
 
 constexpr int B = 1, C = 2;
-
-// One part of the workbook, read straight from the zip.
-QByteArray Parte(const QString& xlsx, const char* nombre)
-{
-    unzFile z = unzOpen(QFile::encodeName(xlsx).constData());
-    if (!z)
-        return {};
-    QByteArray datos;
-    if (unzLocateFile(z, nombre, 0) == UNZ_OK && unzOpenCurrentFile(z) == UNZ_OK) {
-        char buf[4096];
-        int n;
-        while ((n = unzReadCurrentFile(z, buf, sizeof buf)) > 0)
-            datos.append(buf, n);
-        unzCloseCurrentFile(z);
-    }
-    unzClose(z);
-    return datos;
-}
 
 // A booklet row as the grid shows it, numbered nro, on the travel date and time of clave
 // ("05/12/2026 08:30").
@@ -212,14 +193,14 @@ private slots:
         QString error;
         QVERIFY2(escritor_xlsx::Guardar(impresion_listas::Librecos(Librecos({{k0830, 1}})), ruta, &error),
                  qPrintable(error));
-        const QString hoja = QString::fromUtf8(Parte(ruta, "xl/worksheets/sheet1.xml"));
-        const QString textos = QString::fromUtf8(Parte(ruta, "xl/sharedStrings.xml"));
+        const QString hoja = QString::fromUtf8(ParteDeXlsx(ruta, "xl/worksheets/sheet1.xml"));
+        const QString textos = QString::fromUtf8(ParteDeXlsx(ruta, "xl/sharedStrings.xml"));
         QVERIFY(QRegularExpression(R"(<c r="B2" s="\d+" t="s">)").match(hoja).hasMatch());
         QVERIFY(textos.contains("<t>05/12/2026</t>"));
         QVERIFY(!textos.contains("'"));
         QVERIFY(hoja.contains("orientation=\"landscape\""));
         QVERIFY(hoja.contains("paperSize=\"9\""));
-        QVERIFY(Parte(ruta, "xl/styles.xml").contains("style=\"hair\""));
+        QVERIFY(ParteDeXlsx(ruta, "xl/styles.xml").contains("style=\"hair\""));
     }
 
     void rangosLibres_data()

@@ -226,6 +226,16 @@ void Grilla::AnchoMinimo(int col)
         setColumnWidth(col, encabezado);
 }
 
+void Grilla::FijarEncabezado(const QStringList& titulos, const QList<int>& anchos)
+{
+    setRows(1);
+    setCols(static_cast<int>(titulos.size()));
+    for (int c = 0; c < titulos.size(); ++c) {
+        setTextMatrix(0, c, titulos[c]);
+        setColWidth(c, anchos.value(c));
+    }
+}
+
 QSize Grilla::sizeHint() const
 {
     int ancho = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();

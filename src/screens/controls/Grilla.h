@@ -61,6 +61,8 @@ public:
     void AddItems(const QVector<QStringList>& filas);  // many rows at once, for long lists
 
     void setColWidth(int col, int twips);
+    // Only the header row, with these captions and widths in twips (one per column).
+    void FijarEncabezado(const QStringList& titulos, const QList<int>& anchos);
     int ColWidth(int col) const;  // in twips
     void setColAlignment(int col, int alineacion);  // 1: left
     void setSort(int modo);  // 1: ascending by the current column
