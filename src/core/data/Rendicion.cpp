@@ -28,6 +28,19 @@ QString SieteCifras(const QVariant& v)
     return v.isNull() ? QString() : QStringLiteral("%1").arg(v.toLongLong(), 7, 10, QLatin1Char('0'));
 }
 
+// The trip and crew of a booklet or a settlement, from column col on: time, origin, destination,
+// form, bus and the two drivers.
+void LeerViaje(const Consulta& c, int col, LibrecoReg& r)
+{
+    r.Hora = Texto(c.Valor(col));
+    r.Origen = Texto(c.Valor(col + 1));
+    r.Destino = Texto(c.Valor(col + 2));
+    r.Formula = Texto(c.Valor(col + 3));
+    r.Interno = Texto(c.Valor(col + 4));
+    r.Conductor1 = Texto(c.Valor(col + 5));
+    r.Conductor2 = Texto(c.Valor(col + 6));
+}
+
 QString Estado(const QString& codigo)
 {
     if (codigo == QLatin1String("V"))
@@ -53,13 +66,7 @@ LibrecoReg LibrecoAsignado(const Sesion& s, qint32 nro)
     r.PID = c.Valor(0).toInt();
     r.Fecha = Fecha(c.Valor(1));
     r.FechaAux = Fecha(c.Valor(2));
-    r.Hora = Texto(c.Valor(3));
-    r.Origen = Texto(c.Valor(4));
-    r.Destino = Texto(c.Valor(5));
-    r.Formula = Texto(c.Valor(6));
-    r.Interno = Texto(c.Valor(7));
-    r.Conductor1 = Texto(c.Valor(8));
-    r.Conductor2 = Texto(c.Valor(9));
+    LeerViaje(c, 3, r);
     r.Desde = Texto(c.Valor(10));
     r.Hasta = Texto(c.Valor(11));
     r.NrSerie = SieteCifras(c.Valor(12));
@@ -85,13 +92,7 @@ LibrecoReg RunRendido(const Sesion& s, qint32 nro)
         return r;
     r.PID = c.Valor(0).toInt();
     r.Fecha = Fecha(c.Valor(1));
-    r.Hora = Texto(c.Valor(2));
-    r.Origen = Texto(c.Valor(3));
-    r.Destino = Texto(c.Valor(4));
-    r.Formula = Texto(c.Valor(5));
-    r.Interno = Texto(c.Valor(6));
-    r.Conductor1 = Texto(c.Valor(7));
-    r.Conductor2 = Texto(c.Valor(8));
+    LeerViaje(c, 2, r);
     r.NrSerie = Texto(c.Valor(9));
     r.Desde = Texto(c.Valor(10));
     r.Hasta = QString::number(c.Valor(10).toLongLong() + c.Valor(11).toLongLong() - 1);
