@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <tuple>
+
 // The administration menu: its buttons, top to bottom, and what the built-in ones open.
 class TstAbm : public QObject {
     Q_OBJECT
@@ -51,6 +53,45 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!v.Cargada<ABM>());
         QVERIFY(v.Cargada<Usuarios>()->isVisible());
+    }
+
+    // The accountability screens open from their buttons for administrators only.
+    void pantallasDeControl_data()
+    {
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("pantalla");
+        QTest::addColumn<int>("nivel");
+        QTest::addColumn<bool>("abre");
+        for (const auto& [boton, caption, pantalla] :
+             {std::tuple{"Conciliacion", "Conciliación de boletos", "FrmConciliacion"},
+              std::tuple{"Movimientos", "Movimientos de boletos", "FrmMovimientos"}}) {
+            for (const auto& [nivel, abre] : {std::pair{2, true}, {3, true}, {1, false}})
+                QTest::addRow("%s, nivel %d", boton, nivel)
+                    << QString(boton) << QString::fromUtf8(caption) << QString(pantalla) << nivel << abre;
+        }
+    }
+
+    void pantallasDeControl()
+    {
+        QFETCH(QString, boton);
+        QFETCH(QString, caption);
+        QFETCH(QString, pantalla);
+        QFETCH(int, nivel);
+        QFETCH(bool, abre);
+        BASE_DE_PRUEBA(b);
+        PantallasDePrueba p(b.sesion(), 2);
+        auto* menu = p.v.Mostrar<ABM>();
+        b.sesion().estado.NivelUsuario = static_cast<qint16>(nivel);
+        auto* control = menu->findChild<QPushButton*>(boton);
+        QVERIFY(control);
+        QCOMPARE(control->text(), caption);
+        control->click();
+        bool abierta = false;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            abierta = abierta || (t->objectName() == pantalla && t->isVisible());
+        QCOMPARE(abierta, abre);
+        QCOMPARE(p.m.mostrados.isEmpty(), abre);
     }
 };
 

@@ -2,7 +2,6 @@
 #include "LectorXlsx.h"
 #include "PantallasDePrueba.h"
 
-#include "ABM.h"
 #include "Conciliacion.h"
 #include "controls/Grilla.h"
 #include "data/Librecos.h"
@@ -265,30 +264,6 @@ private slots:
         for (const QString& t : textos)
             QVERIFY2(cadenas.contains(t), qPrintable(t));
         QDir(QFileInfo(abierta).path()).removeRecursively();
-    }
-
-    void desdeElMenu_data()
-    {
-        QTest::addColumn<int>("nivel");
-        QTest::addColumn<bool>("abre");
-        QTest::newRow("nivel 2") << 2 << true;
-        QTest::newRow("nivel 3") << 3 << true;
-        QTest::newRow("nivel 1") << 1 << false;
-    }
-
-    void desdeElMenu()
-    {
-        QFETCH(int, nivel);
-        QFETCH(bool, abre);
-        BASE_DE_PRUEBA(b);
-        PantallasDePrueba p(b.sesion(), 2);
-        auto* menu = p.v.Mostrar<ABM>();
-        b.sesion().estado.NivelUsuario = static_cast<qint16>(nivel);
-        auto* boton = Control<QPushButton>(menu, "Conciliacion");
-        QCOMPARE(boton->text(), QString("Conciliación de boletos"));
-        boton->click();
-        QCOMPARE(p.v.Cargada<FrmConciliacion>() != nullptr, abre);
-        QCOMPARE(p.m.mostrados.isEmpty(), abre);
     }
 };
 

@@ -2,7 +2,6 @@
 #include "LectorXlsx.h"
 #include "PantallasDePrueba.h"
 
-#include "ABM.h"
 #include "Movimientos.h"
 #include "controls/Grilla.h"
 #include "data/Formularios.h"
@@ -192,29 +191,6 @@ private slots:
             QVERIFY2(cadenas.contains(t), qPrintable(t));
         QVERIFY(!cadenas.contains("beto"));
         QDir(QFileInfo(abierta).path()).removeRecursively();
-    }
-
-    void desdeElMenu_data()
-    {
-        QTest::addColumn<int>("nivel");
-        QTest::addColumn<bool>("abre");
-        QTest::newRow("nivel 2") << 2 << true;
-        QTest::newRow("nivel 1") << 1 << false;
-    }
-
-    void desdeElMenu()
-    {
-        QFETCH(int, nivel);
-        QFETCH(bool, abre);
-        BASE_DE_PRUEBA(b);
-        PantallasDePrueba p(b.sesion(), 2);
-        auto* menu = p.v.Mostrar<ABM>();
-        b.sesion().estado.NivelUsuario = static_cast<qint16>(nivel);
-        auto* boton = Control<QPushButton>(menu, "Movimientos");
-        QCOMPARE(boton->text(), QString("Movimientos de boletos"));
-        boton->click();
-        QCOMPARE(p.v.Cargada<FrmMovimientos>() != nullptr, abre);
-        QCOMPARE(p.m.mostrados.isEmpty(), abre);
     }
 };
 
