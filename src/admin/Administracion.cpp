@@ -3,6 +3,7 @@
 #include "data/Conciliacion.h"
 #include "data/Formularios.h"
 #include "data/Sectores.h"
+#include "data/Rutas.h"
 #include "data/Servicios.h"
 #include "data/Stock.h"
 #include "data/Usuarios.h"
@@ -89,7 +90,7 @@ void CargarDemo(Sesion& s, const QString& contraAdmin)
     sectores::AgregarSector(s, QStringLiteral("Boletería Norte"), 1, 2);
     sectores::AgregarSector(s, QStringLiteral("Agencia Sur"), 0, 0);
     for (const char* ruta : {"MAR DEL PLATA", "BAHIA BLANCA", "TANDIL"})
-        servicios::AgregarRuta(s, QString::fromLatin1(ruta));
+        rutas::AgregarRuta(s, QString::fromLatin1(ruta));
     for (const char* f : {"12", "15", "20", "30"})
         formularios::AgregarFormulario(s, QString::fromLatin1(f), QString(), qstrcmp(f, "30") == 0 ? 0 : 1);
     AgregarServicios(s);

@@ -3,6 +3,7 @@
 #include "ABMForma.h"
 #include "ABMLIBRECO.h"
 #include "ABMServicios.h"
+#include "AbmRutas.h"
 #include "AbmSect.h"
 #include "Conciliacion.h"
 #include "Configuracion.h"
@@ -35,8 +36,7 @@ ABM::ABM(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     connect(AMSectores, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<AbmSect>(); });
     connect(Command3, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<ABMServicios>(); });
     connect(Command5, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<ABMForma>(); });
-    connect(Command4, &QPushButton::clicked, this,
-            [this] { ctx_.mensajes.Informar(this, QStringLiteral("Proximamente")); });
+    connect(Command4, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<AbmRutas>(); });
     connect(Conciliacion, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<FrmConciliacion>(); });
     connect(Movimientos, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<FrmMovimientos>(); });
     connect(Configurar, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<Configuracion>(); });

@@ -5,6 +5,7 @@
 #include "ABMLIBRECO.h"
 #include "ABMServicios.h"
 #include "ABMUsuarios.h"
+#include "AbmRutas.h"
 #include "Alarma.h"
 #include "AbmSect.h"
 #include "Asignacion.h"
@@ -37,6 +38,7 @@ QList<PantallaDelCatalogo> CatalogoDePantallas()
             Entrada<Usuarios>("Usuarios"),     Entrada<ABMUsuarios>("ABMUsuarios"), Entrada<ABMForma>("ABMForma"),
             Entrada<CARGA>("CARGA"),           Entrada<SelRutF>("SelRutF"),     Entrada<Serv>("Serv"),
             Entrada<Asignacion>("Asignacion"), Entrada<ABMServicios>("ABMServicios"), Entrada<AbmSect>("AbmSect"),
+            Entrada<AbmRutas>("AbmRutas"),
             Entrada<ABMLIBRECO>("ABMLIBRECO"), Entrada<Configuracion>("Configuracion"),
             Entrada<FrmBoletos>("FrmBoletos"), Entrada<Alarma>("Alarma"),
             Entrada<Consultas>("Consultas"), Entrada<Serv2>("Serv2"),

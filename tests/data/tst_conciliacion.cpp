@@ -39,14 +39,7 @@ librecos::RangoElegido Libre(Sesion& s, qint32 desde)
 
 qint32 Asignar(Sesion& s, qint32 desde)
 {
-    librecos::DatosAsignacion d;
-    d.fecha = kViaje;
-    d.hora = "08:30";
-    d.origen = "Norte";
-    d.destino = "Sur";
-    d.servicio = 17;
-    d.formula = 12;
-    d.nrSerie = 9000000 + desde % 1000;
+    const librecos::DatosAsignacion d = ViajeDePrueba(kViaje, 9000000 + desde % 1000);
     const librecos::RangoElegido r = Libre(s, desde);
     if (r.pid == 0 || librecos::AsignarLibrecos(s, d, {r}))
         return 0;

@@ -4,6 +4,7 @@
 #include "data/Libro.h"
 #include "data/Librecos.h"
 #include "data/Rendicion.h"
+#include "data/Rutas.h"
 #include "data/Sectores.h"
 #include "data/Servicios.h"
 #include "data/Stock.h"
@@ -42,15 +43,7 @@ void Oficina(BaseDePrueba& b)
 
 librecos::DatosAsignacion Servicio17()
 {
-    librecos::DatosAsignacion d;
-    d.fecha = kViaje;
-    d.hora = "08:30";
-    d.origen = "Norte";
-    d.destino = "Sur";
-    d.servicio = 17;
-    d.formula = 12;
-    d.nrSerie = 9000077;
-    return d;
+    return ViajeDePrueba(kViaje);
 }
 
 // A run of booklet 3 as the settlement screen hands it over.
@@ -162,7 +155,7 @@ private slots:
                                      << QStringList{"SECTOR_ALTA"};
         QTest::newRow("sector modificacion") << Operar([](Sesion& s) { sectores::ModificarSector(s, 1, "Centro", 1, 2); })
                                              << QStringList{"SECTOR_MODIFICACION"};
-        QTest::newRow("ruta alta") << Operar([](Sesion& s) { servicios::AgregarRuta(s, "COSTA"); })
+        QTest::newRow("ruta alta") << Operar([](Sesion& s) { rutas::AgregarRuta(s, "COSTA"); })
                                    << QStringList{"RUTA_ALTA"};
     }
 
@@ -303,7 +296,7 @@ private slots:
         Sesion& s = b.sesion();
         const QString nombre = "O'Brien %1 %3\"; DROP TABLE Movimientos; --";
         usuarios::AgregarUsuario(s, {1, nombre, "obrien", 1, "x"});
-        servicios::AgregarRuta(s, nombre);
+        rutas::AgregarRuta(s, nombre);
         const QVector<libro::Movimiento> l = Todos(s);
         QCOMPARE(l.size(), 3);  // the tables were created, then the two rows
         QCOMPARE(l[1].Detalle, "1: Usuario obrien (" + nombre + "), nivel 1");

@@ -38,9 +38,6 @@ private slots:
             y = boton->y();
         }
 
-        QTest::mouseClick(w->findChild<QPushButton*>("Command4"), Qt::LeftButton);
-        QCOMPARE(m.textos(), QStringList{"Proximamente"});
-        QCOMPARE(m.mostrados.last().icono, Mensajes::Icono::Informacion);
         QCOMPARE(QApplication::topLevelWidgets().size(), 1);
 
         QTest::mouseClick(w->findChild<QPushButton*>("Usuariosx"), Qt::LeftButton);
@@ -53,9 +50,10 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!v.Cargada<ABM>());
         QVERIFY(v.Cargada<Usuarios>()->isVisible());
+        QVERIFY(m.mostrados.isEmpty());
     }
 
-    // The accountability screens open from their buttons for administrators only.
+    // The accountability screens and the routes open from their buttons from level 2 on.
     void pantallasDeControl_data()
     {
         QTest::addColumn<QString>("boton");
@@ -65,7 +63,8 @@ private slots:
         QTest::addColumn<bool>("abre");
         for (const auto& [boton, caption, pantalla] :
              {std::tuple{"Conciliacion", "Conciliación de boletos", "FrmConciliacion"},
-              std::tuple{"Movimientos", "Movimientos de boletos", "FrmMovimientos"}}) {
+              std::tuple{"Movimientos", "Movimientos de boletos", "FrmMovimientos"},
+              std::tuple{"Command4", "Rutas", "AbmRutas"}}) {
             for (const auto& [nivel, abre] : {std::pair{2, true}, {3, true}, {1, false}})
                 QTest::addRow("%s, nivel %d", boton, nivel)
                     << QString(boton) << QString::fromUtf8(caption) << QString(pantalla) << nivel << abre;

@@ -10,20 +10,30 @@
 
 bool BaseDePrueba::EsPostgres() { return qgetenv("LIBRECOS_TEST_MOTOR") == "postgresql"; }
 
+std::optional<ConfigConexion> BaseDePrueba::ServidorPostgres()
+{
+    const QStringList pg = QString::fromLocal8Bit(qgetenv("LIBRECOS_PG")).split(QLatin1Char(':'));
+    if (pg.size() < 4)
+        return std::nullopt;
+    ConfigConexion c;
+    c.Tipo = 0;
+    c.Motor = QStringLiteral("postgresql");
+    c.Ip = pg[0];
+    c.Puerto = pg[1];
+    c.Base = pg[2];
+    c.Usuario = pg[3];
+    return c;
+}
+
 BaseDePrueba::BaseDePrueba()
 {
     if (EsPostgres()) {
-        const QStringList pg = QString::fromLocal8Bit(qgetenv("LIBRECOS_PG")).split(QLatin1Char(':'));
-        if (pg.size() < 4) {
+        const auto servidor = ServidorPostgres();
+        if (!servidor) {
             motivo_ = QStringLiteral("skip: LIBRECOS_PG names no PostgreSQL server");
             return;
         }
-        config_.Tipo = 0;
-        config_.Motor = QStringLiteral("postgresql");
-        config_.Ip = pg[0];
-        config_.Puerto = pg[1];
-        config_.Base = pg[2];
-        config_.Usuario = pg[3];
+        config_ = *servidor;
     } else {
         config_.Tipo = 1;
         QDir(dir_.path()).mkpath(QStringLiteral("bd"));
@@ -96,4 +106,17 @@ QString OtraOficina::Esperar()
 {
     hilo_->wait();
     return error_;
+}
+
+librecos::DatosAsignacion ViajeDePrueba(const QDate& fecha, qint32 nrSerie)
+{
+    librecos::DatosAsignacion d;
+    d.fecha = fecha;
+    d.hora = QStringLiteral("08:30");
+    d.origen = QStringLiteral("Norte");
+    d.destino = QStringLiteral("Sur");
+    d.servicio = 17;
+    d.formula = 12;
+    d.nrSerie = nrSerie;
+    return d;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "data/Librecos.h"
 #include "startup/Sesion.h"
 
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -25,6 +27,8 @@ public:
     const ConfigConexion& config() const { return config_; }
     QString carpeta() const { return dir_.path(); }
     static bool EsPostgres();
+    // The server LIBRECOS_PG names; nullopt when it names none.
+    static std::optional<ConfigConexion> ServidorPostgres();
 
     // Runs a statement of the test's own fixture; fails the test on error.
     void Sql(const QString& sql, const QVariantList& valores = {});
@@ -50,6 +54,9 @@ private:
     QThread* hilo_;
     QString error_;
 };
+
+// The trip the data tests hand booklets to: service 17, 08:30 Norte to Sur, form 12.
+librecos::DatosAsignacion ViajeDePrueba(const QDate& fecha, qint32 nrSerie = 9000077);
 
 // Opens the fixture b, or skips the test where this engine is not available here.
 #define BASE_DE_PRUEBA(b)                      \

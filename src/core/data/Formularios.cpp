@@ -2,6 +2,7 @@
 
 #include "Cifras.h"
 #include "Libro.h"
+#include "Textos.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -26,6 +27,12 @@ void AnotarFormulario(Sesion& s, libro::Operacion op, qint64 pid, const QString&
     libro::Anotar(s, op, m);
 }
 
+void ComprobarFormulario(const QString& formulario, const QString& detalle)
+{
+    textos::Comprobar(QStringLiteral("El formulario"), formulario);
+    textos::Comprobar(QStringLiteral("El detalle del formulario"), detalle);
+}
+
 }  // namespace
 
 ListaFormularios ListarFormularios(const Sesion& s, qint16 filtro)
@@ -45,6 +52,7 @@ ListaFormularios ListarFormularios(const Sesion& s, qint16 filtro)
 
 void ModificarFormulario(Sesion& s, qint16 pid, const QString& formulario, const QString& detalle, qint16 activado)
 {
+    ComprobarFormulario(formulario, detalle);
     Transaccion t(s);
     Ejecutar(s, QStringLiteral("update formularios set formulario = ?, detalle = ?, activado = ? where pid = ?"),
              {Texto(formulario), Texto(detalle), activado, pid});
@@ -54,6 +62,7 @@ void ModificarFormulario(Sesion& s, qint16 pid, const QString& formulario, const
 
 qint16 AgregarFormulario(Sesion& s, const QString& formulario, const QString& detalle, qint16 activado)
 {
+    ComprobarFormulario(formulario, detalle);
     Transaccion t(s);
     const qint64 pid = s.ProximoPid(QStringLiteral("Formularios"), QStringLiteral("pid"));
     if (pid > std::numeric_limits<qint16>::max())

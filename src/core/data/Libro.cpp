@@ -1,6 +1,7 @@
 #include "Libro.h"
 
 #include "Stock.h"
+#include "Textos.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -36,6 +37,8 @@ const Definicion kOperaciones[] = {
     {Operacion::SectorAlta, "SECTOR_ALTA", "Alta de sector"},
     {Operacion::SectorModificacion, "SECTOR_MODIFICACION", "Modificación de sector"},
     {Operacion::RutaAlta, "RUTA_ALTA", "Alta de ruta"},
+    {Operacion::RutaModificacion, "RUTA_MODIFICACION", "Modificación de ruta"},
+    {Operacion::RutaBaja, "RUTA_BAJA", "Baja de ruta"},
     {Operacion::AperturaStock, "APERTURA_STOCK", "Saldo inicial: rango libre"},
     {Operacion::AperturaLibreco, "APERTURA_LIBRECO", "Saldo inicial: libreco abierto"},
     {Operacion::Esquema, "ESQUEMA", "Tablas creadas o actualizadas"},
@@ -50,12 +53,15 @@ const Definicion& Buscar(Operacion op)
     return kOperaciones[0];
 }
 
-// The text columns hold 255 characters; what a user typed is kept up to there.
-constexpr qsizetype kLargoTexto = 255;
-
-QVariant Texto(const QString& t)
+// The text columns hold 255 characters; what a user typed is kept up to there, never cutting a
+// character in two, and without NUL characters, which PostgreSQL cannot keep (a log-in name is
+// noted as typed, whatever it holds).
+QVariant Texto(QString t)
 {
-    return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t.left(kLargoTexto));
+    t.remove(QChar(u'\0'));
+    if (t.size() > textos::LargoMaximo)
+        t.truncate(t.at(textos::LargoMaximo - 1).isHighSurrogate() ? textos::LargoMaximo - 1 : textos::LargoMaximo);
+    return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t);
 }
 
 QVariant Numero(const std::optional<qint32>& n)

@@ -36,6 +36,8 @@ enum class Operacion {
     SectorAlta,              // SECTOR_ALTA
     SectorModificacion,      // SECTOR_MODIFICACION
     RutaAlta,                // RUTA_ALTA
+    RutaModificacion,        // RUTA_MODIFICACION: a route renamed
+    RutaBaja,                // RUTA_BAJA: a route no service used, deleted
     AperturaStock,           // APERTURA_STOCK: a free range found when the ledger began
     AperturaLibreco,         // APERTURA_LIBRECO: an open booklet's unsettled tickets found then
     Esquema,                 // ESQUEMA: tables created or upgraded

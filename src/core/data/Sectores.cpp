@@ -1,6 +1,7 @@
 #include "Sectores.h"
 
 #include "Libro.h"
+#include "Textos.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -20,6 +21,14 @@ void AnotarSector(Sesion& s, libro::Operacion op, qint64 pid, const QString& cen
                          habilitado ? QStringLiteral("habilitado") : QStringLiteral("deshabilitado"),
                          QString::number(perDiaAnt));
     libro::Anotar(s, op, m);
+}
+
+// A sector's name, and the past days it may work on: 0 to 10.
+void ComprobarSector(const QString& centro, qint16 perDiaAnt)
+{
+    textos::Comprobar(QStringLiteral("El nombre del sector"), centro);
+    if (perDiaAnt < 0 || perDiaAnt > 10)
+        throw ErrorBD(QStringLiteral("La cantidad de días anteriores debe ser un número de 0 a 10"));
 }
 
 }  // namespace
@@ -47,6 +56,7 @@ QString NombreSector(const Sesion& s, qint16 pid)
 
 qint16 AgregarSector(Sesion& s, const QString& centro, qint16 habilitado, qint16 perDiaAnt)
 {
+    ComprobarSector(centro, perDiaAnt);
     Transaccion t(s);
     const qint64 pid = s.ProximoPid(QStringLiteral("SECTORES"));
     if (pid > std::numeric_limits<qint16>::max())
@@ -60,6 +70,7 @@ qint16 AgregarSector(Sesion& s, const QString& centro, qint16 habilitado, qint16
 
 void ModificarSector(Sesion& s, qint16 pid, const QString& centro, qint16 habilitado, qint16 perDiaAnt)
 {
+    ComprobarSector(centro, perDiaAnt);
     Transaccion t(s);
     Ejecutar(s, QStringLiteral("UPDATE SECTORES SET CENTRO = ?, HABILITADO = ?, PerDiaAnt = ? WHERE PID = ?"),
              {centro, habilitado, perDiaAnt, pid});

@@ -1,6 +1,7 @@
 #include "Servicios.h"
 
 #include "Libro.h"
+#include "Textos.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -130,6 +131,10 @@ ListaServicios ListarServicios(const Sesion& s)
 qint16 AgregarServicio(Sesion& s, qint16 codigo, const QString& horario, const QString& origen,
                        const QString& destino, const QString& formula, qint16 ruta)
 {
+    textos::Comprobar(QStringLiteral("El horario"), horario);
+    textos::Comprobar(QStringLiteral("El origen"), origen);
+    textos::Comprobar(QStringLiteral("El destino"), destino);
+    textos::Comprobar(QStringLiteral("El formulario"), formula);
     Transaccion t(s);
     const qint64 pid = s.ProximoPid(QStringLiteral("Servicios"));
     if (pid > std::numeric_limits<qint16>::max())
@@ -145,20 +150,6 @@ qint16 AgregarServicio(Sesion& s, qint16 codigo, const QString& horario, const Q
     m.Detalle = QStringLiteral("%1 %2 - %3, formulario %4, ruta %5, sector %6")
                     .arg(horario, origen, destino, formula, QString::number(ruta), QString::number(codigo));
     libro::Anotar(s, libro::Operacion::ServicioAlta, m);
-    t.Confirmar();
-    return static_cast<qint16>(pid);
-}
-
-qint16 AgregarRuta(Sesion& s, const QString& nombre)
-{
-    Transaccion t(s);
-    const qint64 pid = s.ProximoPid(QStringLiteral("Rutas"));
-    if (pid > std::numeric_limits<qint16>::max())
-        throw ErrorBD(QStringLiteral("No se pueden agregar más rutas: se alcanzó el número 32767"));
-    Ejecutar(s, QStringLiteral("INSERT INTO Rutas (PID, Ruta) VALUES (?, ?)"), {pid, nombre});
-    libro::Movimiento m;
-    m.Detalle = QString::number(pid) + QStringLiteral(": ") + nombre;
-    libro::Anotar(s, libro::Operacion::RutaAlta, m);
     t.Confirmar();
     return static_cast<qint16>(pid);
 }

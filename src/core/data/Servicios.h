@@ -35,9 +35,6 @@ ListaServicios ListarServicios(const Sesion& s);
 qint16 AgregarServicio(Sesion& s, qint16 codigo, const QString& horario, const QString& origen,
                        const QString& destino, const QString& formula, qint16 ruta);
 
-// A new route takes the next key; returns it.
-qint16 AgregarRuta(Sesion& s, const QString& nombre);
-
 // Every route as "005- NORTE", by key.
 QStringList ListarRutas(const Sesion& s);
 

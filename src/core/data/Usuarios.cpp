@@ -1,6 +1,7 @@
 #include "Usuarios.h"
 
 #include "Libro.h"
+#include "Textos.h"
 #include "codec/Contrasenas.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -33,6 +34,15 @@ QString DetalleUsuario(const UsuarioReg& rec)
     return QStringLiteral("Usuario %1 (%2), nivel %3").arg(rec.Nusuario, rec.Nombre, QString::number(rec.Nivel));
 }
 
+// The texts a user row keeps, and its level (0 disabled to 3).
+void ComprobarTextos(const UsuarioReg& rec)
+{
+    textos::Comprobar(QStringLiteral("El nombre de usuario"), rec.Nusuario);
+    textos::Comprobar(QStringLiteral("El nombre completo"), rec.Nombre);
+    if (rec.Nivel < 0 || rec.Nivel > 3)
+        throw ErrorBD(QStringLiteral("El nivel debe ser 0, 1, 2 o 3"));
+}
+
 }  // namespace
 
 UsuarioReg ValidarUsuario(Sesion& s, const QString& usuario, const QString& contra)
@@ -40,6 +50,11 @@ UsuarioReg ValidarUsuario(Sesion& s, const QString& usuario, const QString& cont
     s.estado.UsuarioActual.clear();
     UsuarioReg r;
     QString guardada;
+    // No stored name is longer than a column or holds a NUL (PostgreSQL would refuse the lookup).
+    if (!textos::Guardable(usuario.toLower())) {
+        AnotarIngreso(s, usuario, false, QStringLiteral("Usuario inexistente"));
+        return r;
+    }
     {
         // Only the first row counts: log-in names are not unique.
         Consulta c(s, QStringLiteral("SELECT PID, Contra, Nombre, Nivel From Usuarios where Nusuario= ?"),
@@ -92,6 +107,7 @@ ListaUsuarios ListarUsuarios(const Sesion& s)
 
 qint16 AgregarUsuario(Sesion& s, const UsuarioReg& rec)
 {
+    ComprobarTextos(rec);
     const QString hash = contrasenas::Hash(rec.Contra);
     Transaccion t(s);
     qint16 pid = rec.PID;
@@ -108,6 +124,7 @@ qint16 AgregarUsuario(Sesion& s, const UsuarioReg& rec)
 
 void ModificarUsuario(Sesion& s, const UsuarioReg& rec)
 {
+    ComprobarTextos(rec);
     const QString hash = rec.Contra.isEmpty() ? QString() : contrasenas::Hash(rec.Contra);
     Transaccion t(s);
     if (hash.isEmpty())

@@ -6,8 +6,22 @@
 
 namespace {
 
-QString Describir(const QSqlError& e, const QString& sql)
+// SQLite's SQLITE_CORRUPT and SQLITE_NOTADB: the file's pages are damaged or it is no database.
+bool ArchivoDanado(const Sesion& sesion, const QSqlError& e)
 {
+    if (sesion.dialecto().motor() != Dialecto::Motor::SQLite)
+        return false;
+    bool ok = false;
+    const int codigo = e.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (codigo == 11 || codigo == 26);
+}
+
+QString Describir(const Sesion& sesion, const QSqlError& e, const QString& sql)
+{
+    if (ArchivoDanado(sesion, e))
+        return QStringLiteral("El archivo de la base de datos está dañado o no es una base de datos (%1). "
+                              "Restáurelo desde un respaldo.")
+            .arg(e.text().trimmed());
     return QStringLiteral("Error de base de datos: %1\n(%2)").arg(e.text().trimmed(), sql.simplified());
 }
 
@@ -36,15 +50,15 @@ Consulta::Consulta(const Sesion& sesion, const QString& sql, const QVariantList&
     // A statement without values runs as it is: PostgreSQL cannot prepare DDL.
     if (valores.isEmpty()) {
         if (!q_.exec(sql))
-            throw ErrorBD(Describir(q_.lastError(), sql));
+            throw ErrorBD(Describir(sesion, q_.lastError(), sql));
         return;
     }
     if (!q_.prepare(sql))
-        throw ErrorBD(Describir(q_.lastError(), sql));
+        throw ErrorBD(Describir(sesion, q_.lastError(), sql));
     for (const QVariant& v : valores)
         q_.addBindValue(Ensanchar(v));
     if (!q_.exec())
-        throw ErrorBD(Describir(q_.lastError(), sql));
+        throw ErrorBD(Describir(sesion, q_.lastError(), sql));
 }
 
 int Ejecutar(const Sesion& sesion, const QString& sql, const QVariantList& valores)
