@@ -3,13 +3,15 @@
 #include "Administracion.h"
 #include "data/Conciliacion.h"
 #include "data/Esquema.h"
+#include "data/Respaldo.h"
+#include "data/Rutas.h"
 #include "data/Sectores.h"
-#include "data/Servicios.h"
 #include "data/Stock.h"
 #include "data/Usuarios.h"
 #include "startup/ConfigConexion.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
+#include "startup/UsoLocal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,6 +37,10 @@ Ordenes:
   ruta agregar NOMBRE
   usuario agregar USUARIO "NOMBRE COMPLETO" NIVEL [--password CLAVE]
   usuario contra USUARIO [--password CLAVE]
+  respaldo [CARPETA]                     copia verificada de la base; sin CARPETA va a respaldos/
+                                         junto a la base local (o junto al programa en PostgreSQL)
+  restaurar ARCHIVO [--confirmar]        pone un respaldo en lugar de la base; la base local actual
+                                         queda aparte; en PostgreSQL pide --confirmar
 Sin --password se genera una clave y se muestra una sola vez.)";
 
 int Fallar(const QString& texto)
@@ -88,9 +94,20 @@ int Conciliar(Sesion& s, const QCommandLineParser& p)
     return c.cuadra() ? 0 : kNoCuadra;
 }
 
+int Informar(const respaldo::Resultado& r)
+{
+    if (!r.ok)
+        return Fallar(r.mensaje);
+    salida << r.mensaje << Qt::endl;
+    return 0;
+}
+
 int Ejecutar(Sesion& s, const QCommandLineParser& p)
 {
     const QStringList a = p.positionalArguments();
+    // A copy of any version, so that one can be taken before an upgrade.
+    if (a.value(0) == QLatin1String("respaldo") && a.size() <= 2)
+        return Informar(respaldo::Respaldar(s, a.value(1)));
     if (a.value(0) == QLatin1String("init")) {
         esquema::Crear(s);
         salida << "Tablas creadas en " << s.dialecto().nombre() << " (version " << esquema::VersionActual << ")"
@@ -104,7 +121,10 @@ int Ejecutar(Sesion& s, const QCommandLineParser& p)
     if (!version.usable())
         return Fallar(version.mensaje);
     const QString orden = a.value(0) + QLatin1Char(' ') + a.value(1);
-    const qint16 dias = static_cast<qint16>(p.value(QStringLiteral("dias")).toShort());
+    bool diasOk = true;
+    const qint16 dias = p.isSet(QStringLiteral("dias")) ? p.value(QStringLiteral("dias")).toShort(&diasOk) : qint16(0);
+    if (!diasOk)  // the operation checks the range; here a number too long for it is not taken as 0
+        return Fallar(QStringLiteral("La cantidad de días anteriores debe ser un número de 0 a 10"));
     const qint16 habilitado = p.isSet(QStringLiteral("deshabilitado")) ? 0 : 1;
     bool generada = false;
 
@@ -115,12 +135,14 @@ int Ejecutar(Sesion& s, const QCommandLineParser& p)
         administracion::CargarDemo(s, contra);
         salida << "Datos de ejemplo cargados. Ingrese con el usuario admin y la clave " << contra << Qt::endl;
     } else if (orden == QLatin1String("sector agregar") && a.size() == 3) {
-        salida << "Sector " << sectores::AgregarSector(s, a[2], habilitado, dias) << " agregado" << Qt::endl;
+        const qint16 pid = sectores::AgregarSector(s, a[2], habilitado, dias);
+        salida << "Sector " << pid << " agregado" << Qt::endl;
     } else if (orden == QLatin1String("sector modificar") && a.size() == 4) {
         sectores::ModificarSector(s, static_cast<qint16>(a[2].toShort()), a[3], habilitado, dias);
         salida << "Sector " << a[2] << " modificado" << Qt::endl;
     } else if (orden == QLatin1String("ruta agregar") && a.size() == 3) {
-        salida << "Ruta " << servicios::AgregarRuta(s, a[2]) << " agregada" << Qt::endl;
+        const qint16 pid = rutas::AgregarRuta(s, a[2]);  // a refused name prints nothing here
+        salida << "Ruta " << pid << " agregada" << Qt::endl;
     } else if (orden == QLatin1String("usuario agregar") && a.size() == 5) {
         bool ok = false;
         const qint16 nivel = a[4].toShort(&ok);
@@ -152,6 +174,7 @@ int main(int argc, char* argv[])
     p.addOption({QStringLiteral("dias"), QStringLiteral("dias anteriores"), QStringLiteral("N"), QStringLiteral("0")});
     p.addOption({QStringLiteral("deshabilitado"), QStringLiteral("sector deshabilitado")});
     p.addOption({QStringLiteral("formula"), QStringLiteral("formulario a conciliar"), QStringLiteral("N")});
+    p.addOption({QStringLiteral("confirmar"), QStringLiteral("restaurar en el servidor")});
     p.process(app);
     if (p.positionalArguments().isEmpty())
         return Fallar(QString::fromUtf8(kUso));
@@ -163,8 +186,16 @@ int main(int argc, char* argv[])
     if (!config)
         return Fallar(QStringLiteral("No se puede leer ") + ruta);
     const QString carpeta = QFileInfo(ruta).absolutePath();
+    const QStringList a = p.positionalArguments();
+    // A restore works on files and the dump tools, with no connection of its own left open.
+    if (a.value(0) == QLatin1String("restaurar") && a.size() == 2)
+        return Informar(respaldo::Restaurar(*config, carpeta, a[1], p.isSet(QStringLiteral("confirmar"))));
     if (!PrepararBaseLocal(*config, carpeta))
         return Fallar(QStringLiteral("No se puede crear la base local en ") + carpeta);
+    UsoLocal uso;
+    if (config->Tipo != 0 &&
+        uso.Tomar(respaldo::RutaBaseLocal(carpeta), UsoLocal::Modo::Compartido) == UsoLocal::Estado::Ocupado)
+        return Fallar(QStringLiteral("Se está restaurando la base de datos; repita la orden en unos momentos."));
 
     Sesion s(*config, carpeta);
     // The ledger names who wrote: this tool, and the account that ran it when known.

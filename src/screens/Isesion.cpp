@@ -2,6 +2,7 @@
 
 #include "Configuracion.h"
 #include "Contexto.h"
+#include "RespaldoAutomatico.h"
 #include "Sectores.h"
 #include "data/Esquema.h"
 #include "data/Usuarios.h"
@@ -43,6 +44,7 @@ Isesion::Isesion(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     connect(Usr, &QLineEdit::returnPressed, this, &Isesion::Usr_Enter);
     connect(pwd, &QLineEdit::returnPressed, Ingreso, qOverload<>(&QWidget::setFocus));
     connect(Ingreso, &QPushButton::clicked, this, &Isesion::Ingreso_Click);
+    respaldo_ = new RespaldoAutomatico(ctx_, this);
 }
 
 void Isesion::PrepararIngreso()
@@ -66,7 +68,11 @@ void Isesion::Ingreso_Click()
 {
     Sesion& s = ctx_.sesion;
     if (!s.AbrirConexion(QStringLiteral("bd/librecos.db"))) {
-        ctx_.mensajes.Critico(this, QStringLiteral("No se puede establecer una conexion con el servidor solicitado"));
+        QString aviso = QStringLiteral("No se puede establecer una conexion con el servidor solicitado");
+        // On the local database the reason is the file: missing, or damaged.
+        if (s.dialecto().motor() == Dialecto::Motor::SQLite && !s.ErrorConexion().isEmpty())
+            aviso += QLatin1Char('\n') + s.ErrorConexion();
+        ctx_.mensajes.Critico(this, aviso);
         return;
     }
     s.estado.NivelUsuario = 0;
@@ -96,5 +102,6 @@ void Isesion::Ingreso_Click()
         hide();
         Usr->clear();
         pwd->clear();
+        respaldo_->Iniciar(principal);
     }
 }

@@ -6,6 +6,7 @@ struct Contexto;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RespaldoAutomatico;
 
 // The log-in window: every attempt opens a new connection, checks the user and opens the main
 // window with the commands the user's level allows.
@@ -25,4 +26,5 @@ private:
     QLineEdit* Usr;
     QLineEdit* pwd;
     QPushButton* Ingreso;
+    RespaldoAutomatico* respaldo_;
 };

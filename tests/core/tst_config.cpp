@@ -75,6 +75,26 @@ private slots:
         QCOMPARE(c->Motor, QString("postgresql"));
     }
 
+    void respaldosGuardar_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("guardar");
+        QTest::newRow("sin la clave") << "tipo=1" << 30;
+        QTest::newRow("un numero") << "tipo=1\nrespaldos_guardar=7" << 7;
+        QTest::newRow("cero") << "tipo=1\nrespaldos_guardar=0" << 30;
+        QTest::newRow("negativo") << "tipo=1\nrespaldos_guardar=-3" << 30;
+        QTest::newRow("letras") << "tipo=1\nrespaldos_guardar=siete" << 30;
+    }
+
+    // A value that is no whole number from 1 up keeps the default rather than stopping the program.
+    void respaldosGuardar()
+    {
+        QFETCH(QString, texto);
+        const auto c = config::Interpretar(texto);
+        QVERIFY(c);
+        QTEST(c->RespaldosGuardar, "guardar");
+    }
+
     void archivoFaltanteYFabrica()
     {
         QTemporaryDir dir;

@@ -175,7 +175,7 @@ private slots:
         QTest::newRow("version anterior") << QStringList{"DROP TABLE Movimientos", "DROP TABLE VersionEsquema"}
                                           << "Actualícela con: librecos-admin actualizar";
         QTest::newRow("version mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 9"}
-                                           << "más nueva que la versión 2";
+                                           << "más nueva que la versión 3";
     }
 
     void versionDeLaBase()
@@ -211,7 +211,9 @@ private slots:
         Isesion* w = v.Mostrar<Isesion>();
 
         IngresarComo(w, "eva", "x");
-        QCOMPARE(m.textos(), QStringList{"No se puede establecer una conexion con el servidor solicitado"});
+        QCOMPARE(m.mostrados.size(), 1);
+        QVERIFY(m.ultimo().startsWith("No se puede establecer una conexion con el servidor solicitado\n"
+                                      "No existe el archivo "));
         QCOMPARE(m.mostrados.last().icono, Mensajes::Icono::Critico);
         QVERIFY(w->isVisible());
         QCOMPARE(Texto(w, "Usr"), QString("eva"));

@@ -81,6 +81,10 @@ std::optional<ConfigConexion> Interpretar(const QString& texto)
             c.Base = valor;
         } else if (clave == QLatin1String(ClaveMotor)) {
             c.Motor = valor;
+        } else if (clave == QLatin1String(ClaveRespaldosGuardar)) {
+            bool ok = false;
+            const int n = valor.toInt(&ok);
+            c.RespaldosGuardar = ok && n >= 1 ? n : ConfigConexion{}.RespaldosGuardar;
         }
     }
     return c;

@@ -13,6 +13,7 @@ struct ConfigConexion {
     QString Instancia;    // SQL Server instance name
     QString Base;         // database name
     QString Motor;        // server engine: "sqlserver" (default) or "postgresql"
+    int RespaldosGuardar = 30;  // automatic daily backups of the local database kept
 };
 
 namespace config {
@@ -23,6 +24,8 @@ inline constexpr auto ClaveContra = "contra_servidor";
 inline constexpr auto ClaveInstancia = "instancia";
 inline constexpr auto ClaveBase = "base";
 inline constexpr auto ClaveMotor = "motor";
+// A whole number from 1 up; any other value keeps the default.
+inline constexpr auto ClaveRespaldosGuardar = "respaldos_guardar";
 
 inline constexpr auto MensajeRecuperacion =
     "Error en Config.ini, se creará uno con las opciones de fabrica, modifique";
