@@ -1,4 +1,4 @@
-#include "controls/Grilla.h"
+#include "LlenarGrilla.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,18 +11,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const int filas = argc > 1 ? atoi(argv[1]) : 100000;
     Grilla g;
-    g.setCols(6);
-    g.show();
-
+    const qint64 llenar = LlenarGrilla(g, filas);
     QElapsedTimer t;
     t.start();
-    g.setVisible(false);
-    for (int i = 0; i < filas; ++i)
-        g.AddItem({QString::number(i).rightJustified(6, QLatin1Char('0')), QStringLiteral("12"),
-                   QString::number(12000001 + i), QString::number(12000050 + i), QStringLiteral("50"),
-                   QStringLiteral("05/12/2026")});
-    g.setVisible(true);
-    const qint64 llenar = t.restart();
     g.setCol(2);
     g.setSort(1);
     const qint64 ordenar = t.elapsed();

@@ -68,7 +68,11 @@ private slots:
         QVERIFY(ddl.contains("CREATE TABLE VersionEsquema (Version INT NOT NULL, PrimerRun INT NOT NULL)"));
         QCOMPARE(ddl.filter("CREATE INDEX").size(), 3);
         QVERIFY(ddl.filter("{").isEmpty());
-        QVERIFY(esquema::SentenciasVersion(Dialecto(Dialecto::Motor::SQLServer), 3).isEmpty());
+        // Version 3 only adds indexes, written alike on every engine.
+        const QStringList tres = esquema::SentenciasVersion(Dialecto(Dialecto::Motor::SQLServer), 3);
+        QVERIFY(!tres.isEmpty());
+        QCOMPARE(tres.filter("CREATE INDEX").size(), tres.size());
+        QVERIFY(esquema::SentenciasVersion(Dialecto(Dialecto::Motor::SQLServer), 4).isEmpty());
         // Every table the current version has is either of version 1 or of this step.
         QCOMPARE(esquema::Tablas().size(), 13);
     }

@@ -18,9 +18,17 @@ namespace {
 
 const QDate kViaje(2026, 3, 5);
 
+// The indexes of version 3, dropped to go back to a database of version 2.
+void SinVersion3(BaseDePrueba& b)
+{
+    for (const QString& ddl : esquema::SentenciasVersion(b.sesion().dialecto(), 3))
+        b.Sql("DROP INDEX " + ddl.section(' ', 2, 2));
+}
+
 // The tables of version 1 alone, as the offices' databases were before the ledger.
 void Version1(BaseDePrueba& b)
 {
+    SinVersion3(b);
     b.Sql("DROP TABLE Movimientos");
     b.Sql("DROP TABLE VersionEsquema");
 }
@@ -78,8 +86,8 @@ private slots:
         QTest::newRow("vigente") << QStringList{} << EstadoVersion::Vigente << esquema::VersionActual << "";
         QTest::newRow("version 1") << QStringList{"DROP TABLE Movimientos", "DROP TABLE VersionEsquema"}
                                    << EstadoVersion::Antigua << 1 << "librecos-admin actualizar";
-        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 3"} << EstadoVersion::Nueva << 3
-                                   << "más nueva que la versión 2";
+        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 4"} << EstadoVersion::Nueva << 4
+                                   << "más nueva que la versión 3";
         QStringList todas;
         for (const QString& t : esquema::Tablas())
             todas << "DROP TABLE " + t;
@@ -154,10 +162,28 @@ private slots:
         QCOMPARE(Contar(s, "Movimientos"), filas);
     }
 
+    // Version 2 gets its indexes and nothing else: the ledger it already keeps gets no opening balance.
+    void actualizarVersion2()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        SinVersion3(b);
+        b.Sql("UPDATE VersionEsquema SET Version = 2");
+        const int filas = Contar(s, "Movimientos");
+
+        const esquema::Actualizacion a = esquema::Actualizar(s);
+        QCOMPARE(a.resultado, Resultado::Actualizada);
+        QCOMPARE(a.mensaje, QString("Actualizada de la versión 2 a la 3"));
+        QCOMPARE(esquema::LeerVersion(s), 3);
+        QCOMPARE(Contar(s, "Movimientos"), filas + 1);
+        for (const QString& ddl : esquema::SentenciasVersion(s.dialecto(), 3))
+            QVERIFY_THROWS_EXCEPTION(ErrorBD, Ejecutar(s, ddl));
+    }
+
     void actualizarRechazada_data()
     {
         QTest::addColumn<QStringList>("sentencias");
-        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 3"};
+        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 4"};
         QStringList todas;
         for (const QString& t : esquema::Tablas())
             todas << "DROP TABLE " + t;

@@ -24,13 +24,17 @@ private slots:
         QTest::addColumn<qint32>("desde");
         QTest::addColumn<qint32>("hasta");
         QTest::addColumn<bool>("guardado");
-        // Against the stored range 12000001-12000500.
+        // Against the stored ranges 12000001-12000500 and 12000601-12000650.
         QTest::newRow("dentro") << 12000101 << 12000150 << false;
         QTest::newRow("igual") << 12000001 << 12000500 << false;
         QTest::newRow("en parte, por el final") << 12000451 << 12000550 << false;
         QTest::newRow("en parte, por el principio") << 11999990 << 12000001 << false;
         QTest::newRow("lo envuelve") << 11999951 << 12000600 << false;
         QTest::newRow("a continuacion") << 12000501 << 12000550 << true;
+        QTest::newRow("llena el hueco") << 12000501 << 12000600 << true;
+        QTest::newRow("del hueco al segundo") << 12000551 << 12000610 << false;
+        QTest::newRow("del primero al hueco") << 12000451 << 12000600 << false;
+        QTest::newRow("envuelve los dos") << 11999951 << 12000700 << false;
         QTest::newRow("otro formulario") << 13000001 << 13000050 << true;
     }
     void guardarRango()
@@ -41,11 +45,13 @@ private slots:
         BASE_DE_PRUEBA(b);
         b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha) VALUES (1, 12000001, 12000500, '12', 1, ?)",
               {QDate(2026, 1, 5)});
+        b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha) VALUES (2, 12000601, 12000650, '12', 0, ?)",
+              {QDate(2026, 1, 5)});
         QCOMPARE(stock::GuardarRango(b.sesion(), desde, hasta, "12"), guardado);
-        QCOMPARE(Escalar(b.sesion(), "SELECT count(*) FROM BOLETOS")->toInt(), guardado ? 2 : 1);
+        QCOMPARE(Escalar(b.sesion(), "SELECT count(*) FROM BOLETOS")->toInt(), guardado ? 3 : 2);
         if (!guardado)
             return;
-        Consulta c(b.sesion(), "SELECT Desde, Hasta, formula, Asignado, Fecha, NroLibreco FROM BOLETOS WHERE PID = ?", {2});
+        Consulta c(b.sesion(), "SELECT Desde, Hasta, formula, Asignado, Fecha, NroLibreco FROM BOLETOS WHERE PID = ?", {3});
         QVERIFY(c.Siguiente());
         QCOMPARE(c.Valor(0).toInt(), desde);
         QCOMPARE(c.Valor(1).toInt(), hasta);

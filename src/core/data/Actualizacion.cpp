@@ -76,6 +76,14 @@ Apertura Paso2(Sesion& s)
     return a;
 }
 
+// Version 3: indexes only.
+void Paso3(Sesion& s)
+{
+    for (const QString& ddl : SentenciasVersion(s.dialecto(), 3))
+        Ejecutar(s, ddl);
+    Ejecutar(s, QStringLiteral("UPDATE VersionEsquema SET Version = ?"), {3});
+}
+
 void AnotarEsquema(Sesion& s, const QString& detalle)
 {
     libro::Movimiento m;
@@ -91,6 +99,7 @@ void Crear(Sesion& sesion)
     for (const QString& s : Sentencias(sesion.dialecto()))
         Ejecutar(sesion, s);
     Paso2(sesion);
+    Paso3(sesion);
     AnotarEsquema(sesion, QStringLiteral("Tablas creadas en la versión %1").arg(VersionActual));
     t.Confirmar();
 }
@@ -109,14 +118,12 @@ Actualizacion Actualizar(Sesion& sesion)
     case EstadoVersion::Antigua:
         break;
     }
-    // Only version 1 precedes the current one.
-    const Apertura a = Paso2(sesion);
-    const QString detalle = QStringLiteral("Actualizada de la versión %1 a la %2; saldo inicial: %3 rangos libres y "
-                                           "%4 librecos abiertos")
-                                .arg(c.version)
-                                .arg(VersionActual)
-                                .arg(a.rangos)
-                                .arg(a.librecos);
+    QString detalle = QStringLiteral("Actualizada de la versión %1 a la %2").arg(c.version).arg(VersionActual);
+    if (c.version < 2) {
+        const Apertura a = Paso2(sesion);
+        detalle += QStringLiteral("; saldo inicial: %1 rangos libres y %2 librecos abiertos").arg(a.rangos).arg(a.librecos);
+    }
+    Paso3(sesion);
     AnotarEsquema(sesion, detalle);
     t.Confirmar();
     return {R::Actualizada, detalle};

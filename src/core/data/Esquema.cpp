@@ -63,6 +63,21 @@ const char* const kVersion2[] = {
     "CREATE TABLE VersionEsquema (Version {ENTERO} NOT NULL, PrimerRun {ENTERO} NOT NULL)",
 };
 
+// Version 3: indexes for a database of many years. The booklet lists find the assigned stock
+// rows and their booklets by their bounds alone, and the free-stock list reads its rows in order
+// from the index without visiting the table, those of one form too; a settlement's runs are summed from the index; the sales of a form
+// or of one service read only that form's or that service's settlements; a ticket's history
+// reads its form's ledger bounds from the index.
+const char* const kVersion3[] = {
+    "CREATE INDEX ix_boletos_asignado ON BOLETOS (Asignado, Desde, Hasta, NroLibreco, PID, Fecha)",
+    "CREATE INDEX ix_librecos_hasta ON Librecos (HASTA, DESDE)",
+    "CREATE INDEX ix_boletos_libres ON BOLETOS (formula, Asignado, Desde)",
+    "CREATE INDEX ix_boletosutilizados_venta ON BoletosUtilizados (Numero, Codigo, Cantidad)",
+    "CREATE INDEX ix_datoslibrecos_formula ON DatosLibrecos (FORMULA, Fecha)",
+    "CREATE INDEX ix_datoslibrecos_servicio ON DatosLibrecos (Hora, Origen, Destino, Fecha)",
+    "CREATE INDEX ix_movimientos_boleto ON Movimientos (Formula, Desde, Hasta)",
+};
+
 bool Contiene(const QStringList& tablas, const QString& tabla)
 {
     return tablas.contains(tabla, Qt::CaseInsensitive);
@@ -86,6 +101,9 @@ QStringList SentenciasVersion(const Dialecto& dialecto, int version)
     if (version == 2) {
         for (const char* t : kVersion2)
             s << dialecto.Ddl(QString::fromLatin1(t));
+    } else if (version == 3) {
+        for (const char* i : kVersion3)
+            s << QString::fromLatin1(i);
     }
     return s;
 }

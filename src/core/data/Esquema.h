@@ -10,8 +10,9 @@ class Sesion;
 // each later version is a step on top of the one before, and a new database takes every step.
 namespace esquema {
 
-// Version 2 adds the movement ledger and the table that records the version.
-constexpr int VersionActual = 2;
+// Version 2 adds the movement ledger and the table that records the version; version 3 the
+// indexes that keep the screens quick over years of history.
+constexpr int VersionActual = 3;
 
 // CREATE TABLE and CREATE INDEX statements of the eleven tables of version 1 for one engine.
 QStringList Sentencias(const Dialecto& dialecto);
@@ -52,8 +53,9 @@ struct Actualizacion {
     QString mensaje;
 };
 
-// Takes a database of an older version to the current one in one transaction. Taking version 1
-// to 2 records as the ledger's opening balance every free stock range and every open booklet.
+// Takes a database of an older version to the current one in one transaction, one version after
+// another. Taking version 1 to 2 records as the ledger's opening balance every free stock range
+// and every open booklet.
 Actualizacion Actualizar(Sesion& sesion);
 
 }  // namespace esquema

@@ -2,6 +2,7 @@
 
 #include "Cifras.h"
 #include "Libro.h"
+#include "Textos.h"
 
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -22,13 +23,12 @@ ListaLibrecos Rangos(const Sesion& s, const QString& sql, const QVariantList& va
     ListaLibrecos l;
     Consulta c(s, sql, valores);
     while (c.Siguiente()) {
-        LibrecoReg r;
+        LibrecoReg& r = l.Reg.emplace_back();
         r.PID = c.Valor(0).toInt();
         r.Formula = formula;
         r.Desde = Texto(c.Valor(1));
         r.Hasta = Texto(c.Valor(2));
         r.FechaAux = Fecha(c.Valor(3));
-        l.Reg.append(r);
     }
     l.Cantidad = l.Reg.isEmpty() ? qint32(-1) : static_cast<qint32>(l.Reg.size());
     return l;
@@ -71,7 +71,7 @@ ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo)
     ListaLibrecos l;
     Consulta c(s, sql);
     while (c.Siguiente()) {
-        LibrecoReg r;
+        LibrecoReg& r = l.Reg.emplace_back();
         r.PID = c.Valor(0).toInt();
         r.Fecha = Fecha(c.Valor(colFecha));
         r.Hora = Texto(c.Valor(2));
@@ -85,7 +85,6 @@ ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo)
         r.Conductor2 = Texto(c.Valor(10));
         r.FechaAux = Fecha(c.Valor(1));
         r.NrSerie = Texto(c.Valor(colSerie));
-        l.Reg.append(r);
     }
     l.Cantidad = static_cast<qint32>(l.Reg.size() - 1);
     return l;
@@ -103,6 +102,9 @@ std::optional<qint32> NumeroSerie(const QString& nserie)
 
 bool AsignarLibreco(Sesion& s, const DatosAsignacion& d, const RangoElegido& r)
 {
+    textos::Comprobar(QStringLiteral("El horario"), d.hora);
+    textos::Comprobar(QStringLiteral("El origen"), d.origen);
+    textos::Comprobar(QStringLiteral("El destino"), d.destino);
     Transaccion t(s);
     const qint64 libreco = s.ProximoPid(QStringLiteral("librecos"));
     // The range is taken first, and only while it is still the free range the office saw, so that

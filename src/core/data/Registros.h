@@ -78,6 +78,9 @@ struct LibrecoReg {
     qint16 CantBoletos = 0;
 };
 
+// A list of free stock holds 100,000 rows and more: growing it moves rows instead of copying them.
+Q_DECLARE_TYPEINFO(LibrecoReg, Q_RELOCATABLE_TYPE);
+
 struct ListaLibrecos {
     QVector<LibrecoReg> Reg;
     qint32 Cantidad = -1;

@@ -1,0 +1,582 @@
+#include "BaseDePrueba.h"
+#include "Generador.h"
+#include "LlenarGrilla.h"
+
+#include "controls/Grilla.h"
+#include "data/Conciliacion.h"
+#include "data/Esquema.h"
+#include "data/Librecos.h"
+#include "data/Libro.h"
+#include "data/Rendicion.h"
+#include "data/Servicios.h"
+#include "data/Stock.h"
+#include "data/Usuarios.h"
+#include "data/Ventas.h"
+#include "startup/ConfigConexion.h"
+#include "startup/Consulta.h"
+#include "startup/Sesion.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+namespace {
+
+// What an operation is held against.
+enum class Clase { Lectura, Escritura, Mes, Conciliacion, Ingreso, Base };
+
+struct Medida {
+    QString nombre;
+    Clase clase;
+    QVector<double> ms;
+    double Percentil(double p) const
+    {
+        QVector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        // Nearest rank.
+        const auto i = qsizetype(std::ceil(p * double(v.size()))) - 1;
+        return v.isEmpty() ? 0 : v[std::clamp<qsizetype>(i, 0, v.size() - 1)];
+    }
+    double Mediana() const { return Percentil(0.5); }
+};
+
+// Runs f once unmeasured, then n times measured; f gets the iteration number.
+Medida Medir(const QString& nombre, Clase clase, int n, const std::function<void(int)>& f)
+{
+    Medida m{nombre, clase, {}};
+    f(0);
+    for (int i = 1; i <= n; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f(i);
+        m.ms.append(double(t.nsecsElapsed()) / 1e6);
+    }
+    return m;
+}
+
+struct Opciones {
+    QString orden = QStringLiteral("todo");
+    QString carpeta;
+    generador::Tamano tamano;
+    int repeticiones = 30;
+    QString librecos;  // the program whose start is timed
+};
+
+std::optional<Opciones> LeerOpciones(const QStringList& a)
+{
+    Opciones o;
+    if (a.size() > 1)
+        o.orden = a[1];
+    for (int i = 2; i + 1 < a.size(); i += 2) {
+        const QString& k = a[i];
+        const QString& v = a[i + 1];
+        if (k == QLatin1String("--carpeta"))
+            o.carpeta = v;
+        else if (k == QLatin1String("--dias"))
+            o.tamano.dias = v.toInt();
+        else if (k == QLatin1String("--servicios"))
+            o.tamano.servicios = v.toInt();
+        else if (k == QLatin1String("--semilla"))
+            o.tamano.semilla = v.toUInt();
+        else if (k == QLatin1String("--repeticiones"))
+            o.repeticiones = v.toInt();
+        else if (k == QLatin1String("--librecos"))
+            o.librecos = v;
+        else
+            return std::nullopt;
+    }
+    if (o.carpeta.isEmpty() || o.tamano.dias < 1 || o.tamano.servicios < 1 || o.repeticiones < 1 ||
+        !QStringList{"generar", "medir", "todo"}.contains(o.orden))
+        return std::nullopt;
+    return o;
+}
+
+// The engine as the data tests choose it: LIBRECOS_TEST_MOTOR and LIBRECOS_PG; SQLite keeps its
+// file in the folder given.
+std::unique_ptr<Sesion> Abrir(const QString& carpeta, bool nueva)
+{
+    ConfigConexion c;
+    if (BaseDePrueba::EsPostgres()) {
+        const auto servidor = BaseDePrueba::ServidorPostgres();
+        if (!servidor)
+            return nullptr;
+        c = *servidor;
+    } else {
+        c.Tipo = 1;
+        QDir(carpeta).mkpath(QStringLiteral("bd"));
+        const QString archivo = QDir(carpeta).filePath(QStringLiteral("bd/librecos.db"));
+        if (nueva) {
+            for (const char* resto : {"", "-wal", "-shm"})
+                QFile::remove(archivo + QLatin1String(resto));
+        }
+        QFile f(archivo);
+        if (!f.exists())
+            f.open(QIODevice::WriteOnly);
+    }
+    auto s = std::make_unique<Sesion>(c, carpeta);
+    if (!s->AbrirConexion(QStringLiteral("bd/librecos.db"))) {
+        std::fprintf(stderr, "%s\n", qPrintable(s->ErrorConexion()));
+        return nullptr;
+    }
+    return s;
+}
+
+qint64 Numero(const Sesion& s, const QString& sql, const QVariantList& v = {})
+{
+    const auto r = Escalar(s, sql, v);
+    return r ? r->toLongLong() : 0;
+}
+
+// Samples read from the database before the clock runs: existing runs, settlements, booklets.
+struct Muestras {
+    QDate hoy;
+    qint64 runs = 0;
+    qint64 datos = 0;
+    qint32 primeraFormula = 0;
+    qint32 ultimaFormula = 0;
+    QVector<qint32> abiertos;  // first unsettled ticket of open booklets
+};
+
+Muestras LeerMuestras(const Sesion& s)
+{
+    Muestras m;
+    m.hoy = Escalar(s, QStringLiteral("SELECT MAX(FECHA) FROM ServiciosAsig"))->toDate().addDays(-1);
+    m.runs = Numero(s, QStringLiteral("SELECT MAX(PID) FROM BoletosUtilizados"));
+    m.datos = Numero(s, QStringLiteral("SELECT MAX(Pid) FROM DatosLibrecos"));
+    m.primeraFormula = qint32(Numero(s, QStringLiteral("SELECT MIN(Formula) FROM Movimientos")));
+    m.ultimaFormula = qint32(Numero(s, QStringLiteral("SELECT MAX(Formula) FROM Movimientos")));
+    Consulta c(s, QStringLiteral("SELECT DESDE FROM Librecos ORDER BY PID"));
+    while (c.Siguiente())
+        m.abiertos.append(c.Valor(0).toInt());
+    return m;
+}
+
+// A settled run's ticket: the n-th run's first ticket plus a step inside it.
+qint32 TicketRendido(const Sesion& s, qint64 run, int paso)
+{
+    Consulta c(s, QStringLiteral("SELECT NroBoleto, Cantidad FROM BoletosUtilizados WHERE PID = ?"), {run});
+    if (!c.Siguiente())
+        return 0;
+    const int cantidad = std::max(1, c.Valor(1).toInt());
+    return c.Valor(0).toInt() + paso % cantidad;
+}
+
+struct Liquidacion {
+    QDate fecha;
+    ventas::Filtro filtro;
+};
+
+Liquidacion LeerLiquidacion(const Sesion& s, qint64 pid)
+{
+    Consulta c(s, QStringLiteral("SELECT Fecha, FORMULA, Hora, Origen, Destino FROM DatosLibrecos WHERE Pid = ?"), {pid});
+    Liquidacion l;
+    if (c.Siguiente()) {
+        l.fecha = c.Valor(0).toDate();
+        l.filtro = {c.Valor(1).toString(), c.Valor(2).toString(), c.Valor(3).toString(), c.Valor(4).toString()};
+    }
+    return l;
+}
+
+RendicionReg RunDe(const Sesion& s, qint32 primero, qint16 cantidad, bool finaliza, const QDate& hoy)
+{
+    RendicionReg r;
+    static_cast<LibrecoReg&>(r) = rendicion::BuscarLibreco(s, primero, 0);
+    r.FechaAux = FechaCorta(hoy);
+    r.Codigo = QStringLiteral("V");
+    r.NroBoleto = primero;
+    r.Cantidad = cantidad;
+    r.Desasignar = finaliza;
+    return r;
+}
+
+// The statements as they were first written: each query sent twice (once to see whether there
+// is a row, once to read it), keys found by walking every row, a month read one day at a time,
+// and no secondary index: the indexed columns are wrapped in expressions the engines cannot look
+// up (unary plus on SQLite, "+ 0" on PostgreSQL).
+class Ingenuo {
+public:
+    explicit Ingenuo(Sesion& s) : s_(s), pg_(s.dialecto().motor() == Dialecto::Motor::PostgreSQL) {}
+
+    QString Sin(const QString& columna, bool fecha = false) const
+    {
+        if (!pg_)
+            return QStringLiteral("+") + columna;
+        return fecha ? QStringLiteral("(") + columna + QStringLiteral(" + 0)") : columna + QStringLiteral(" + 0");
+    }
+
+    int Dos(const QString& sql, const QVariantList& v) const
+    {
+        int filas = 0;
+        for (int vez = 0; vez < 2; ++vez) {
+            Consulta c(s_, sql, v);
+            filas = 0;
+            while (c.Siguiente())
+                ++filas;
+        }
+        return filas;
+    }
+
+    qint64 Clave(const QString& tabla, const QString& columna) const
+    {
+        qint64 mayor = 0;
+        for (int vez = 0; vez < 2; ++vez) {
+            Consulta c(s_, QStringLiteral("SELECT %1 FROM %2").arg(columna, tabla));
+            while (c.Siguiente())
+                mayor = std::max(mayor, c.Valor(0).toLongLong());
+        }
+        return mayor + 1;
+    }
+
+    void BuscarRun(qint32 nro) const
+    {
+        Dos(QStringLiteral("SELECT DatosLibrecos.Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, "
+                           "conductor2, NrSerie, NroBoleto, Cantidad, Codigo, fechacarga FROM BoletosUtilizados, "
+                           "DatosLibrecos WHERE %1 <= ? AND BoletosUtilizados.NroBoleto + BoletosUtilizados.Cantidad - 1 >= ? "
+                           "AND DatosLibrecos.Pid = BoletosUtilizados.Numero")
+                .arg(Sin(QStringLiteral("BoletosUtilizados.NroBoleto"))),
+            {nro, nro});
+    }
+
+    void RunsDelMes(const QDate& fecha, const ventas::Filtro& f) const
+    {
+        const QDate primero(fecha.year(), fecha.month(), 1);
+        for (QDate d = primero; d.month() == primero.month(); d = d.addDays(1))
+            Dos(QStringLiteral("SELECT DatosLibrecos.Fecha, BoletosUtilizados.Cantidad, DatosLibrecos.FORMULA "
+                               "FROM BoletosUtilizados, DatosLibrecos WHERE BoletosUtilizados.Codigo = ? "
+                               "AND DatosLibrecos.Pid = %1 AND %2 = ? AND DatosLibrecos.Hora = ? "
+                               "AND DatosLibrecos.Origen = ? AND DatosLibrecos.Destino = ? ORDER BY BoletosUtilizados.PID")
+                    .arg(Sin(QStringLiteral("BoletosUtilizados.Numero")), Sin(QStringLiteral("DatosLibrecos.Fecha"), true)),
+                {QStringLiteral("V"), d, f.hora, f.origen, f.destino});
+    }
+
+    // A sold run that does not finish the booklet, with the same rows the real settlement writes.
+    void Rendir(const RendicionReg& r) const
+    {
+        Transaccion t(s_);
+        Dos(QStringLiteral("SELECT DESDE, HASTA, NRSERIE FROM Librecos WHERE PID = ?"), {r.PID});
+        Dos(QStringLiteral("SELECT NroServicio, FECHA FROM ServiciosAsig WHERE %1 = ? ORDER BY PID")
+                .arg(Sin(QStringLiteral("Asignado"))),
+            {r.PID});
+        const qint64 siguiente = qint64(r.NroBoleto) + r.Cantidad;
+        Ejecutar(s_, QStringLiteral("UPDATE Librecos SET DESDE = ? WHERE PID = ?"), {siguiente, r.PID});
+        const qint64 dato = Clave(QStringLiteral("DatosLibrecos"), QStringLiteral("Pid"));
+        Ejecutar(s_,
+                 QStringLiteral("INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA, NrSerie) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {dato, QDate::fromString(r.Fecha, QStringLiteral("dd/MM/yyyy")), r.Hora, r.Origen, r.Destino,
+                  r.Formula, r.NrSerie.toInt()});
+        const qint64 run = Clave(QStringLiteral("BoletosUtilizados"), QStringLiteral("PID"));
+        Ejecutar(s_,
+                 QStringLiteral("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
+                                "VALUES (?, ?, ?, ?, ?, ?)"),
+                 {run, dato, r.NroBoleto, r.Codigo, r.Cantidad, QDate::currentDate()});
+        const qint64 mov = Clave(QStringLiteral("Movimientos"), QStringLiteral("PID"));
+        Ejecutar(s_,
+                 QStringLiteral("INSERT INTO Movimientos (PID, Momento, Operacion, Formula, Desde, Hasta, Libreco) "
+                                "VALUES (?, %1, ?, ?, ?, ?, ?)")
+                     .arg(s_.dialecto().MomentoServidor()),
+                 {mov, libro::Codigo(libro::Operacion::RendicionV), libro::FormulaDe(r.NroBoleto), r.NroBoleto,
+                  siguiente - 1, r.PID});
+        t.Confirmar();
+    }
+
+private:
+    Sesion& s_;
+    bool pg_;
+};
+
+// From the start of the program to its log-in window, in a folder of its own with the factory
+// settings; the program quits as soon as the window is up.
+QVector<double> Arranques(const QString& programa, int veces)
+{
+    QVector<double> ms;
+    QTemporaryDir dir;
+    const QString copia = QDir(dir.path()).filePath(QStringLiteral("librecos"));
+    if (programa.isEmpty() || !QFile::copy(programa, copia) ||
+        !config::EscribirFabrica(QDir(dir.path()).filePath(QStringLiteral("config.ini"))))
+        return ms;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LIBRECOS_SALIR_AL_MOSTRAR"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (int i = 0; i <= veces; ++i) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        QElapsedTimer t;
+        t.start();
+        p.start(copia, {});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            return {};
+        if (i > 0)
+            ms.append(double(t.nsecsElapsed()) / 1e6);
+    }
+    return ms;
+}
+
+QString Objetivo(Clase c)
+{
+    switch (c) {
+    case Clase::Lectura: return QStringLiteral("≤ 10× read");
+    case Clase::Escritura: return QStringLiteral("≤ 3× write");
+    case Clase::Mes: return QStringLiteral("≤ 20× read");
+    case Clase::Conciliacion: return QStringLiteral("≤ 1000 ms");
+    case Clase::Ingreso: return QStringLiteral("apart");
+    case Clase::Base: return QString();
+    }
+    return {};
+}
+
+int Medir(Sesion& s, const Opciones& o)
+{
+    if (esquema::LeerVersion(s) < esquema::VersionActual) {
+        QElapsedTimer t;
+        t.start();
+        const esquema::Actualizacion a = esquema::Actualizar(s);
+        std::printf("%s (%.1f s)\n", qPrintable(a.mensaje), double(t.elapsed()) / 1000.0);
+    }
+    const Muestras m = LeerMuestras(s);
+    std::mt19937 azar(o.tamano.semilla);
+    const auto run = [&] { return std::uniform_int_distribution<qint64>(1, std::max<qint64>(1, m.runs))(azar); };
+    const auto dato = [&] { return std::uniform_int_distribution<qint64>(1, std::max<qint64>(1, m.datos))(azar); };
+    const int n = o.repeticiones;
+    QVector<Medida> l;
+    const qint64 boletos = Numero(s, QStringLiteral("SELECT MAX(PID) FROM BOLETOS"));
+    const auto pisoLectura = [&](int i) {
+        Escalar(s, QStringLiteral("SELECT Desde FROM BOLETOS WHERE PID = ?"), {1 + (i * 7919) % std::max<qint64>(1, boletos)});
+    };
+    const qint64 usuario = Numero(s, QStringLiteral("SELECT PID FROM Usuarios WHERE Nusuario = ?"),
+                                  {QString::fromLatin1(generador::Usuario)});
+    const auto pisoEscritura = [&](int i) {
+        Transaccion t(s);
+        if (Ejecutar(s, QStringLiteral("UPDATE Usuarios SET Nombre = ? WHERE PID = ?"),
+                     {QStringLiteral("Banco de pruebas %1").arg(i), usuario}) != 1)
+            throw ErrorBD(QStringLiteral("the write floor changed no row"));
+        t.Confirmar();
+    };
+    // The floors are measured before and after the operations, and their samples pooled.
+    Medida lectura = Medir(QStringLiteral("read floor (one row by key)"), Clase::Base, 10 * n, pisoLectura);
+    Medida escritura = Medir(QStringLiteral("write floor (one row by key, durable commit)"), Clase::Base, 2 * n, pisoEscritura);
+
+    l << Medir(QStringLiteral("log-in check (argon2id)"), Clase::Ingreso, std::min(n, 5), [&](int) {
+        usuarios::ValidarUsuario(s, QString::fromLatin1(generador::Usuario), QString::fromLatin1(generador::Clave));
+    });
+    l << Medir(QStringLiteral("services of the day"), Clase::Lectura, n, [&](int i) {
+        servicios::ListarServiciosDelDia(s, qint16(1 + i % 10), m.hoy.addDays(1 + i % 2), qint16(1 + i % 10 % 3));
+    });
+    const int formulas = m.ultimaFormula - m.primeraFormula + 1;
+    l << Medir(QStringLiteral("free ranges of a form"), Clase::Lectura, n, [&](int i) {
+        librecos::ListarRangosLibresFormula(s, QString::number(m.primeraFormula + (i * 7) % formulas));
+    });
+    // Stock loaded on a form past every form in use, one booklet after another.
+    const qint32 nueva = (m.ultimaFormula + 1) * 1000000;
+    l << Medir(QStringLiteral("stock loading (one range)"), Clase::Escritura, n, [&](int i) {
+        stock::GuardarRango(s, nueva + i * 50 + 1, nueva + i * 50 + 50, QString::number(m.ultimaFormula + 1));
+    });
+    // The newest free ranges are assigned to the service of the day after tomorrow.
+    QVector<librecos::RangoElegido> rangos;
+    {
+        Consulta c(s,
+                   QStringLiteral("SELECT PID, Desde, Hasta FROM BOLETOS WHERE Asignado = 0 AND Desde < ? "
+                                  "ORDER BY PID DESC LIMIT %1")
+                       .arg(n + 4),
+                   {nueva});
+        while (c.Siguiente())
+            rangos.append({c.Valor(0).toInt(), c.Valor(1).toInt(), c.Valor(2).toInt()});
+    }
+    l << Medir(QStringLiteral("assignment"), Clase::Escritura, n, [&](int i) {
+        librecos::DatosAsignacion d;
+        d.fecha = m.hoy.addDays(2);
+        d.hora = QStringLiteral("23:00");
+        d.origen = QStringLiteral("RETIRO");
+        d.destino = QStringLiteral("TANDIL");
+        d.servicio = qint16(1 + i % 300);
+        d.formula = qint16(rangos[i].desde / 1000000);
+        d.nrSerie = 99000000 + i;
+        librecos::AsignarLibreco(s, d, rangos[i]);
+    });
+    l << Medir(QStringLiteral("booklet by its first unsettled ticket"), Clase::Lectura, n, [&](int i) {
+        rendicion::BuscarLibreco(s, m.abiertos.isEmpty() ? 0 : m.abiertos[i % m.abiertos.size()], 0);
+    });
+    QVector<qint32> tickets;
+    for (int i = 0; i <= n; ++i)
+        tickets.append(TicketRendido(s, run(), i));
+    l << Medir(QStringLiteral("settled run holding a ticket"), Clase::Lectura, n,
+               [&](int i) { rendicion::BuscarLibreco(s, tickets[i], 1); });
+    // The booklets just assigned: one run each that leaves them open, then one that finishes them.
+    QVector<RendicionReg> rendir;
+    for (int i = 0; i <= n; ++i)
+        rendir.append(RunDe(s, rangos[i].desde, 20, false, m.hoy));
+    l << Medir(QStringLiteral("settlement of a run"), Clase::Escritura, n,
+               [&](int i) { rendicion::GuardarRendicion(s, rendir[i]); });
+    rendir.clear();
+    for (int i = 0; i <= n; ++i)
+        rendir.append(RunDe(s, rangos[i].desde + 20, 10, true, m.hoy));
+    l << Medir(QStringLiteral("settlement that finishes the booklet"), Clase::Escritura, n,
+               [&](int i) { rendicion::GuardarRendicion(s, rendir[i]); });
+    l << Medir(QStringLiteral("list: untouched booklets"), Clase::Lectura, n, [&](int) { librecos::ListarLibrecos(s, 0); });
+    l << Medir(QStringLiteral("list: booklets settled in part"), Clase::Lectura, n,
+               [&](int) { librecos::ListarLibrecos(s, 1); });
+    qint64 filasStock = 0;
+    l << Medir(QStringLiteral("list: all free stock"), Clase::Lectura, n,
+               [&](int) { filasStock = librecos::ListarRangosLibres(s).Reg.size(); });
+    l << Medir(QStringLiteral("alarm: overdue booklets"), Clase::Lectura, n,
+               [&](int) { rendicion::ListarLibrecosPendientes(s, m.hoy.addDays(-1)); });
+    QVector<Liquidacion> liq;
+    for (int i = 0; i <= n; ++i)
+        liq.append(LeerLiquidacion(s, dato()));
+    struct Venta {
+        const char* nombre;
+        qint16 modo;
+        Clase clase;
+    };
+    const Venta ventas[] = {{"sales of a day: all forms", 1, Clase::Lectura},
+                            {"sales of a day: one form", 3, Clase::Lectura},
+                            {"sales of a day: one service", 5, Clase::Lectura},
+                            {"sales of a month: all forms", 2, Clase::Mes},
+                            {"sales of a month: one form", 4, Clase::Mes},
+                            {"sales of a month: one service with its runs", 6, Clase::Mes}};
+    for (const Venta& v : ventas)
+        l << Medir(QString::fromUtf8(v.nombre), v.clase, n, [&](int i) {
+            ListaLibrecos lista;
+            ventas::CantidadBoletos(s, liq[i].fecha, v.modo, QStringLiteral("V"), liq[i].filtro, lista);
+        });
+    l << Medir(QStringLiteral("history of a ticket"), Clase::Lectura, n,
+               [&](int i) { libro::HistoriaBoleto(s, QString::number(tickets[i])); });
+    bool cuadra = true;
+    l << Medir(QStringLiteral("reconciliation of one form"), Clase::Conciliacion, std::min(n, 10), [&](int i) {
+        cuadra = conciliacion::Conciliar(s, m.primeraFormula + (i * 7) % formulas).cuadra() && cuadra;
+    });
+    lectura.ms += Medir({}, Clase::Base, 10 * n, pisoLectura).ms;
+    escritura.ms += Medir({}, Clase::Base, 2 * n, pisoEscritura).ms;
+
+    // The baseline: few repetitions, it is slow by design.
+    Ingenuo ing(s);
+    const int b = 2;
+    QVector<Medida> base;
+    base << Medir(QStringLiteral("settled run holding a ticket"), Clase::Base, b,
+                  [&](int i) { ing.BuscarRun(tickets[i]); });
+    base << Medir(QStringLiteral("sales of a month: one service with its runs"), Clase::Base, b,
+                  [&](int i) { ing.RunsDelMes(liq[i].fecha, liq[i].filtro); });
+    {
+        QVector<RendicionReg> r(b + 1);
+        for (int i = 0; i <= b; ++i)
+            librecos::AsignarLibreco(s, {m.hoy.addDays(2), QStringLiteral("23:00"), QStringLiteral("RETIRO"),
+                                         QStringLiteral("TANDIL"), 1, qint16(rangos[n + 1 + i].desde / 1000000),
+                                         99100000 + i},
+                                     rangos[n + 1 + i]);
+        for (int i = 0; i <= b; ++i)
+            r[i] = RunDe(s, rangos[n + 1 + i].desde, 20, false, m.hoy);
+        base << Medir(QStringLiteral("settlement of a run"), Clase::Base, b, [&](int i) { ing.Rendir(r[i]); });
+    }
+
+    // The grid and the start of the program, offscreen.
+    Grilla g;
+    const qint64 grilla = LlenarGrilla(g, 100000);
+    const QVector<double> arranque = Arranques(o.librecos, 5);
+    const bool conciliado = conciliacion::Conciliar(s).cuadra();
+
+    rusage propio{};
+    rusage hijos{};
+    getrusage(RUSAGE_SELF, &propio);
+    getrusage(RUSAGE_CHILDREN, &hijos);
+
+    const double pl = lectura.Mediana();
+    const double pe = escritura.Mediana();
+    std::printf("\n%s: %lld runs, %lld ledger rows, %lld free ranges; %d repetitions per operation\n",
+                qPrintable(s.dialecto().nombre()), static_cast<long long>(m.runs),
+                static_cast<long long>(Numero(s, QStringLiteral("SELECT COUNT(*) FROM Movimientos"))),
+                static_cast<long long>(filasStock), n);
+    std::printf("| Operation | Median ms | P95 ms | × floor | Target | |\n|---|---:|---:|---:|---|---|\n");
+    std::printf("| %s | %.3f | %.3f | 1 | | |\n", qPrintable(lectura.nombre), pl, lectura.Percentil(0.95));
+    std::printf("| %s | %.3f | %.3f | 1 | | |\n", qPrintable(escritura.nombre), pe, escritura.Percentil(0.95));
+    for (const Medida& x : l) {
+        const double med = x.Mediana();
+        double veces = 0;
+        bool ok = true;
+        switch (x.clase) {
+        case Clase::Lectura: veces = med / pl; ok = veces <= 10; break;
+        case Clase::Escritura: veces = med / pe; ok = veces <= 3; break;
+        case Clase::Mes: veces = med / pl; ok = veces <= 20; break;
+        case Clase::Conciliacion: veces = med / pl; ok = med <= 1000; break;
+        case Clase::Ingreso: veces = med / pl; break;
+        case Clase::Base: break;
+        }
+        std::printf("| %s | %.3f | %.3f | %.1f | %s | %s |\n", qPrintable(x.nombre), med, x.Percentil(0.95), veces,
+                    qPrintable(Objetivo(x.clase)), x.clase == Clase::Ingreso ? "" : ok ? "met" : "MISSED");
+    }
+    const auto mediana = [](QVector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? -1.0 : v[(v.size() - 1) / 2];
+    };
+    std::printf("| grid filled with 100,000 rows | %lld | | | ≤ 300 ms | %s |\n", static_cast<long long>(grilla),
+                grilla <= 300 ? "met" : "MISSED");
+    const double ar = mediana(arranque);
+    std::printf("| start to the log-in window | %.1f | | | ≤ 300 ms | %s |\n", ar,
+                ar < 0 ? "not measured" : ar <= 300 ? "met" : "MISSED");
+    std::printf("\nBaseline (median of %d; each query sent twice, keys found by walking every row, one statement "
+                "per day, no secondary index):\n| Operation | Baseline ms | Now ms | Gain |\n|---|---:|---:|---:|\n",
+                b);
+    for (const Medida& x : base) {
+        const auto actual = std::find_if(l.cbegin(), l.cend(), [&](const Medida& y) { return y.nombre == x.nombre; });
+        std::printf("| %s | %.1f | %.3f | %.0f× |\n", qPrintable(x.nombre), x.Mediana(), actual->Mediana(),
+                    x.Mediana() / actual->Mediana());
+    }
+    std::printf("\nPeak memory: benchmark %ld MB, program at start %ld MB. Whole reconciliation: %s\n",
+                propio.ru_maxrss / 1024, hijos.ru_maxrss / 1024, conciliado && cuadra ? "balances" : "DOES NOT BALANCE");
+    std::fflush(stdout);
+    return conciliado && cuadra ? 0 : 1;
+}
+
+}  // namespace
+
+// Ten years of a company's work, and the time the clerks wait at that size:
+//   bench_escala generar|medir|todo --carpeta DIR [--dias 3650] [--servicios 300] [--semilla 1]
+//                [--repeticiones 30] [--librecos PATH-TO-librecos]
+// LIBRECOS_TEST_MOTOR and LIBRECOS_PG choose the engine as for the data tests; SQLite keeps its
+// file under DIR/bd. "generar" writes the database (replacing it), "medir" times it, "todo" does
+// both. The exit code is 1 when the reconciliation does not balance, 77 when PostgreSQL is asked
+// for and LIBRECOS_PG names no server.
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const auto o = LeerOpciones(app.arguments());
+    if (!o) {
+        std::fprintf(stderr, "usage: bench_escala generar|medir|todo --carpeta DIR [--dias N] [--servicios N] "
+                             "[--semilla N] [--repeticiones N] [--librecos PROGRAMA]\n");
+        return 2;
+    }
+    // Without a PostgreSQL server named there is nothing to run on: the test runner skips.
+    if (BaseDePrueba::EsPostgres() && !BaseDePrueba::ServidorPostgres())
+        return 77;
+    auto s = Abrir(o->carpeta, o->orden != QLatin1String("medir"));
+    if (!s)
+        return 2;
+    try {
+        if (o->orden != QLatin1String("medir")) {
+            const generador::Resumen r = generador::Generar(*s, o->tamano);
+            std::printf("%s: %lld booklets settled, %lld runs, %lld ledger rows, %lld free ranges, %lld booklets "
+                        "open, written in %.1f s\n",
+                        qPrintable(s->dialecto().nombre()), static_cast<long long>(r.librecos),
+                        static_cast<long long>(r.runs), static_cast<long long>(r.movimientos),
+                        static_cast<long long>(r.rangosLibres), static_cast<long long>(r.abiertos),
+                        double(r.milisegundos) / 1000.0);
+            std::fflush(stdout);
+        }
+        if (o->orden != QLatin1String("generar"))
+            return Medir(*s, *o);
+    } catch (const ErrorBD& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.texto()));
+        return 1;
+    }
+    return 0;
+}
