@@ -173,6 +173,8 @@ private slots:
         QTest::newRow("past the last ticket") << "" << "V" << 12000111 << 41 << true << Rendicion::PasaDelFinal;
         QTest::newRow("booklet gone") << "DELETE FROM Librecos" << "V" << 12000111 << 1 << false
                                       << Rendicion::LibrecoNoEncontrado;
+        QTest::newRow("key now another booklet's") << "UPDATE Librecos SET NRSERIE = 9000043" << "V" << 12000111
+                                                  << 1 << false << Rendicion::LibrecoNoEncontrado;
         QTest::newRow("no stock row to free") << "DELETE FROM BOLETOS" << "A" << 12000111 << 1 << true
                                               << Rendicion::SinStock;
         QTest::newRow("N without stock row") << "DELETE FROM BOLETOS" << "N" << 12000111 << 0 << false

@@ -3,6 +3,7 @@
 #include "Fechas.h"
 #include "Libro.h"
 #include "Librecos.h"
+#include "Textos.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -209,6 +210,10 @@ LibrecoReg BuscarLibreco(const Sesion& s, qint32 nro, qint16 modo)
 
 Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
 {
+    textos::Comprobar(QStringLiteral("La hora"), reg.Hora);
+    textos::Comprobar(QStringLiteral("El origen"), reg.Origen);
+    textos::Comprobar(QStringLiteral("El destino"), reg.Destino);
+    textos::Comprobar(QStringLiteral("El formulario"), reg.Formula);
     const auto viaje = Viaje(reg);
     const QDate carga = fechas::LeerFecha(reg.FechaAux);
     if (!viaje || !carga.isValid() || !RunValido(reg))
@@ -223,6 +228,11 @@ Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
     // ticket on or removed it, and the run it recorded must not be recorded twice.
     const auto libreco = LimitesDelLibreco(s, reg.PID);
     if (!libreco)
+        return Rendicion::LibrecoNoEncontrado;
+    // Keys are reused: a booklet finished meanwhile may have left its key, and the tickets it
+    // returned, to a booklet handed to another service. Its serial tells the two apart.
+    const QVariant serie = Entero(reg.NrSerie).value_or(QVariant());
+    if (libreco->nrSerie != (serie.isNull() ? std::nullopt : std::optional<qint32>(serie.toInt())))
         return Rendicion::LibrecoNoEncontrado;
     if (libreco->desde != reg.NroBoleto)
         return Rendicion::NoEsPrimerBoleto;

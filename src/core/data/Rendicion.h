@@ -20,7 +20,7 @@ LibrecoReg BuscarLibreco(const Sesion& s, qint32 nro, qint16 modo);
 enum class Rendicion {
     Guardada,
     DatosInvalidos,       // unknown code, a "V"/"A" run outside 1..50 tickets, a date or number unreadable
-    LibrecoNoEncontrado,  // the booklet is gone (finished or unassigned meanwhile)
+    LibrecoNoEncontrado,  // the booklet is gone (finished or unassigned meanwhile, its key maybe another's now)
     NoEsPrimerBoleto,     // the run does not start at the booklet's current first unsettled ticket
     PasaDelFinal,         // the run ends after the booklet's last ticket
     SinStock,             // a booklet to finish has no stock row
