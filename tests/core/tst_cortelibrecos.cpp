@@ -79,6 +79,9 @@ private slots:
                                                           << false << "";
         QTest::newRow("serie inicial excedida") << qint64(12) << qint64(1000000) << qint64(1000010)
                                                 << C::SerieExcedida << false << "";
+        // Cut to 32 bits these two would read as serials 90 and 100.
+        QTest::newRow("series negativas") << qint64(12) << qint64(-4294967206) << qint64(-4294967196)
+                                          << C::SerieExcedida << false << "";
         QTest::newRow("serie final excedida") << qint64(12) << qint64(1) << qint64(1000000) << C::SerieExcedida
                                               << false << "";
         QTest::newRow("ultimo libreco pasa de 999999") << qint64(12) << qint64(999901) << qint64(999960)

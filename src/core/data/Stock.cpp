@@ -2,6 +2,7 @@
 
 #include "Cifras.h"
 #include "Libro.h"
+#include "Textos.h"
 
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -57,7 +58,7 @@ Carga CortarEnLibrecos(qint64 formula, qint64 ini, qint64 fin)
         c.estado = Corte::SinRango;
     else if (formula > FormulaMaxima)
         c.estado = Corte::FormulaExcedida;
-    else if (ini > SerieMaxima || fin > SerieMaxima)
+    else if (ini < 0 || ini > SerieMaxima || fin > SerieMaxima)
         c.estado = Corte::SerieExcedida;
     if (c.estado != Corte::Correcto)
         return c;
@@ -93,12 +94,15 @@ bool FormulaEnServicio(const Sesion& s, qint16 formula)
 
 bool GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& formula)
 {
+    textos::Comprobar(QStringLiteral("El formulario"), formula);
     Transaccion t(s);
     const QDate fecha = s.FechaServidor();
     // A stored range shares a ticket with the new one when it starts before the new one ends and
-    // ends after the new one starts.
-    if (Escalar(s, QStringLiteral("SELECT desde FROM BOLETOS WHERE DESDE <= ? AND HASTA >= ?"), {hasta, desde})
-            .has_value())
+    // ends after the new one starts. Stored ranges never share a ticket, so of those starting
+    // before the new one ends only the one starting last can reach it: one index entry decides.
+    const auto anterior = Escalar(
+        s, s.dialecto().Primero(QStringLiteral("SELECT HASTA FROM BOLETOS WHERE DESDE <= ? ORDER BY DESDE DESC")), {hasta});
+    if (anterior && !anterior->isNull() && anterior->toLongLong() >= desde)
         return false;
     const qint64 pid = s.ProximoPid(QStringLiteral("BOLETOS"));
     if (pid > NumeroMaximo)

@@ -34,7 +34,7 @@ enum class Corte {
     SinRango,            // the last serial is not above the first
     NoEmpiezaEnUno,      // a delivery cut into booklets must start at a serial ending in 1
     FormulaExcedida,     // form above 32767
-    SerieExcedida,       // a typed serial above 999999
+    SerieExcedida,       // a serial outside 0..999999
     LibrecoExcedido,     // the last booklet would end past serial 999999
     NumeroExcedido,      // a full ticket number past 2147483647
 };
