@@ -27,14 +27,7 @@ const QDate kViaje(2026, 3, 5);
 void Oficina(BaseDePrueba& b)
 {
     b.Sql("INSERT INTO Servicios (PID, codigo, numero, formula, ruta) VALUES (17, 1, 17, '12', 1)");
-    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES "
-          "(7, 12000101, 12000150, '12', 0, ?, 0)", {kViaje});
-    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES "
-          "(8, 12000151, 12000200, '12', 1, ?, 3)", {kViaje});
-    b.Sql("INSERT INTO Librecos (PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE) VALUES "
-          "(3, ?, '08:30', 'Norte', 'Sur', 12000151, 12000200, 12, 9000042)", {kViaje});
-    b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (1, ?, 17, 3, 8)",
-          {kViaje});
+    LibrecoTresDePrueba(b, kViaje);
     b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (1, 'ana', 'x', 'Ana', 2)");
     b.Sql("INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES (1, 1, 'Terminal', 1, 0)");
     b.sesion().estado.UsuarioActual = "ana";

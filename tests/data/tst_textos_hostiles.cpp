@@ -39,14 +39,7 @@ void Oficina(BaseDePrueba& b)
     b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (1, 'NORTE')");
     b.Sql("INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta) VALUES "
           "(17, 1, 17, '08:30', 'Norte', 'Sur', '12', 1)");
-    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES "
-          "(7, 12000101, 12000150, '12', 0, ?, 0)", {kViaje});
-    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES "
-          "(8, 12000151, 12000200, '12', 1, ?, 3)", {kViaje});
-    b.Sql("INSERT INTO Librecos (PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE) VALUES "
-          "(3, ?, '08:30', 'Norte', 'Sur', 12000151, 12000200, 12, 9000042)", {kViaje});
-    b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (1, ?, 17, 3, 8)",
-          {kViaje});
+    LibrecoTresDePrueba(b, kViaje);
     b.sesion().estado.UsuarioActual = "ana";
     b.sesion().estado.SectorActual = "Terminal";
 }

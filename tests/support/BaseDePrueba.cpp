@@ -120,3 +120,15 @@ librecos::DatosAsignacion ViajeDePrueba(const QDate& fecha, qint32 nrSerie)
     d.nrSerie = nrSerie;
     return d;
 }
+
+void LibrecoTresDePrueba(BaseDePrueba& b, const QDate& viaje)
+{
+    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES "
+          "(7, 12000101, 12000150, '12', 0, ?, 0)", {viaje});
+    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES "
+          "(8, 12000151, 12000200, '12', 1, ?, 3)", {viaje});
+    b.Sql("INSERT INTO Librecos (PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE) VALUES "
+          "(3, ?, '08:30', 'Norte', 'Sur', 12000151, 12000200, 12, 9000042)", {viaje});
+    b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (1, ?, 17, 3, 8)",
+          {viaje});
+}

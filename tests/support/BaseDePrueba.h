@@ -58,6 +58,10 @@ private:
 // The trip the data tests hand booklets to: service 17, 08:30 Norte to Sur, form 12.
 librecos::DatosAsignacion ViajeDePrueba(const QDate& fecha, qint32 nrSerie = 9000077);
 
+// Stock row 7 free (12000101-12000150); stock row 8 (12000151-12000200) is booklet 3, serial
+// 9000042, handed to service 17 on viaje.
+void LibrecoTresDePrueba(BaseDePrueba& b, const QDate& viaje);
+
 // Opens the fixture b, or skips the test where this engine is not available here.
 #define BASE_DE_PRUEBA(b)                      \
     BaseDePrueba b;                            \
