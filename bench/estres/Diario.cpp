@@ -113,8 +113,9 @@ QVector<Fila> FilasEsperadas(const Paso& p)
         const qint64 nro = Numero(d[1]);
         const QString& codigo = d[2];
         const qint64 siguiente = nro + Numero(d[3]);
-        const bool finaliza = d[4] == QLatin1String("1");
         const qint64 hasta = Numero(d[5]);
+        // A run that uses the last ticket finishes its booklet, asked or not.
+        const bool finaliza = d[4] == QLatin1String("1") || siguiente > hasta;
         const qint64 serie = Numero(d[6]);
         auto agregar = [&](Operacion op, qint64 desde, qint64 ultimo) {
             Fila f = Boletos(op, desde, ultimo);

@@ -65,6 +65,13 @@ std::optional<qint32> Numero(const QString& texto)
     return ok ? std::optional<qint32>(n) : std::nullopt;
 }
 
+// The run reaches the booklet's last ticket.
+bool UsaElUltimo(const RendicionReg& r)
+{
+    const auto hasta = Numero(r.Hasta);
+    return hasta && qint64(r.NroBoleto) + r.Cantidad - 1 >= *hasta;
+}
+
 // A bus or staff number answered in the dialog. Too many digits even for 64 bits is still a
 // number, only too big: it saturates, so that the correction refuses it as such.
 std::optional<qint64> Valor(const QString& texto)
@@ -343,8 +350,9 @@ void FrmBoletos::Grabar_Click()
     r.Codigo = CmbUtil->currentText().left(1);
     r.Cantidad = LblCnt->text().toShort();
     r.NroBoleto = *Numero(Nboleto->text());
-    // "N" returns the rest of the booklet: it always leaves its service.
-    r.Desasignar = r.Codigo == QLatin1String("N")
+    // "N" returns the rest of the booklet and a run that reaches its last ticket leaves none: either
+    // way the booklet leaves its service, with nothing to ask.
+    r.Desasignar = r.Codigo == QLatin1String("N") || UsaElUltimo(r)
                    || ctx_.mensajes.Mostrar(this, QStringLiteral("Desea desasignar el libreco actual?"),
                                             Mensajes::Icono::Pregunta, Mensajes::Botones::SiNo,
                                             QStringLiteral("Desasignar libreco"))

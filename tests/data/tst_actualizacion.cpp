@@ -86,8 +86,8 @@ private slots:
         QTest::newRow("vigente") << QStringList{} << EstadoVersion::Vigente << esquema::VersionActual << "";
         QTest::newRow("version 1") << QStringList{"DROP TABLE Movimientos", "DROP TABLE VersionEsquema"}
                                    << EstadoVersion::Antigua << 1 << "librecos-admin actualizar";
-        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 4"} << EstadoVersion::Nueva << 4
-                                   << "más nueva que la versión 3";
+        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 5"} << EstadoVersion::Nueva << 5
+                                   << "más nueva que la versión 4";
         QStringList todas;
         for (const QString& t : esquema::Tablas())
             todas << "DROP TABLE " + t;
@@ -173,17 +173,64 @@ private slots:
 
         const esquema::Actualizacion a = esquema::Actualizar(s);
         QCOMPARE(a.resultado, Resultado::Actualizada);
-        QCOMPARE(a.mensaje, QString("Actualizada de la versión 2 a la 3"));
-        QCOMPARE(esquema::LeerVersion(s), 3);
+        QCOMPARE(a.mensaje, QString("Actualizada de la versión 2 a la 4"));
+        QCOMPARE(esquema::LeerVersion(s), 4);
         QCOMPARE(Contar(s, "Movimientos"), filas + 1);
         for (const QString& ddl : esquema::SentenciasVersion(s.dialecto(), 3))
             QVERIFY_THROWS_EXCEPTION(ErrorBD, Ejecutar(s, ddl));
     }
 
+    // Earlier versions let a run that used a booklet's last ticket leave it assigned with none left:
+    // the upgrade finishes each such booklet once, as that run would have, and the balance holds.
+    void librecoAgotadoSeFinaliza_data()
+    {
+        QTest::addColumn<int>("desde");
+        QTest::newRow("version 1") << 1;
+        QTest::newRow("version 3") << 3;
+    }
+
+    void librecoAgotadoSeFinaliza()
+    {
+        QFETCH(int, desde);
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        if (desde == 1)
+            Version1(b);
+        else
+            b.Sql("UPDATE VersionEsquema SET Version = 3");
+        // Booklet 5 was settled to its last ticket and kept; booklet 6 follows it.
+        Booklet(b, 5, 12000301, 12000350, 5, 19);
+        Booklet(b, 6, 12000351, 12000400, 6, 19);
+        Run(b, 7, 12000301, "V", 50);
+        b.Sql("UPDATE Librecos SET DESDE = 12000351 WHERE PID = 5");
+        if (desde == 3) {
+            libro::Anotar(s, libro::Operacion::Carga, libro::Boletos(12000301, 12000400));
+            QVERIFY(conciliacion::Conciliar(s).cuadra());
+        }
+        QCOMPARE(rendicion::BuscarLibreco(s, 12000351, 0).PID, 6);
+
+        const esquema::Actualizacion a = esquema::Actualizar(s);
+        QCOMPARE(a.resultado, Resultado::Actualizada);
+        QVERIFY2(a.mensaje.contains("1 librecos asignados sin boletos restantes, finalizados"), qPrintable(a.mensaje));
+        QCOMPARE(Contar(s, "Librecos"), 1);
+        QCOMPARE(Contar(s, "ServiciosAsig WHERE Asignado = 5"), 0);
+        QCOMPARE(Contar(s, "BOLETOS WHERE NroLibreco = 5 OR PID = 5"), 0);
+        libro::Filtro f;
+        f.operacion = libro::Operacion::Cierre;
+        const QVector<libro::Movimiento> cierres = libro::Listar(s, f).movimientos;
+        QCOMPARE(cierres.size(), 1);
+        QCOMPARE(cierres[0].Libreco, std::optional<qint32>(5));
+        QCOMPARE(cierres[0].Servicio, std::optional<qint32>(19));
+        QCOMPARE(cierres[0].Detalle, QString("Sin boletos sobrantes"));
+        QVERIFY(!cierres[0].Desde);
+        QVERIFY(conciliacion::Conciliar(s).cuadra());
+        QCOMPARE(rendicion::BuscarLibreco(s, 12000351, 0).PID, 6);
+    }
+
     void actualizarRechazada_data()
     {
         QTest::addColumn<QStringList>("sentencias");
-        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 4"};
+        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 5"};
         QStringList todas;
         for (const QString& t : esquema::Tablas())
             todas << "DROP TABLE " + t;

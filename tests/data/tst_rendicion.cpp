@@ -97,6 +97,8 @@ private slots:
         QTest::newRow("A 40 to the last ticket") << true << "A" << 12000111 << 40 << true << 0 << 0 << 40 << 2;
         QTest::newRow("V 39, last ticket back to stock") << true << "V" << 12000111 << 39 << true << 0 << 12000150 << 39 << 2;
         QTest::newRow("N returns the rest") << true << "N" << 12000111 << 7 << true << 0 << 12000111 << 0 << 2;
+        QTest::newRow("V to the last ticket finishes unasked") << true << "V" << 12000111 << 40 << false << 0 << 0 << 40 << 2;
+        QTest::newRow("A of the whole booklet finishes unasked") << false << "A" << kPrimero << 50 << false << 0 << 0 << 50 << 1;
         QTest::newRow("N finishes the booklet unasked") << false << "N" << kPrimero << 1 << false << 0 << kPrimero << 0 << 1;
     }
 
@@ -289,6 +291,8 @@ private slots:
         QTest::newRow("first ticket after a run of 10") << 12000111 << true << 12000111 << true;
         QTest::newRow("start of the settled run") << 12000111 << true << kPrimero << false;
         QTest::newRow("booklet without its service") << kPrimero << false << kPrimero << false;
+        // Left with no ticket by an earlier version: its first ticket is the next booklet's.
+        QTest::newRow("booklet with no ticket left") << 12000151 << true << 12000151 << false;
     }
 
     void buscarPorPrimerBoleto()

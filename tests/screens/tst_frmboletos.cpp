@@ -137,25 +137,34 @@ private slots:
                                              "1,12000101,V,10"));
     }
 
-    // "V" and "A" ask whether the booklet is finished; "N" always finishes it, unasked. The screen
-    // closes after the save.
+    // "V" and "A" ask whether the booklet is finished, unless they use its last ticket; "N" always
+    // finishes it, unasked. The screen closes after the save.
     void desasignar_data()
     {
         QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("ultimo");
         QTest::addColumn<bool>("si");
         QTest::addColumn<bool>("pregunta");
         QTest::addColumn<QString>("tablas");
-        QTest::newRow("V, sigue asignado") << 0 << false << true
+        QTest::newRow("V, sigue asignado") << 0 << "12000110" << false << true
                                            << "1,12000111,12000150,44,301,302 | 7,12000101,12000150,1,1 | 1,1 | 1,44 | "
                                               "1,12000101,V,10";
-        QTest::newRow("V, desasignado") << 0 << true << true << " | 7,12000111,12000150,0,0 |  | 1,44 | 1,12000101,V,10";
-        QTest::newRow("A, desasignado") << 1 << true << true << " | 7,12000111,12000150,0,0 |  | 1,44 | 1,12000101,A,10";
-        QTest::newRow("N sin preguntar") << 2 << false << false << " | 7,12000101,12000150,0,0 |  | 1,44 | 1,12000101,N,0";
+        QTest::newRow("V, desasignado") << 0 << "12000110" << true << true
+                                        << " | 7,12000111,12000150,0,0 |  | 1,44 | 1,12000101,V,10";
+        QTest::newRow("A, desasignado") << 1 << "12000110" << true << true
+                                        << " | 7,12000111,12000150,0,0 |  | 1,44 | 1,12000101,A,10";
+        QTest::newRow("N sin preguntar") << 2 << "12000110" << false << false
+                                         << " | 7,12000101,12000150,0,0 |  | 1,44 | 1,12000101,N,0";
+        QTest::newRow("V hasta el ultimo, sin preguntar") << 0 << "12000150" << false << false
+                                                          << " |  |  | 1,44 | 1,12000101,V,50";
+        QTest::newRow("A hasta el ultimo, sin preguntar") << 1 << "12000150" << false << false
+                                                          << " |  |  | 1,44 | 1,12000101,A,50";
     }
 
     void desasignar()
     {
         QFETCH(int, estado);
+        QFETCH(QString, ultimo);
         QFETCH(bool, si);
         QFETCH(bool, pregunta);
         QFETCH(QString, tablas);
@@ -163,7 +172,7 @@ private slots:
         Libreco(b);
         Pantalla p(b);
         p.Buscar("12000101");
-        p.Ultimo("12000110");
+        p.Ultimo(ultimo);
         p.estado->setCurrentIndex(estado);
         p.p.m.respuestas.enqueue(si ? Mensajes::Respuesta::Si : Mensajes::Respuesta::No);
         p.Boton("Grabar")->click();

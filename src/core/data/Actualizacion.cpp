@@ -1,6 +1,7 @@
 #include "Esquema.h"
 
 #include "Libro.h"
+#include "Rendicion.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -84,6 +85,15 @@ void Paso3(Sesion& s)
     Ejecutar(s, QStringLiteral("UPDATE VersionEsquema SET Version = ?"), {3});
 }
 
+// Version 4: booklets left assigned with no ticket by earlier versions are finished. Returns how
+// many.
+int Paso4(Sesion& s)
+{
+    const int cerrados = int(rendicion::CerrarLibrecosAgotados(s).size());
+    Ejecutar(s, QStringLiteral("UPDATE VersionEsquema SET Version = ?"), {4});
+    return cerrados;
+}
+
 void AnotarEsquema(Sesion& s, const QString& detalle)
 {
     libro::Movimiento m;
@@ -100,6 +110,7 @@ void Crear(Sesion& sesion)
         Ejecutar(sesion, s);
     Paso2(sesion);
     Paso3(sesion);
+    Paso4(sesion);
     AnotarEsquema(sesion, QStringLiteral("Tablas creadas en la versión %1").arg(VersionActual));
     t.Confirmar();
 }
@@ -123,7 +134,11 @@ Actualizacion Actualizar(Sesion& sesion)
         const Apertura a = Paso2(sesion);
         detalle += QStringLiteral("; saldo inicial: %1 rangos libres y %2 librecos abiertos").arg(a.rangos).arg(a.librecos);
     }
-    Paso3(sesion);
+    if (c.version < 3)
+        Paso3(sesion);
+    const int cerrados = Paso4(sesion);
+    if (cerrados > 0)
+        detalle += QStringLiteral("; %1 librecos asignados sin boletos restantes, finalizados").arg(cerrados);
     AnotarEsquema(sesion, detalle);
     t.Confirmar();
     return {R::Actualizada, detalle};

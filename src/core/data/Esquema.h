@@ -11,8 +11,9 @@ class Sesion;
 namespace esquema {
 
 // Version 2 adds the movement ledger and the table that records the version; version 3 the
-// indexes that keep the screens quick over years of history.
-constexpr int VersionActual = 3;
+// indexes that keep the screens quick over years of history; version 4 finishes the booklets that
+// earlier versions could leave assigned with no ticket.
+constexpr int VersionActual = 4;
 
 // CREATE TABLE and CREATE INDEX statements of the eleven tables of version 1 for one engine.
 QStringList Sentencias(const Dialecto& dialecto);

@@ -59,7 +59,8 @@ LibrecoReg LibrecoAsignado(const Sesion& s, qint32 nro)
                    "SELECT Librecos.PID, ServiciosAsig.FECHA, Librecos.FECHA, Librecos.HORA, Librecos.ORIGEN, "
                    "Librecos.DESTINO, Librecos.FORMULA, Librecos.nrointerno, Librecos.conductor1, Librecos.conductor2, "
                    "Librecos.DESDE, Librecos.HASTA, Librecos.NRSERIE FROM Librecos, ServiciosAsig "
-                   "WHERE Librecos.DESDE = ? AND ServiciosAsig.Asignado = Librecos.PID")),
+                   "WHERE Librecos.DESDE = ? AND Librecos.DESDE <= Librecos.HASTA "
+                   "AND ServiciosAsig.Asignado = Librecos.PID")),
                {nro});
     LibrecoReg r;
     if (!c.Siguiente())
@@ -157,48 +158,72 @@ std::optional<Limites> LimitesDelLibreco(const Sesion& s, qint32 pid)
     return l;
 }
 
+// The booklet's part of a ledger row: its key and serial, and its service and travel date while
+// it is still linked to them.
+libro::Movimiento DelLibreco(const Sesion& s, libro::Movimiento m, qint32 pid, std::optional<qint32> nrSerie)
+{
+    m.Libreco = pid;
+    m.NrSerie = nrSerie;
+    if (const auto viaje = librecos::ViajeDelLibreco(s, pid)) {
+        m.Servicio = viaje->servicio;
+        m.FechaViaje = viaje->fecha;
+    }
+    return m;
+}
+
+const QString& Devueltos()
+{
+    static const QString t = QStringLiteral("Vuelven al stock");
+    return t;
+}
+
+// A finished booklet's unused tickets, desde to hasta (none when desde is past hasta), back to stock.
+void AnotarCierre(Sesion& s, const libro::Movimiento& delLibreco, qint64 desde, qint64 hasta)
+{
+    libro::Movimiento cierre = libro::Boletos(desde, hasta);
+    cierre.Libreco = delLibreco.Libreco;
+    cierre.NrSerie = delLibreco.NrSerie;
+    cierre.Servicio = delLibreco.Servicio;
+    cierre.FechaViaje = delLibreco.FechaViaje;
+    cierre.Detalle = cierre.Desde ? Devueltos() : QStringLiteral("Sin boletos sobrantes");
+    libro::Anotar(s, libro::Operacion::Cierre, cierre);
+}
+
 // The ledger rows of one run: the run itself, and for a booklet finished by a sold or voided run
 // the unused tickets that go back to stock ("N" returns them with the run).
 void AnotarRun(Sesion& s, const RendicionReg& reg, const Limites& libreco, qint64 siguiente, bool finaliza)
 {
-    libro::Movimiento m = NoVendido(reg) ? libro::Boletos(reg.NroBoleto, libreco.hasta)
-                                         : libro::Boletos(reg.NroBoleto, siguiente - 1);
-    m.Libreco = reg.PID;
-    m.NrSerie = libreco.nrSerie;
-    if (const auto viaje = librecos::ViajeDelLibreco(s, reg.PID)) {
-        m.Servicio = viaje->servicio;
-        m.FechaViaje = viaje->fecha;
-    }
-    const QString devueltos = QStringLiteral("Vuelven al stock");
+    libro::Movimiento m = DelLibreco(s,
+                                     NoVendido(reg) ? libro::Boletos(reg.NroBoleto, libreco.hasta)
+                                                    : libro::Boletos(reg.NroBoleto, siguiente - 1),
+                                     reg.PID, libreco.nrSerie);
     if (NoVendido(reg)) {
-        m.Detalle = devueltos;
+        m.Detalle = Devueltos();
         libro::Anotar(s, libro::Operacion::RendicionN, m);
         return;
     }
     m.Detalle = QString::number(siguiente - reg.NroBoleto) + QStringLiteral(" boletos");
     libro::Anotar(s, reg.Codigo == QLatin1String("V") ? libro::Operacion::RendicionV : libro::Operacion::RendicionA, m);
-    if (!finaliza)
-        return;
-    libro::Movimiento cierre = libro::Boletos(siguiente, libreco.hasta);
-    cierre.Libreco = m.Libreco;
-    cierre.NrSerie = m.NrSerie;
-    cierre.Servicio = m.Servicio;
-    cierre.FechaViaje = m.FechaViaje;
-    cierre.Detalle = cierre.Desde ? devueltos : QStringLiteral("Sin boletos sobrantes");
-    libro::Anotar(s, libro::Operacion::Cierre, cierre);
+    if (finaliza)
+        AnotarCierre(s, m, siguiente, libreco.hasta);
 }
 
 // The booklet leaves its service: its tickets from siguiente on go back to free stock, or its
 // stock row goes when none is left.
-void Finalizar(Sesion& s, qint32 pid, const QVariant& stock, qint64 siguiente, qint64 hasta)
+void Finalizar(Sesion& s, qint32 pid, const std::optional<QVariant>& stock, qint64 siguiente, qint64 hasta)
 {
-    if (siguiente > hasta)
-        Ejecutar(s, QStringLiteral("DELETE FROM Boletos WHERE PID = ?"), {stock});
-    else
+    if (stock && siguiente > hasta)
+        Ejecutar(s, QStringLiteral("DELETE FROM Boletos WHERE PID = ?"), {*stock});
+    else if (stock)
         Ejecutar(s, QStringLiteral("UPDATE Boletos SET NroLibreco = 0, Asignado = 0, Desde = ? WHERE PID = ?"),
-                 {siguiente, stock});
+                 {siguiente, *stock});
     Ejecutar(s, QStringLiteral("DELETE FROM Librecos WHERE PID = ?"), {pid});
     Ejecutar(s, QStringLiteral("DELETE FROM ServiciosAsig WHERE Asignado = ?"), {pid});
+}
+
+std::optional<QVariant> StockDelLibreco(const Sesion& s, qint32 pid)
+{
+    return Escalar(s, QStringLiteral("SELECT PID FROM Boletos WHERE NroLibreco = ?"), {pid});
 }
 
 }  // namespace
@@ -220,7 +245,6 @@ Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
         return Rendicion::DatosInvalidos;
     // "N" returns the rest unsold: the run is stored empty and the booklet is always finished.
     const qint32 cantidad = NoVendido(reg) ? 0 : reg.Cantidad;
-    const bool finaliza = reg.Desasignar || NoVendido(reg);
     const qint64 siguiente = qint64(reg.NroBoleto) + cantidad;  // first ticket this run leaves
 
     Transaccion t(s);
@@ -238,9 +262,12 @@ Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
         return Rendicion::NoEsPrimerBoleto;
     if (siguiente - 1 > libreco->hasta)
         return Rendicion::PasaDelFinal;
+    // A run that uses the last ticket finishes the booklet whatever was asked: one left assigned
+    // with no ticket could never be settled, unassigned or cleared from the lists again.
+    const bool finaliza = reg.Desasignar || NoVendido(reg) || siguiente > libreco->hasta;
     std::optional<QVariant> stock;
     if (finaliza) {
-        stock = Escalar(s, QStringLiteral("SELECT PID FROM Boletos WHERE NroLibreco = ?"), {reg.PID});
+        stock = StockDelLibreco(s, reg.PID);
         if (!stock)
             return Rendicion::SinStock;
     }
@@ -260,9 +287,34 @@ Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
     // Before Finalizar, which removes the booklet's link to its service.
     AnotarRun(s, reg, *libreco, siguiente, finaliza);
     if (finaliza)
-        Finalizar(s, reg.PID, *stock, siguiente, libreco->hasta);
+        Finalizar(s, reg.PID, stock, siguiente, libreco->hasta);
     t.Confirmar();
     return Rendicion::Guardada;
+}
+
+QVector<LibrecoAgotado> CerrarLibrecosAgotados(Sesion& s)
+{
+    Transaccion t(s);
+    QVector<LibrecoAgotado> agotados;
+    {
+        Consulta c(s, QStringLiteral("SELECT PID, DESDE, HASTA, NRSERIE FROM Librecos WHERE DESDE > HASTA ORDER BY PID"));
+        while (c.Siguiente()) {
+            LibrecoAgotado a;
+            a.pid = c.Valor(0).toInt();
+            a.desde = c.Valor(1).toLongLong();
+            a.hasta = c.Valor(2).toLongLong();
+            if (!c.Valor(3).isNull())
+                a.nrSerie = c.Valor(3).toInt();
+            agotados.append(a);
+        }
+    }
+    for (const LibrecoAgotado& a : agotados) {
+        // The same row a run that uses the last ticket writes, before the booklet's link goes.
+        AnotarCierre(s, DelLibreco(s, {}, a.pid, a.nrSerie), a.desde, a.hasta);
+        Finalizar(s, a.pid, StockDelLibreco(s, a.pid), a.desde, a.hasta);
+    }
+    t.Confirmar();
+    return agotados;
 }
 
 Correccion ActualizarDatoLibreco(Sesion& s, qint64 valor, qint16 campo, qint32 nrSerie, qint32 pidVisto)

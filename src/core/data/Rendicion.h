@@ -3,6 +3,8 @@
 #include "Registros.h"
 
 #include <QDate>
+#include <QVector>
+#include <optional>
 
 class Sesion;
 
@@ -10,7 +12,7 @@ class Sesion;
 // correcting the bus and drivers of a booklet, and the booklets overdue for settlement.
 namespace rendicion {
 
-// modo 0: the assigned booklet whose first unsettled ticket is nro, with its travel date (Fecha),
+// modo 0: the assigned booklet whose first unsettled ticket is nro (never one with no ticket left), with its travel date (Fecha),
 // the day it was assigned (FechaAux) and NrSerie as seven digits. Any other modo: the settled run
 // that holds nro, with the trip as settled, Desde and Hasta of the run, Estado ("Vendido",
 // "Anulado" or the stored code) and the day it was recorded (FechaAux). Not found: an empty
@@ -28,9 +30,21 @@ enum class Rendicion {
 
 // Records one run in one transaction: moves the booklet's first unsettled ticket past a "V" or
 // "A" run, stores the trip and the run, and when the booklet is finished (Desasignar, always for
-// "N") frees its unused tickets, or deletes its stock row when none is left, and deletes the
+// "N" and for a run that uses the last ticket) frees its unused tickets, or deletes its stock row when none is left, and deletes the
 // booklet and its assignment. Anything but Guardada stores nothing.
 Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg);
+
+struct LibrecoAgotado {
+    qint32 pid = 0;
+    qint64 desde = 0;  // past hasta: no ticket left
+    qint64 hasta = 0;
+    std::optional<qint32> nrSerie;
+};
+
+// Finishes every booklet left assigned with no ticket (its first unsettled ticket past its last),
+// as a run that used its last ticket would have: its stock row, link and the booklet go, with a
+// CIERRE ledger row each. Runs in the caller's transaction when there is one. Returns them.
+QVector<LibrecoAgotado> CerrarLibrecosAgotados(Sesion& s);
 
 enum class Correccion {
     Hecha,
