@@ -37,6 +37,19 @@ QString Motivo(stock::Corte c)
     }
 }
 
+// Why a confirmed row was not stored. Tickets already received name the first range repeated.
+QString MotivoRechazo(const stock::Guardado& g)
+{
+    if (g.rechazo != stock::Rechazo::Recibido)
+        return QStringLiteral("Ya hay formularios cargados en algun intervalo (del/de los) "
+                              "especificado/s, ese libreco no se guardó.-");
+    const QString rango = QStringLiteral("Los boletos del %1 al %2").arg(g.previo.desde).arg(g.previo.hasta);
+    const QString dia = g.fecha.toString(QStringLiteral("dd/MM/yyyy"));
+    if (g.rendido)
+        return rango + QStringLiteral(" ya se rindieron el %1, ese libreco no se guardó.-").arg(dia);
+    return rango + QStringLiteral(" ya se recibieron el %1 y se rindieron, ese libreco no se guardó.-").arg(dia);
+}
+
 bool EsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 // A key that types a character (Enter, Backspace and Escape included). Tab only moves the focus:
@@ -181,22 +194,23 @@ void CARGA::Confirmar_Click()
     }
     if (msf->Rows() < 2)
         return;
-    // Each row is stored by itself: a refused row leaves the others stored.
-    bool fallo = false;
+    // Each row is stored by itself: a refused row leaves the others stored. The first refusal is told.
+    std::optional<stock::Guardado> rechazo;
     const QString texto = QString::number(*formula);
     const bool sinError = Protegido(ctx_, this, [&] {
         for (int f = 1; f < msf->Rows(); ++f) {
-            if (!stock::GuardarRango(ctx_.sesion, msf->TextMatrix(f, 1).toInt(), msf->TextMatrix(f, 2).toInt(), texto))
-                fallo = true;
+            const stock::Guardado g =
+                stock::GuardarRango(ctx_.sesion, msf->TextMatrix(f, 1).toInt(), msf->TextMatrix(f, 2).toInt(), texto);
+            if (!g && !rechazo)
+                rechazo = g;
         }
     });
     if (!sinError)
         return;
-    if (!fallo) {
+    if (!rechazo) {
         ctx_.mensajes.Mostrar(this, QStringLiteral("Guardado correctamente"));
         return;
     }
-    ctx_.mensajes.Informar(this, QStringLiteral("Ya hay formularios cargados en algun intervalo (del/de los) "
-                                                "especificado/s, ese libreco no se guardó.-"));
+    ctx_.mensajes.Informar(this, MotivoRechazo(*rechazo));
     close();
 }

@@ -3,6 +3,7 @@
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
 #include "controls/Grilla.h"
+#include "data/Stock.h"
 #include "startup/Consulta.h"
 
 #include <QApplication>
@@ -203,6 +204,41 @@ private slots:
         QCOMPARE(Stock(b), QString("12000001-12000500/12/0 12000501-12000550/12/0"));
         QCOMPARE(p.m.textos(), QStringList{kFalla});
         QCOMPARE(p.m.mostrados[0].icono, Mensajes::Icono::Informacion);
+        QVERIFY(!p.w->isVisible());
+    }
+
+    // Booklet 101-150 came in, was sold and finished (its stock row is gone); 1-20 of form 13 was
+    // sold before the ledger began. Loading either again is refused with the first range repeated.
+    void ticketsYaRecibidos_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("mensaje");
+        const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
+        QTest::newRow("recibidos y vendidos")
+            << "12" << "Los boletos del 12000101 al 12000150 ya se recibieron el " + hoy +
+                           " y se rindieron, ese libreco no se guardó.-";
+        QTest::newRow("vendidos antes del libro")
+            << "13" << "Los boletos del 13000101 al 13000120 ya se rindieron el 04/03/2019, ese libreco no se guardó.-";
+    }
+    void ticketsYaRecibidos()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QString, mensaje);
+        BASE_DE_PRUEBA(b);
+        Servicios(b);
+        b.Sql("INSERT INTO Servicios (PID, codigo, numero, formula, ruta) VALUES (4, 1, 4, '13', 1)");
+        QVERIFY(stock::GuardarRango(b.sesion(), 12000101, 12000150, "12"));
+        b.Sql("DELETE FROM BOLETOS");
+        b.Sql("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) VALUES "
+              "(1, 1, 12000101, 'V', 50, ?), (2, 2, 13000101, 'V', 20, ?)",
+              {b.sesion().FechaServidor(), QDate(2019, 3, 4)});
+        Pantalla p(b);
+        p.Cargar("51", "200", formula);
+        p.confirmar->click();
+        QCOMPARE(p.m.textos(), QStringList{mensaje});
+        // The rows before and after the repeated booklet are stored; the repeated one is not.
+        const QString f = formula;
+        QCOMPARE(Stock(b), f + "000051-" + f + "000100/" + f + "/0 " + f + "000151-" + f + "000200/" + f + "/0");
         QVERIFY(!p.w->isVisible());
     }
 

@@ -190,6 +190,17 @@ Listado Listar(const Sesion& s, const Filtro& f)
     return {{}, Leer(s, sql + QStringLiteral(" ORDER BY PID"), valores)};
 }
 
+std::optional<Movimiento> Recepcion(const Sesion& s, qint32 boleto)
+{
+    const QString sql = QString::fromLatin1(kColumnas) +
+                        QStringLiteral(" WHERE Formula = ? AND Desde <= ? AND Hasta >= ? AND Operacion IN (?, ?, ?) "
+                                       "ORDER BY PID DESC");
+    const auto filas = Leer(s, s.dialecto().Primero(sql),
+                            {FormulaDe(boleto), boleto, boleto, Codigo(Operacion::Carga),
+                             Codigo(Operacion::AperturaStock), Codigo(Operacion::AperturaLibreco)});
+    return filas.isEmpty() ? std::nullopt : std::optional<Movimiento>(filas.first());
+}
+
 Listado HistoriaBoleto(const Sesion& s, const QString& numero)
 {
     const auto n = stock::LeerNumero(numero);

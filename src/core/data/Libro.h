@@ -94,6 +94,10 @@ struct Listado {
 // The rows the filter lets through.
 Listado Listar(const Sesion& s, const Filtro& f);
 
+// The latest reception of a ticket (a load or an opening balance), or none when the ledger never
+// received it.
+std::optional<Movimiento> Recepcion(const Sesion& s, qint32 boleto);
+
 // Every row that moved the ticket numbered as typed: digits only, at most 2147483647.
 Listado HistoriaBoleto(const Sesion& s, const QString& numero);
 

@@ -7,6 +7,7 @@
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace stock {
@@ -92,7 +93,54 @@ bool FormulaEnServicio(const Sesion& s, qint16 formula)
         .has_value();
 }
 
-bool GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& formula)
+namespace {
+
+// The run sold or voided that holds the first of the tickets desde..hasta any such run holds.
+// Sold and voided runs never share a ticket, so two index seeks decide: the last run starting at
+// or before desde, else the first one starting inside the range.
+std::optional<Rango> PrimerRunRendido(const Sesion& s, qint32 desde, qint32 hasta, QDate& fecha)
+{
+    const QString columnas = QStringLiteral(
+        "SELECT NroBoleto, Cantidad, fechacarga FROM BoletosUtilizados WHERE Codigo IN ('V', 'A') AND Cantidad > 0 ");
+    const auto leer = [&](const QString& resto, qint32 numero) -> std::optional<Rango> {
+        Consulta c(s, s.dialecto().Primero(columnas + resto), {numero});
+        if (!c.Siguiente())
+            return std::nullopt;
+        const qint64 primero = c.Valor(0).toLongLong();
+        const qint64 ultimo = primero + c.Valor(1).toLongLong() - 1;
+        if (ultimo < desde || primero > hasta)
+            return std::nullopt;
+        fecha = c.Valor(2).toDate();
+        return Rango{static_cast<qint32>(primero), static_cast<qint32>(std::min<qint64>(ultimo, NumeroMaximo))};
+    };
+    if (auto r = leer(QStringLiteral("AND NroBoleto <= ? ORDER BY NroBoleto DESC"), desde))
+        return r;
+    return leer(QStringLiteral("AND NroBoleto > ? ORDER BY NroBoleto"), desde);
+}
+
+// Why desde..hasta repeats tickets already received, or nothing when it does not.
+std::optional<Guardado> YaRecibido(const Sesion& s, qint32 desde, qint32 hasta)
+{
+    Guardado g;
+    g.rechazo = Rechazo::Recibido;
+    const auto run = PrimerRunRendido(s, desde, hasta, g.fecha);
+    if (!run)
+        return std::nullopt;
+    const qint32 boleto = std::max(desde, run->desde);
+    if (const auto recepcion = libro::Recepcion(s, boleto)) {
+        g.previo = {*recepcion->Desde, *recepcion->Hasta};
+        g.fecha = recepcion->Momento.date();
+    } else {
+        // Settled before the ledger began: its reception is not known, its settlement is.
+        g.previo = *run;
+        g.rendido = true;
+    }
+    return g;
+}
+
+}  // namespace
+
+Guardado GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& formula)
 {
     textos::Comprobar(QStringLiteral("El formulario"), formula);
     Transaccion t(s);
@@ -103,7 +151,9 @@ bool GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& formula)
     const auto anterior = Escalar(
         s, s.dialecto().Primero(QStringLiteral("SELECT HASTA FROM BOLETOS WHERE DESDE <= ? ORDER BY DESDE DESC")), {hasta});
     if (anterior && !anterior->isNull() && anterior->toLongLong() >= desde)
-        return false;
+        return {Rechazo::EnStock};
+    if (auto recibido = YaRecibido(s, desde, hasta))
+        return *recibido;
     const qint64 pid = s.ProximoPid(QStringLiteral("BOLETOS"));
     if (pid > NumeroMaximo)
         throw ErrorBD(QStringLiteral("No se pueden cargar más rangos: se alcanzó el número 2147483647"));
@@ -113,7 +163,7 @@ bool GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& formula)
     m.Detalle = QStringLiteral("Formulario ") + formula;
     libro::Anotar(s, libro::Operacion::Carga, m);
     t.Confirmar();
-    return true;
+    return {};
 }
 
 }  // namespace stock

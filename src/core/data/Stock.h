@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -52,9 +53,27 @@ Carga CortarEnLibrecos(qint64 formula, qint64 ini, qint64 fin);
 // True when at least one service uses the ticket form.
 bool FormulaEnServicio(const Sesion& s, qint16 formula);
 
+// Why a range was not stored.
+enum class Rechazo {
+    Ninguno,   // stored
+    EnStock,   // it shares a ticket with a stored range, free or assigned
+    Recibido,  // it shares a ticket sold or voided since it was received
+};
+
+struct Guardado {
+    Rechazo rechazo = Rechazo::Ninguno;
+    // With Recibido: the first range received earlier that the new one repeats, and the day it
+    // came in; for tickets settled before the ledger began, the settled run and its day instead.
+    Rango previo;
+    QDate fecha;
+    bool rendido = false;  // previo and fecha are the settled run's
+    explicit operator bool() const { return rechazo == Rechazo::Ninguno; }
+};
+
 // Stores a free range loaded today. A range that shares any ticket with a stored range, of
-// whatever form, is refused: false, nothing stored. The check, the insert and its ledger row hold
-// the write lock.
-bool GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& formula);
+// whatever form, or with a ticket received earlier and sold or voided since (the same paper can
+// not come in twice) is refused and nothing is stored. Tickets of a free range deleted from stock
+// may be loaded again. The checks, the insert and its ledger row hold the write lock.
+Guardado GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& formula);
 
 }  // namespace stock
