@@ -1,15 +1,6 @@
 #include "ABM.h"
 
-#include "ABMForma.h"
-#include "ABMLIBRECO.h"
-#include "ABMServicios.h"
-#include "AbmRutas.h"
-#include "AbmSect.h"
-#include "Conciliacion.h"
-#include "Configuracion.h"
 #include "Contexto.h"
-#include "Movimientos.h"
-#include "Usuarios.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,15 +22,15 @@ ABM::ABM(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     auto* Configurar = Boton("Configurar", QStringLiteral("Configurar programa"));
     auto* Command1 = Boton("Command1", QStringLiteral("Salir"));
 
-    connect(Usuariosx, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<Usuarios>(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<ABMLIBRECO>(); });
-    connect(AMSectores, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<AbmSect>(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<ABMServicios>(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<ABMForma>(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<AbmRutas>(); });
-    connect(Conciliacion, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<FrmConciliacion>(); });
-    connect(Movimientos, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<FrmMovimientos>(); });
-    connect(Configurar, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<Configuracion>(); });
+    connect(Usuariosx, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("Usuarios")); });
+    connect(Command2, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("ABMLIBRECO")); });
+    connect(AMSectores, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("AbmSect")); });
+    connect(Command3, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("ABMServicios")); });
+    connect(Command5, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("ABMForma")); });
+    connect(Command4, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("AbmRutas")); });
+    connect(Conciliacion, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("FrmConciliacion")); });
+    connect(Movimientos, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("FrmMovimientos")); });
+    connect(Configurar, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("Configuracion")); });
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
 }
 

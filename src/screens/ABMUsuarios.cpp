@@ -2,7 +2,6 @@
 
 #include "Contexto.h"
 #include "controls/Etiqueta.h"
-#include "Usuarios.h"
 #include "data/Usuarios.h"
 #include "startup/Sesion.h"
 
@@ -128,7 +127,6 @@ void ABMUsuarios::CmdGrd_Click()
     });
     if (!ok)
         return;
-    if (Usuarios* lista = ctx_.ventanas.Cargada<Usuarios>())
-        lista->RL();
+    emit Guardado();
     close();
 }

@@ -19,6 +19,10 @@ public:
     void Cambio(qint16 PID, const QString& Usuario, const QString& Contra, qint16 Nivel, const QString& Nombre,
                 qint16 TIPO);
 
+signals:
+    // The user was stored; the editor unloads right after.
+    void Guardado();
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 

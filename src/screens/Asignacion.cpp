@@ -2,8 +2,6 @@
 
 #include "Contexto.h"
 #include "controls/Etiqueta.h"
-#include "SelRutF.h"
-#include "Serv.h"
 #include "data/Cifras.h"
 #include "data/Fechas.h"
 #include "data/Librecos.h"
@@ -54,10 +52,6 @@ Asignacion::Asignacion(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx
     setWindowTitle(QStringLiteral("Asignacion de librecos"));
     Construir();
     DATO[0]->setText(ctx_.sesion.estado.SectorActual);
-    if (SelRutF* s = ctx_.ventanas.Cargada<SelRutF>()) {
-        s->Entra2();
-        Fecha->setText(s->TextoFecha());
-    }
 }
 
 void Asignacion::Construir()
@@ -253,7 +247,6 @@ void Asignacion::GuardarAsignacion()
     }
     if (!Asignar(*numero, fecha))
         return;
-    ctx_.ventanas.Descargar<Serv>();
     emit Guardada();
     close();
 }
@@ -294,8 +287,6 @@ bool Asignacion::Asignar(qint32 numeroSerie, const QDate& fecha)
 
 void Asignacion::closeEvent(QCloseEvent* e)
 {
-    if (SelRutF* s = ctx_.ventanas.Cargada<SelRutF>())
-        s->SalirFrm2();
     emit Descargada();
     QWidget::closeEvent(e);
 }

@@ -27,7 +27,7 @@ signals:
     // "ASIGNAR LIBRECOS" finished: the booklets are stored (or there was none to store). The
     // screen unloads right after; the daily services grid is to be unloaded with it.
     void Guardada();
-    // The screen unloads.
+    // The screen unloads: the route selection may change its date again.
     void Descargada();
 
 protected:

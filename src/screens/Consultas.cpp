@@ -4,7 +4,6 @@
 #include "Contexto.h"
 #include "ListasLibrecos.h"
 #include "PanelVentas.h"
-#include "Serv2.h"
 #include "controls/Etiqueta.h"
 #include "controls/Grilla.h"
 #include "data/Librecos.h"
@@ -382,7 +381,6 @@ void Consultas::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    // The service picker feeds this screen only.
-    ctx_.ventanas.Descargar<Serv2>();
+    emit Descargada();
     QWidget::closeEvent(e);
 }

@@ -28,6 +28,13 @@ class Consultas : public QWidget {
 public:
     explicit Consultas(Contexto& ctx, QWidget* padre = nullptr);
 
+    // The sales half, for the service picker to answer.
+    PanelVentas& PanelDeVentas() { return *Ventas; }
+
+signals:
+    // The screen unloads.
+    void Descargada();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 

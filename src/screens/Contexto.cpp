@@ -1,5 +1,6 @@
 #include "Contexto.h"
 
+#include "Cableado.h"
 #include "controls/ReglasComunes.h"
 #include "report/EscritorXlsx.h"
 #include "report/Hoja.h"
@@ -17,12 +18,53 @@ Ventanas::Ventanas(Sesion& sesion, Mensajes& mensajes)
            [](const QString& ruta) { return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta)); }}
 {
     InstalarReglasComunes();
+    cableado::Registrar(*this);
 }
 
 Ventanas::~Ventanas()
 {
     for (const QPointer<QWidget>& w : std::as_const(abiertas_))
         delete w.data();
+}
+
+void Ventanas::Registrar(const QString& nombre, qint16 nivel, Fabrica fabrica)
+{
+    registro_.insert(nombre, {nivel, std::move(fabrica)});
+}
+
+QWidget* Ventanas::Obtener(const QString& nombre)
+{
+    if (QWidget* w = Cargada(nombre))
+        return w;
+    const auto it = registro_.constFind(nombre);
+    if (it == registro_.cend())
+        qFatal("Ventanas: no screen is registered as %s", qPrintable(nombre));
+    // Made first: wiring a new screen may load others.
+    QWidget* w = it->fabrica(ctx_);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    abiertas_.insert(nombre, w);
+    return w;
+}
+
+QWidget* Ventanas::Cargada(const QString& nombre) const
+{
+    const auto it = abiertas_.constFind(nombre);
+    return it == abiertas_.cend() ? nullptr : it->data();
+}
+
+void Ventanas::Descargar(const QString& nombre)
+{
+    if (QWidget* w = Cargada(nombre))
+        w->close();
+}
+
+QWidget* Ventanas::Mostrar(const QString& nombre)
+{
+    if (!NivelSuficiente(registro_.value(nombre).nivel))
+        return nullptr;
+    QWidget* w = Obtener(nombre);
+    Traer(w);
+    return w;
 }
 
 void Ventanas::Traer(QWidget* w)

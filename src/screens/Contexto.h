@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <functional>
 #include <initializer_list>
-#include <typeindex>
 
 class Sesion;
 class Mensajes;
@@ -26,10 +25,14 @@ struct Contexto {
     std::function<bool(const QString&)> abrirArchivo;
 };
 
-// The screens, one instance each, loaded on first use and unloaded when closed, so that
-// every screen can reach another by its class.
+// The screens, one instance each, loaded on first use and unloaded when closed. Each is known by
+// its form's name (its class name): a screen reaches another by that name alone, and the wiring
+// registers how each is made and connects what it announces.
 class Ventanas {
 public:
+    using Fabrica = std::function<QWidget*(Contexto&)>;
+
+    // Registers every screen (see Cableado).
     Ventanas(Sesion& sesion, Mensajes& mensajes);
     // Screens still loaded go with the context they hold.
     ~Ventanas();
@@ -37,44 +40,25 @@ public:
     Ventanas& operator=(const Ventanas&) = delete;
     Contexto& contexto() { return ctx_; }
 
+    // How the screen named nombre is made, and the user level it asks for (0: any).
+    void Registrar(const QString& nombre, qint16 nivel, Fabrica fabrica);
+
     // The screen, loading it when needed (loading does not show it).
-    template <class T> T* Obtener()
-    {
-        QPointer<QWidget>& p = abiertas_[std::type_index(typeid(T))];
-        if (!p) {
-            T* w = new T(ctx_);
-            w->setAttribute(Qt::WA_DeleteOnClose);
-            p = w;
-        }
-        return static_cast<T*>(p.data());
-    }
-
+    QWidget* Obtener(const QString& nombre);
     // The screen when loaded, nullptr otherwise.
-    template <class T> T* Cargada() const
-    {
-        const auto it = abiertas_.constFind(std::type_index(typeid(T)));
-        return it == abiertas_.cend() ? nullptr : static_cast<T*>(it->data());
-    }
-
+    QWidget* Cargada(const QString& nombre) const;
     // Closes the screen (running its closing steps) when it is loaded.
-    template <class T> void Descargar()
-    {
-        if (T* w = Cargada<T>())
-            w->close();
-    }
+    void Descargar(const QString& nombre);
+    // Shows the screen without blocking and brings it up; nullptr, after telling the user, when
+    // the logged-in level is below the screen's.
+    QWidget* Mostrar(const QString& nombre);
 
-    // Shows the screen without blocking and brings it up. A screen that declares
-    // `static constexpr qint16 NivelRequerido` refuses users below that level: nullptr.
-    template <class T> T* Mostrar()
-    {
-        if constexpr (requires { T::NivelRequerido; }) {
-            if (!NivelSuficiente(T::NivelRequerido))
-                return nullptr;
-        }
-        T* w = Obtener<T>();
-        Traer(w);
-        return w;
-    }
+    // The same by class, for the wiring and the tests that hold the screens' headers.
+    template <class T> static QString Nombre() { return QString::fromLatin1(T::staticMetaObject.className()); }
+    template <class T> T* Obtener() { return static_cast<T*>(Obtener(Nombre<T>())); }
+    template <class T> T* Cargada() const { return static_cast<T*>(Cargada(Nombre<T>())); }
+    template <class T> void Descargar() { Descargar(Nombre<T>()); }
+    template <class T> T* Mostrar() { return static_cast<T*>(Mostrar(Nombre<T>())); }
 
     // Shows a screen, restored if minimised, in front of the others and active: a screen shown
     // again while open must not stay behind the one that fed it.
@@ -85,11 +69,16 @@ public:
     void DescargarOtras(std::initializer_list<const QWidget*> quedan);
 
 private:
+    struct Registro {
+        qint16 nivel = 0;
+        Fabrica fabrica;
+    };
     // Tells the user when the logged-in level is below nivel.
     bool NivelSuficiente(qint16 nivel);
 
     Contexto ctx_;
-    QHash<std::type_index, QPointer<QWidget>> abiertas_;
+    QHash<QString, Registro> registro_;
+    QHash<QString, QPointer<QWidget>> abiertas_;
 };
 
 // Saves the sheet in a temporary folder, opens it for the user and tells where it is.

@@ -1,9 +1,7 @@
 #include "Isesion.h"
 
-#include "Configuracion.h"
 #include "Contexto.h"
 #include "RespaldoAutomatico.h"
-#include "Sectores.h"
 #include "data/Esquema.h"
 #include "data/Usuarios.h"
 #include "startup/Sesion.h"
@@ -59,7 +57,7 @@ void Isesion::Usr_Enter()
     pwd->setFocus();
     // The one way into the connection settings before anyone has logged in.
     if (Usr->text() == QLatin1String("/cfg")) {
-        ctx_.ventanas.Mostrar<Configuracion>();
+        ctx_.ventanas.Mostrar(QStringLiteral("Configuracion"));
         Usr->clear();
     }
 }
@@ -96,12 +94,11 @@ void Isesion::Ingreso_Click()
             ctx_.mensajes.Critico(this, QStringLiteral("No existe el usuario"), QStringLiteral("Error en login"));
         return;
     }
-    Sectores* principal = ctx_.ventanas.Mostrar<Sectores>();
-    principal->Ingresar(rec.Nombre, rec.Fecha, rec.Nivel, s.config().Tipo == 0);
+    emit Ingresado(rec.Nombre, rec.Fecha, rec.Nivel, s.config().Tipo == 0);
     if (rec.Nivel >= 1 && rec.Nivel <= 3) {
         hide();
         Usr->clear();
         pwd->clear();
-        respaldo_->Iniciar(principal);
+        respaldo_->Iniciar(ctx_.ventanas.Cargada(QStringLiteral("Sectores")));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 
 struct Contexto;
@@ -17,6 +18,11 @@ public:
 
     // Back from the main window: empty boxes, the focus in the user name.
     void PrepararIngreso();
+
+signals:
+    // A user of some level was let in: the main window takes the name, the log-in date, the level
+    // and whether the database is a server.
+    void Ingresado(const QString& nombre, const QDate& fecha, qint16 nivel, bool servidor);
 
 private:
     void Usr_Enter();

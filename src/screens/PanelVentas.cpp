@@ -1,7 +1,6 @@
 #include "PanelVentas.h"
 
 #include "Contexto.h"
-#include "Serv2.h"
 #include "controls/Calendario.h"
 #include "controls/Etiqueta.h"
 #include "controls/GraficoVentas.h"
@@ -253,11 +252,7 @@ void PanelVentas::SelxServ_Click()
 {
     if (!Protegido(ctx_, this, [&] { ctx_.sesion.estado.ServiciosConsulta = servicios::ListarServicios(ctx_.sesion); }))
         return;
-    Serv2* s = ctx_.ventanas.Obtener<Serv2>();
-    connect(s, &Serv2::ServicioElegido, this, &PanelVentas::FijarServicio, Qt::UniqueConnection);
-    s->Cargar_registros();
-    s->FijarConsulta(window());
-    ctx_.ventanas.Mostrar<Serv2>();
+    emit ServiciosPedidos();
 }
 
 void PanelVentas::FijarServicio(const QString& horario, const QString& origen, const QString& destino)

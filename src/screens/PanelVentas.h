@@ -33,6 +33,8 @@ public:
 signals:
     // The results frame has just been shown or hidden: the host may give it room.
     void ResultadosVisibles(bool visibles);
+    // "Seleccionar servicio": ServiciosConsulta holds every service, for a picker to offer.
+    void ServiciosPedidos();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -1,16 +1,6 @@
 #include "Sectores.h"
 
-#include "ABM.h"
-#include "Alarma.h"
-#include "Asignacion.h"
-#include "CARGA.h"
-#include "Consultas.h"
-#include "FrmBoletos.h"
 #include "Contexto.h"
-#include "Isesion.h"
-#include "SelRutF.h"
-#include "Serv.h"
-#include "Usuarios.h"
 #include "controls/Grilla.h"
 #include "data/Sectores.h"
 #include "startup/Sesion.h"
@@ -77,14 +67,11 @@ Sectores::Sectores(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
         v->addWidget(LBLFECHA[i]);
     }
 
-    connect(CBOLETOS, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<CARGA>(); });
-    connect(Usuario, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<ABM>(); });
-    connect(CMDCONSULTA, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<Consultas>(); });
-    connect(CmdBoletos, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar<FrmBoletos>(); });
-    connect(CMDVA, &QPushButton::clicked, this, [this] {
-        ctx_.ventanas.Obtener<Alarma>()->Hacer_manual();
-        ctx_.ventanas.Mostrar<Alarma>();
-    });
+    connect(CBOLETOS, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("CARGA")); });
+    connect(Usuario, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("ABM")); });
+    connect(CMDCONSULTA, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("Consultas")); });
+    connect(CmdBoletos, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("FrmBoletos")); });
+    connect(CMDVA, &QPushButton::clicked, this, &Sectores::AlarmaPedida);
     connect(salir, &QPushButton::clicked, this, &QWidget::close);
     Form_Load();
 }
@@ -113,7 +100,7 @@ void Sectores::Form_Load()
         botonera_->resize(botonera_->width(), BtnSector.last()->geometry().bottom() + 1);
     // The alarm opens with the focus on "Exportar" and closes itself when nothing is overdue.
     if (n >= 0)
-        ctx_.ventanas.Mostrar<Alarma>();
+        ctx_.ventanas.Mostrar(QStringLiteral("Alarma"));
 }
 
 // Captions button k with the k-th enabled sector, places it under the previous one and records
@@ -162,19 +149,7 @@ void Sectores::BtnSector_Click(int index)
     ctx_.sesion.estado.SectorActual = centros_.at(index);
     const qsizetype i = lista.PID.indexOf(pid);
     const qint16 perDiaAnt = i < 0 ? 0 : lista.PerDiaAnt.at(i);
-    AbrirSelRutF(pid, perDiaAnt, rutas, centros_.at(index));
-}
-
-void Sectores::AbrirSelRutF(qint16 pid, qint16 perDiaAnt, const QStringList& rutas, const QString& nombre)
-{
-    emit SectorElegido(pid, perDiaAnt, rutas, nombre);
-    SelRutF* s = ctx_.ventanas.Obtener<SelRutF>();
-    s->Rutas->clear();
-    s->Rutas->addItems(rutas);
-    ctx_.ventanas.Mostrar<SelRutF>();
-    s->FijarPrincipal(this);
-    s->FijarSector(pid, perDiaAnt);
-    s->setWindowTitle(QStringLiteral("Sector: ") + nombre);
+    emit SectorElegido(pid, perDiaAnt, rutas, centros_.at(index));
 }
 
 void Sectores::Ingresar(const QString& nombre, const QDate& fecha, qint16 nivel, bool servidor)
@@ -188,25 +163,20 @@ void Sectores::Ingresar(const QString& nombre, const QDate& fecha, qint16 nivel,
         Usuario->show();
     }
     LBLFECHA[1]->setText(servidor ? QStringLiteral("Conectado con servidor") : QStringLiteral("Conectado con base local"));
-    // The alarm opened while this window loaded and the log-in showed this window over it: with
-    // booklets to show it comes back in front; an empty one closes by itself behind.
-    if (Alarma* a = ctx_.ventanas.Cargada<Alarma>(); a && a->HayPendientes())
-        Ventanas::Traer(a);
 }
 
 void Sectores::closeEvent(QCloseEvent* e)
 {
-    ctx_.ventanas.Descargar<Asignacion>();
-    ctx_.ventanas.Descargar<CARGA>();
-    ctx_.ventanas.Descargar<Consultas>();
-    ctx_.ventanas.Descargar<SelRutF>();
-    ctx_.ventanas.Descargar<Serv>();
-    ctx_.ventanas.Descargar<Alarma>();
-    ctx_.ventanas.Descargar<FrmBoletos>();
-    ctx_.ventanas.Descargar<Usuarios>();
-    ctx_.ventanas.Descargar<ABM>();
-    ctx_.ventanas.DescargarOtras({this, ctx_.ventanas.Cargada<Isesion>()});
-    if (Isesion* i = ctx_.ventanas.Mostrar<Isesion>())
-        i->PrepararIngreso();
+    ctx_.ventanas.Descargar(QStringLiteral("Asignacion"));
+    ctx_.ventanas.Descargar(QStringLiteral("CARGA"));
+    ctx_.ventanas.Descargar(QStringLiteral("Consultas"));
+    ctx_.ventanas.Descargar(QStringLiteral("SelRutF"));
+    ctx_.ventanas.Descargar(QStringLiteral("Serv"));
+    ctx_.ventanas.Descargar(QStringLiteral("Alarma"));
+    ctx_.ventanas.Descargar(QStringLiteral("FrmBoletos"));
+    ctx_.ventanas.Descargar(QStringLiteral("Usuarios"));
+    ctx_.ventanas.Descargar(QStringLiteral("ABM"));
+    ctx_.ventanas.DescargarOtras({this, ctx_.ventanas.Cargada(QStringLiteral("Isesion"))});
+    emit SesionCerrada();
     e->accept();
 }

@@ -24,6 +24,10 @@ signals:
     // A sector was chosen: its PID, how many past days it may still assign, its route lines
     // ("007- NAME") and its name. The route and date selection takes it from here.
     void SectorElegido(qint16 pid, qint16 perDiaAnt, const QStringList& rutas, const QString& nombre);
+    // "Ver alarma": the alarm is to show every pending booklet, even with none overdue.
+    void AlarmaPedida();
+    // The main window closed: the user is logged out and the log-in is to come back.
+    void SesionCerrada();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -33,7 +37,6 @@ private:
     void Form_Load();
     bool CargarBotonSector(qint16 k);
     void BtnSector_Click(int index);
-    void AbrirSelRutF(qint16 pid, qint16 perDiaAnt, const QStringList& rutas, const QString& nombre);
 
     Contexto& ctx_;
     QWidget* botonera_;  // inside Frame1; the sector buttons sit on it at fixed places

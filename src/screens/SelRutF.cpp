@@ -1,8 +1,6 @@
 #include "SelRutF.h"
 
-#include "Asignacion.h"
 #include "Contexto.h"
-#include "Serv.h"
 #include "controls/Calendario.h"
 #include "controls/Etiqueta.h"
 #include "data/Fechas.h"
@@ -98,6 +96,12 @@ void SelRutF::SalirFrm2()
     ActualizarFecha();
 }
 
+void SelRutF::FijarRutas(const QStringList& rutas)
+{
+    Rutas->clear();
+    Rutas->addItems(rutas);
+}
+
 void SelRutF::ActualizarFecha()
 {
     // The calendar writes the date box too: it locks with it.
@@ -165,8 +169,7 @@ void SelRutF::CargarServicios()
         ctx_.mensajes.Informar(this, QStringLiteral("No se han encontrado servicios"));
         return;
     }
-    ctx_.ventanas.Obtener<Serv>()->Cargar_registros();
-    ctx_.ventanas.Mostrar<Serv>();
+    emit ServiciosListos();
     setWindowState(windowState() | Qt::WindowMinimized);
 }
 
@@ -175,8 +178,6 @@ void SelRutF::closeEvent(QCloseEvent* e)
     // The grid unloading with this screen must not show it again.
     cerrando_ = true;
     emit Cerrando();
-    ctx_.ventanas.Descargar<Asignacion>();
-    ctx_.ventanas.Descargar<Serv>();
     cerrando_ = false;
     if (principal_) {
         Ventanas::Traer(principal_);

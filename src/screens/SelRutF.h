@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 struct Contexto;
@@ -20,9 +21,11 @@ public:
     void FijarPrincipal(QWidget* principal);
     // The sector's PID and how many past days it may still work on.
     void FijarSector(qint16 sector, qint16 dias);
+    // The sector's route lines ("007- NAME").
+    void FijarRutas(const QStringList& rutas);
 
-    // The services grid and the assignment screen call these when they load and unload:
-    // the date cannot change while either is open.
+    // Called when the services grid and the assignment screen load and unload: the date cannot
+    // change while either is open.
     void Entra1();
     void SalirFrm1();
     void Entra2();
@@ -36,7 +39,9 @@ public:
     QListWidget* Rutas;
 
 signals:
-    // Unloading: the assignment screen must unload too.
+    // ServiciosDia holds the services of the route and date chosen: the grid is to show them.
+    void ServiciosListos();
+    // Unloading: the services grid and the assignment screen must unload too.
     void Cerrando();
 
 protected:

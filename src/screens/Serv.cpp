@@ -1,8 +1,6 @@
 #include "Serv.h"
 
-#include "Asignacion.h"
 #include "Contexto.h"
-#include "SelRutF.h"
 #include "controls/Grilla.h"
 #include "data/Librecos.h"
 #include "startup/Sesion.h"
@@ -34,9 +32,6 @@ Serv::Serv(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
 
     connect(msf, &Grilla::DblClick, this, &Serv::msf_DblClick);
     connect(salir, &QPushButton::clicked, this, &QWidget::close);
-
-    if (SelRutF* s = ctx_.ventanas.Cargada<SelRutF>())
-        s->Entra1();
 }
 
 void Serv::Cargar_registros()
@@ -81,30 +76,21 @@ void Serv::msf_DblClick()
     if (f == 0)
         return;
     if (const std::optional<EleccionServicio> e = FilaElegida()) {
-        emit ServicioElegido(*e);
-        AbrirAsignacion(*e);
+        if (LeerRangosLibres(*e))
+            emit ServicioElegido(*e);
     } else
         ctx_.mensajes.Informar(this, QStringLiteral("El formulario del servicio no es un número: ") + msf->TextMatrix(f, 4));
 }
 
-void Serv::AbrirAsignacion(const EleccionServicio& e)
+bool Serv::LeerRangosLibres(const EleccionServicio& e)
 {
-    if (!Protegido(ctx_, this, [&] {
-            ctx_.sesion.estado.RangosLibres = librecos::ListarRangosLibresFormula(ctx_.sesion, e.Formula);
-        }))
-        return;
-    Asignacion* a = ctx_.ventanas.Obtener<Asignacion>();
-    a->CargarBoletos();
-    a->HDF(e.Horario, e.Destino, e.Formula, e.Origen, e.Numero);
-    if (SelRutF* s = ctx_.ventanas.Cargada<SelRutF>())
-        s->Entra2();
+    return Protegido(ctx_, this, [&] {
+        ctx_.sesion.estado.RangosLibres = librecos::ListarRangosLibresFormula(ctx_.sesion, e.Formula);
+    });
 }
 
 void Serv::closeEvent(QCloseEvent* e)
 {
-    if (SelRutF* s = ctx_.ventanas.Cargada<SelRutF>()) {
-        s->SalirFrm1();
-        s->Restaurar();
-    }
+    emit Cerrando();
     e->accept();
 }

@@ -28,15 +28,18 @@ public:
     std::optional<EleccionServicio> FilaElegida() const;
 
 signals:
-    // A service was double-clicked: the assignment screen opens for it (and calls Entra2).
+    // A service was double-clicked and RangosLibres holds its form's free ranges: the assignment
+    // screen opens for it.
     void ServicioElegido(const EleccionServicio& servicio);
+    // Unloading: the route selection may change its date again and comes back.
+    void Cerrando();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void msf_DblClick();
-    void AbrirAsignacion(const EleccionServicio& e);
+    bool LeerRangosLibres(const EleccionServicio& e);
     int FilaDeDatos() const;  // the current row when it is a data row, 0 otherwise
 
     Contexto& ctx_;

@@ -1,6 +1,5 @@
 #include "Usuarios.h"
 
-#include "ABMUsuarios.h"
 #include "Contexto.h"
 #include "controls/Grilla.h"
 #include "data/Usuarios.h"
@@ -76,7 +75,7 @@ void Usuarios::msf_DblClick()
     const int pid = msf->TextMatrix(msf->Row(), 0).toInt();  // the header row gives 0
     for (const UsuarioReg& u : lista_.Reg) {
         if (u.PID == pid)
-            ctx_.ventanas.Obtener<ABMUsuarios>()->Cambio(u.PID, u.Nusuario, u.Contra, u.Nivel, u.Nombre, 1);
+            emit Editar(u.PID, u.Nusuario, u.Contra, u.Nivel, u.Nombre, 1);
     }
 }
 
@@ -84,5 +83,5 @@ void Usuarios::CmdAlta_Click()
 {
     qint16 p = 0;
     if (Protegido(ctx_, this, [&] { p = usuarios::ProximoPidUsuario(ctx_.sesion); }))
-        ctx_.ventanas.Obtener<ABMUsuarios>()->Cambio(p, QString(), QString(), 0, QString(), 0);
+        emit Editar(p, QString(), QString(), 0, QString(), 0);
 }

@@ -18,6 +18,11 @@ public:
     // Reads the users again and refills the grid.
     void RL();
 
+signals:
+    // A user is to be edited (TIPO 1) or added with the next free PID (TIPO 0).
+    void Editar(qint16 PID, const QString& Usuario, const QString& Contra, qint16 Nivel, const QString& Nombre,
+                qint16 TIPO);
+
 private:
     void msf_DblClick();
     void CmdAlta_Click();

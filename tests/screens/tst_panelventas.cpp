@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Cableado.h"
 #include "LectorXlsx.h"
 #include "PanelVentas.h"
 #include "PantallasDePrueba.h"
@@ -78,6 +79,7 @@ QList<QStringList> Filas(const Grilla* g)
 struct Ventana {
     explicit Ventana(Contexto& ctx) : panel(new PanelVentas(ctx, &w))
     {
+        cableado::ConectarVentas(ctx.ventanas, *panel);
         (new QVBoxLayout(&w))->addWidget(panel);
         w.show();
     }

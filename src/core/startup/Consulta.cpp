@@ -1,13 +1,13 @@
 #include "Consulta.h"
 
-#include "Sesion.h"
+#include "Conexion.h"
 
 #include <QSqlError>
 
 namespace {
 
 // SQLite's SQLITE_CORRUPT and SQLITE_NOTADB: the file's pages are damaged or it is no database.
-bool ArchivoDanado(const Sesion& sesion, const QSqlError& e)
+bool ArchivoDanado(const Conexion& sesion, const QSqlError& e)
 {
     if (sesion.dialecto().motor() != Dialecto::Motor::SQLite)
         return false;
@@ -16,7 +16,7 @@ bool ArchivoDanado(const Sesion& sesion, const QSqlError& e)
     return ok && (codigo == 11 || codigo == 26);
 }
 
-QString Describir(const Sesion& sesion, const QSqlError& e, const QString& sql)
+QString Describir(const Conexion& sesion, const QSqlError& e, const QString& sql)
 {
     if (ArchivoDanado(sesion, e))
         return QStringLiteral("El archivo de la base de datos está dañado o no es una base de datos (%1). "
@@ -41,7 +41,7 @@ QVariant Ensanchar(const QVariant& v)
 
 }  // namespace
 
-Consulta::Consulta(const Sesion& sesion, const QString& sql, const QVariantList& valores)
+Consulta::Consulta(const Conexion& sesion, const QString& sql, const QVariantList& valores)
     : q_(sesion.db())
 {
     if (!sesion.db().isOpen())
@@ -61,13 +61,13 @@ Consulta::Consulta(const Sesion& sesion, const QString& sql, const QVariantList&
         throw ErrorBD(Describir(sesion, q_.lastError(), sql));
 }
 
-int Ejecutar(const Sesion& sesion, const QString& sql, const QVariantList& valores)
+int Ejecutar(const Conexion& sesion, const QString& sql, const QVariantList& valores)
 {
     Consulta c(sesion, sql, valores);
     return c.FilasAfectadas();
 }
 
-std::optional<QVariant> Escalar(const Sesion& sesion, const QString& sql, const QVariantList& valores)
+std::optional<QVariant> Escalar(const Conexion& sesion, const QString& sql, const QVariantList& valores)
 {
     Consulta c(sesion, sql, valores);
     if (!c.Siguiente())
@@ -75,7 +75,7 @@ std::optional<QVariant> Escalar(const Sesion& sesion, const QString& sql, const 
     return c.Valor(0);
 }
 
-Transaccion::Transaccion(Sesion& sesion) : sesion_(sesion)
+Transaccion::Transaccion(Conexion& sesion) : sesion_(sesion)
 {
     exterior_ = sesion_.profundidadTransaccion_ == 0;
     ++sesion_.profundidadTransaccion_;

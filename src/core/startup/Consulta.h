@@ -8,13 +8,13 @@
 #include <QVariantList>
 #include <optional>
 
-class Sesion;
+class Conexion;
 
 // One statement with its values bound as "?" parameters, run once on construction.
 // Rows are walked with Siguiente() and read by column position.
 class Consulta {
 public:
-    Consulta(const Sesion& sesion, const QString& sql, const QVariantList& valores = {});
+    Consulta(const Conexion& sesion, const QString& sql, const QVariantList& valores = {});
     bool Siguiente() { return q_.next(); }
     QVariant Valor(int columna) const { return q_.value(columna); }
     int FilasAfectadas() const { return q_.numRowsAffected(); }
@@ -25,24 +25,24 @@ private:
 };
 
 // Runs a writing statement; returns the number of rows it changed.
-int Ejecutar(const Sesion& sesion, const QString& sql, const QVariantList& valores = {});
+int Ejecutar(const Conexion& sesion, const QString& sql, const QVariantList& valores = {});
 
 // Column 0 of the first row, or nullopt when no row comes back.
-std::optional<QVariant> Escalar(const Sesion& sesion, const QString& sql, const QVariantList& valores = {});
+std::optional<QVariant> Escalar(const Conexion& sesion, const QString& sql, const QVariantList& valores = {});
 
 // Commits or rolls back on leaving scope. Every operation that sends more than one writing
 // statement runs inside one; it takes the write lock at once, so keys read inside it are safe.
 // A transaction opened while another is open joins it: only the outermost one commits.
 class Transaccion {
 public:
-    explicit Transaccion(Sesion& sesion);
+    explicit Transaccion(Conexion& sesion);
     ~Transaccion();
     Transaccion(const Transaccion&) = delete;
     Transaccion& operator=(const Transaccion&) = delete;
     void Confirmar();
 
 private:
-    Sesion& sesion_;
+    Conexion& sesion_;
     bool exterior_ = false;
     bool terminada_ = false;
 };

@@ -20,7 +20,7 @@ QString EntreLlaves(const QString& valor) { return QLatin1Char('{') + valor + QL
 QString FechaCorta(const QDate& fecha) { return fecha.toString(QStringLiteral("dd/MM/yyyy")); }
 
 Sesion::Sesion(ConfigConexion config, QString carpetaAplicacion)
-    : config_(std::move(config)), carpeta_(std::move(carpetaAplicacion)), dialecto_(MotorDe(config_))
+    : Conexion(MotorDe(config)), config_(std::move(config)), carpeta_(std::move(carpetaAplicacion))
 {
 }
 
@@ -65,7 +65,7 @@ bool Sesion::AbrirConexion(const QString& rutaRelativa)
     error_.clear();
 
     QSqlDatabase db;
-    switch (dialecto_.motor()) {
+    switch (dialecto().motor()) {
     case Dialecto::Motor::SQLite: {
         const QString ruta = QDir(carpeta_).filePath(rutaRelativa);
         // The program never creates a database; a missing file is a failed connection.
@@ -99,7 +99,7 @@ bool Sesion::AbrirConexion(const QString& rutaRelativa)
         return false;
     }
     try {
-        if (dialecto_.motor() == Dialecto::Motor::SQLite) {
+        if (dialecto().motor() == Dialecto::Motor::SQLite) {
             Ejecutar(*this, QStringLiteral("PRAGMA journal_mode=WAL"));
             Ejecutar(*this, QStringLiteral("PRAGMA foreign_keys=OFF"));
         }
@@ -110,15 +110,12 @@ bool Sesion::AbrirConexion(const QString& rutaRelativa)
     return true;
 }
 
-QSqlDatabase Sesion::db() const { return QSqlDatabase::database(nombreConexion_, false); }
-
-bool Sesion::conectada() const { return !nombreConexion_.isEmpty() && db().isOpen(); }
 
 QDate Sesion::FechaServidor() const
 {
     if (config_.Tipo != 0)
         return QDate::currentDate();
-    const auto v = Escalar(*this, dialecto_.FechaServidor());
+    const auto v = Escalar(*this, dialecto().FechaServidor());
     if (!v || v->isNull())
         return QDate::currentDate();
     // The server may answer with a date and time: keep the day only.
@@ -143,7 +140,7 @@ void Sesion::EscribirLog(const QString& mensaje, bool omitir) const
 
 qint64 Sesion::ProximoPid(const QString& tabla, const QString& columna) const
 {
-    const QString sql = dialecto_.Primero(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 DESC").arg(columna, tabla));
+    const QString sql = dialecto().Primero(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 DESC").arg(columna, tabla));
     const auto v = Escalar(*this, sql);
     return v ? v->toLongLong() + 1 : 1;
 }

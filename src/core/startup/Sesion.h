@@ -1,17 +1,16 @@
 #pragma once
 
 #include "ConfigConexion.h"
-#include "Dialecto.h"
+#include "Conexion.h"
 #include "EstadoSesion.h"
 
 #include <QDate>
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
 
 // The database session of one process: the configuration, the connection opened at the last
 // log-in attempt, its dialect, the run log and the state the screens share.
-class Sesion {
+class Sesion : public Conexion {
 public:
     Sesion(ConfigConexion config, QString carpetaAplicacion);
     ~Sesion();
@@ -28,9 +27,6 @@ public:
     // The ODBC connection text for SQL Server through FreeTDS.
     static QString CadenaSqlServer(const ConfigConexion& c);
 
-    QSqlDatabase db() const;
-    bool conectada() const;
-    const Dialecto& dialecto() const { return dialecto_; }
     const ConfigConexion& config() const { return config_; }
     const QString& carpeta() const { return carpeta_; }
 
@@ -47,13 +43,9 @@ public:
     EstadoSesion estado;
 
 private:
-    friend class Transaccion;
     ConfigConexion config_;
     QString carpeta_;
-    Dialecto dialecto_;
-    QString nombreConexion_;
     QString error_;
-    int profundidadTransaccion_ = 0;
 };
 
 // The short date of the offices: DD/MM/YYYY, whatever the machine's language.

@@ -1,0 +1,192 @@
+#include "Cableado.h"
+
+#include "ABM.h"
+#include "ABMForma.h"
+#include "ABMLIBRECO.h"
+#include "ABMServicios.h"
+#include "ABMUsuarios.h"
+#include "AbmRutas.h"
+#include "AbmSect.h"
+#include "Alarma.h"
+#include "Asignacion.h"
+#include "CARGA.h"
+#include "Conciliacion.h"
+#include "Configuracion.h"
+#include "Consultas.h"
+#include "Contexto.h"
+#include "FrmBoletos.h"
+#include "Isesion.h"
+#include "Movimientos.h"
+#include "PanelVentas.h"
+#include "Sectores.h"
+#include "SelRutF.h"
+#include "Serv.h"
+#include "Serv2.h"
+#include "Usuarios.h"
+
+namespace cableado {
+
+namespace {
+
+template <class T> constexpr qint16 NivelDe()
+{
+    if constexpr (requires { T::NivelRequerido; })
+        return T::NivelRequerido;
+    else
+        return 0;
+}
+
+// Registers T; conectar wires each new instance to the screens its announcements concern.
+template <class T> void Pantalla(Ventanas& v, void (*conectar)(Ventanas&, T&) = nullptr)
+{
+    v.Registrar(Ventanas::Nombre<T>(), NivelDe<T>(), [&v, conectar](Contexto& ctx) -> QWidget* {
+        auto* w = new T(ctx);
+        if (conectar)
+            conectar(v, *w);
+        return w;
+    });
+}
+
+// The log-in hands the user to the main window; the main window's log-out brings the log-in back.
+void ConectarIsesion(Ventanas& v, Isesion& i)
+{
+    QObject::connect(&i, &Isesion::Ingresado, &i,
+                     [&v](const QString& nombre, const QDate& fecha, qint16 nivel, bool servidor) {
+                         v.Mostrar<Sectores>()->Ingresar(nombre, fecha, nivel, servidor);
+                         // The alarm opened while the main window loaded: with booklets to show
+                         // it comes back in front; an empty one closes by itself behind.
+                         if (Alarma* a = v.Cargada<Alarma>(); a && a->HayPendientes())
+                             Ventanas::Traer(a);
+                     });
+}
+
+void ConectarSectores(Ventanas& v, Sectores& s)
+{
+    QObject::connect(&s, &Sectores::AlarmaPedida, &s, [&v] {
+        v.Obtener<Alarma>()->Hacer_manual();
+        v.Mostrar<Alarma>();
+    });
+    QObject::connect(&s, &Sectores::SectorElegido, &s,
+                     [&v, &s](qint16 pid, qint16 perDiaAnt, const QStringList& rutas, const QString& nombre) {
+                         SelRutF* r = v.Obtener<SelRutF>();
+                         r->FijarRutas(rutas);
+                         v.Mostrar<SelRutF>();
+                         r->FijarPrincipal(&s);
+                         r->FijarSector(pid, perDiaAnt);
+                         r->setWindowTitle(QStringLiteral("Sector: ") + nombre);
+                     });
+    QObject::connect(&s, &Sectores::SesionCerrada, &s, [&v] {
+        if (Isesion* i = v.Mostrar<Isesion>())
+            i->PrepararIngreso();
+    });
+}
+
+// The route and date selection feeds the services grid, which feeds the assignment; while either
+// is loaded the selection keeps its date.
+void ConectarSelRutF(Ventanas& v, SelRutF& s)
+{
+    QObject::connect(&s, &SelRutF::ServiciosListos, &s, [&v] {
+        v.Obtener<Serv>()->Cargar_registros();
+        v.Mostrar<Serv>();
+    });
+    QObject::connect(&s, &SelRutF::Cerrando, &s, [&v] {
+        v.Descargar<Asignacion>();
+        v.Descargar<Serv>();
+    });
+}
+
+void ConectarServ(Ventanas& v, Serv& s)
+{
+    if (SelRutF* r = v.Cargada<SelRutF>())
+        r->Entra1();
+    QObject::connect(&s, &Serv::ServicioElegido, &s, [&v](const EleccionServicio& e) {
+        Asignacion* a = v.Obtener<Asignacion>();
+        a->CargarBoletos();
+        a->HDF(e.Horario, e.Destino, e.Formula, e.Origen, e.Numero);
+        if (SelRutF* r = v.Cargada<SelRutF>())
+            r->Entra2();
+    });
+    QObject::connect(&s, &Serv::Cerrando, &s, [&v] {
+        if (SelRutF* r = v.Cargada<SelRutF>()) {
+            r->SalirFrm1();
+            r->Restaurar();
+        }
+    });
+}
+
+void ConectarAsignacion(Ventanas& v, Asignacion& a)
+{
+    if (SelRutF* r = v.Cargada<SelRutF>()) {
+        r->Entra2();
+        a.FijarFecha(r->TextoFecha());
+    }
+    QObject::connect(&a, &Asignacion::Guardada, &a, [&v] { v.Descargar<Serv>(); });
+    QObject::connect(&a, &Asignacion::Descargada, &a, [&v] {
+        if (SelRutF* r = v.Cargada<SelRutF>())
+            r->SalirFrm2();
+    });
+}
+
+void ConectarConsultas(Ventanas& v, Consultas& c)
+{
+    ConectarVentas(v, c.PanelDeVentas());
+    // The service picker feeds this screen only.
+    QObject::connect(&c, &Consultas::Descargada, &c, [&v] { v.Descargar<Serv2>(); });
+}
+
+void ConectarUsuarios(Ventanas& v, Usuarios& u)
+{
+    QObject::connect(&u, &Usuarios::Editar, &u,
+                     [&v](qint16 pid, const QString& usuario, const QString& contra, qint16 nivel,
+                          const QString& nombre, qint16 tipo) {
+                         v.Obtener<ABMUsuarios>()->Cambio(pid, usuario, contra, nivel, nombre, tipo);
+                     });
+}
+
+void ConectarABMUsuarios(Ventanas& v, ABMUsuarios& a)
+{
+    QObject::connect(&a, &ABMUsuarios::Guardado, &a, [&v] {
+        if (Usuarios* lista = v.Cargada<Usuarios>())
+            lista->RL();
+    });
+}
+
+}  // namespace
+
+void ConectarVentas(Ventanas& v, PanelVentas& panel)
+{
+    QObject::connect(&panel, &PanelVentas::ServiciosPedidos, &panel, [&v, &panel] {
+        Serv2* s = v.Obtener<Serv2>();
+        QObject::connect(s, &Serv2::ServicioElegido, &panel, &PanelVentas::FijarServicio, Qt::UniqueConnection);
+        s->Cargar_registros();
+        s->FijarConsulta(panel.window());
+        v.Mostrar<Serv2>();
+    });
+}
+
+void Registrar(Ventanas& v)
+{
+    Pantalla<Isesion>(v, ConectarIsesion);
+    Pantalla<Sectores>(v, ConectarSectores);
+    Pantalla<ABM>(v);
+    Pantalla<Usuarios>(v, ConectarUsuarios);
+    Pantalla<ABMUsuarios>(v, ConectarABMUsuarios);
+    Pantalla<ABMForma>(v);
+    Pantalla<CARGA>(v);
+    Pantalla<SelRutF>(v, ConectarSelRutF);
+    Pantalla<Serv>(v, ConectarServ);
+    Pantalla<Asignacion>(v, ConectarAsignacion);
+    Pantalla<ABMServicios>(v);
+    Pantalla<AbmSect>(v);
+    Pantalla<AbmRutas>(v);
+    Pantalla<ABMLIBRECO>(v);
+    Pantalla<Configuracion>(v);
+    Pantalla<FrmBoletos>(v);
+    Pantalla<Alarma>(v);
+    Pantalla<Consultas>(v, ConectarConsultas);
+    Pantalla<Serv2>(v);
+    Pantalla<FrmConciliacion>(v);
+    Pantalla<FrmMovimientos>(v);
+}
+
+}  // namespace cableado
