@@ -3,6 +3,7 @@
 #include "Contexto.h"
 #include "ListasLibrecos.h"
 #include "controls/Grilla.h"
+#include "controls/Opcion.h"
 #include "data/Librecos.h"
 #include "startup/Sesion.h"
 
@@ -36,7 +37,7 @@ void ABMLIBRECO::Construir()
         oSelCon[i] = new QRadioButton(QString::fromLatin1(titulos[i]), FrmCon2);
         oSelCon[i]->setObjectName(QStringLiteral("oSelCon(%1)").arg(i));
         opciones->addWidget(oSelCon[i]);
-        connect(oSelCon[i], &QRadioButton::clicked, this, [this, i] { oSelCon_Click(i); });
+        AlElegir(oSelCon[i], this, [this, i] { oSelCon_Click(i); });
     }
 
     FrmCon = new QGroupBox(QStringLiteral("Librecos"), this);

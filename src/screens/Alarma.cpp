@@ -36,8 +36,8 @@ Alarma::Alarma(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
 
 void Alarma::Construir()
 {
-    LBLFECHA[0] = Etiqueta(this, QStringLiteral("LBLFECHA(0)"), QStringLiteral("FECHA FINAL:"));
     LBLFECHA[1] = Etiqueta(this, QStringLiteral("LBLFECHA(1)"), QString());
+    LBLFECHA[0] = Etiqueta(this, QStringLiteral("LBLFECHA(0)"), QStringLiteral("FECHA FINAL:"), LBLFECHA[1]);
     QPalette rojo = LBLFECHA[1]->palette();
     rojo.setColor(QPalette::WindowText, Qt::red);
     LBLFECHA[1]->setPalette(rojo);

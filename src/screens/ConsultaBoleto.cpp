@@ -33,9 +33,9 @@ ConsultaBoleto::ConsultaBoleto(Contexto& ctx, QWidget* padre)
         DataX[i] = Etiqueta(this, QStringLiteral("DataX(%1)").arg(i), QString());
         DataX[i]->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         DataX[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // The value is read as itself; its caption is tied to it as the label of what it describes.
         QLabel* descripcion = Etiqueta(this, QStringLiteral("descripcion(%1)").arg(i),
                                        QString::fromLatin1(kDescripciones[i]), DataX[i]);
-        DataX[i]->setAccessibleName(descripcion->text());
         const int columna = i < kPorColumna ? 0 : 2;
         g->addWidget(descripcion, i % kPorColumna, columna);
         g->addWidget(DataX[i], i % kPorColumna, columna + 1);

@@ -6,6 +6,7 @@
 #include "PanelVentas.h"
 #include "controls/Etiqueta.h"
 #include "controls/Grilla.h"
+#include "controls/Opcion.h"
 #include "data/Librecos.h"
 #include "report/ImpresionListas.h"
 #include "startup/Sesion.h"
@@ -143,7 +144,7 @@ QGroupBox* Consultas::ArmarOpciones()
         oSelCon[i] = new QRadioButton(QString::fromLatin1(kOpciones[i]), FrmCon2);
         oSelCon[i]->setObjectName(QStringLiteral("oSelCon(%1)").arg(i));
         fila->addWidget(oSelCon[i]);
-        connect(oSelCon[i], &QRadioButton::clicked, this, [this, i] { oSelCon_Click(i); });
+        AlElegir(oSelCon[i], this, [this, i] { oSelCon_Click(i); });
     }
     TxtCnsBol = new QLineEdit(FrmCon2);
     TxtCnsBol->setObjectName(QStringLiteral("TxtCnsBol"));
@@ -180,9 +181,10 @@ QGroupBox* Consultas::ArmarListas()
     Picture1->setToolTip(FrmFormula->title());
     Picture1->setAccessibleName(FrmFormula->title());
     Picture1->hide();
+    // The count is read as itself; its caption is tied to it as the label of what it describes.
     LblCntReg[1] = Etiqueta(FrmCon, QStringLiteral("LblCntReg(1)"), QString());
-    LblCntReg[0] = Etiqueta(FrmCon, QStringLiteral("LblCntReg(0)"), QStringLiteral("Cantidad de registros:"));
-    LblCntReg[1]->setAccessibleName(LblCntReg[0]->text());
+    LblCntReg[0] = Etiqueta(FrmCon, QStringLiteral("LblCntReg(0)"), QStringLiteral("Cantidad de registros:"),
+                            LblCntReg[1]);
 
     auto* cuenta = new QHBoxLayout;
     cuenta->addWidget(Picture1);

@@ -2,6 +2,7 @@
 
 #include "Contexto.h"
 #include "controls/Grilla.h"
+#include "controls/Opcion.h"
 #include "data/Formularios.h"
 #include "data/Librecos.h"
 
@@ -113,10 +114,12 @@ QVector<QRadioButton*> ArmarFiltro(QGroupBox& marco, QPushButton& consultar, con
         auto* s = new QRadioButton(captions[k], &marco);
         s->setObjectName(QStringLiteral("Seleccion(%1)").arg(k));
         filtro->addWidget(s);
-        QObject::connect(s, &QRadioButton::clicked, &marco, [elegir, k] { elegir(k); });
         opciones.append(s);
     }
+    // "Todos" is where the filter starts, not a choice: it is checked before the options answer.
     opciones.last()->setChecked(true);
+    for (int k = 0; k < opciones.size(); ++k)
+        AlElegir(opciones[k], &marco, [elegir, k] { elegir(k); });
     filtro->addStretch();
     filtro->addWidget(&consultar);
     return opciones;

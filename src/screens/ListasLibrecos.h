@@ -42,7 +42,7 @@ void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p,
 bool LeerFormulas(Contexto& ctx, QWidget* pantalla, QTimer& tmrsalir, ListaFormularios& formulas);
 
 // Lays out marco: one option Seleccion(k) per form ("formulario - detalle"), then "Todos", chosen,
-// and consultar at the bottom. elegir(k) runs when Seleccion(k) is clicked.
+// and consultar at the bottom. elegir(k) runs when Seleccion(k) becomes the chosen one.
 QVector<QRadioButton*> ArmarFiltro(QGroupBox& marco, QPushButton& consultar, const ListaFormularios& formulas,
                                    const std::function<void(int)>& elegir);
 

@@ -45,8 +45,9 @@ PanelVentas::PanelVentas(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(c
 
     ConsultasV = new QGroupBox(QStringLiteral("Consulta de ventas"), this);
     ConsultasV->setObjectName(QStringLiteral("ConsultasV"));
-    Lblexp = Etiqueta(ConsultasV, QStringLiteral("Lblexp"), QStringLiteral("Consulta de ventas para la fecha:"));
     LBLFechac = Etiqueta(ConsultasV, QStringLiteral("LBLFechac"), QString());
+    Lblexp = Etiqueta(ConsultasV, QStringLiteral("Lblexp"), QStringLiteral("Consulta de ventas para la fecha:"),
+                      LBLFechac);
     Msf1 = new Grilla(ConsultasV);
     Msf1->setObjectName(QStringLiteral("Msf1"));
     Msf1->setAccessibleName(QStringLiteral("Ventas del mes del servicio"));
@@ -91,9 +92,9 @@ PanelVentas::PanelVentas(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(c
 
 void PanelVentas::ParDeCifras(QWidget* padre, int i, const QString& texto)
 {
-    INFO[i] = Etiqueta(padre, Indice("INFO", i), texto);
     Data[i] = Etiqueta(padre, Indice("Data", i), QString());
     Data[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    INFO[i] = Etiqueta(padre, Indice("INFO", i), texto, Data[i]);
 }
 
 QWidget* PanelVentas::ConstruirTotales()

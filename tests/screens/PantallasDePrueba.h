@@ -6,6 +6,8 @@
 #include "Isesion.h"
 #include "startup/Sesion.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -33,4 +35,33 @@ inline void IngresarComo(Isesion* w, const QString& usuario, const QString& cont
     Escribir(w, "Usr", usuario);
     Escribir(w, "pwd", contra);
     QTest::mouseClick(w->findChild<QPushButton*>("Ingreso"), Qt::LeftButton);
+}
+
+// Chooses b as voice control and switch access do, through its accessibility action and with no
+// click: Toggle where the button offers it (options, check boxes), otherwise Press, waited for.
+// False when the button offers neither.
+[[nodiscard]] inline bool ElegirPorAccesibilidad(QAbstractButton* b)
+{
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(b);
+    QAccessibleActionInterface* a = i ? i->actionInterface() : nullptr;
+    if (!a)
+        return false;
+    const QStringList acciones = a->actionNames();
+    if (acciones.contains(QAccessibleActionInterface::toggleAction())) {
+        a->doAction(QAccessibleActionInterface::toggleAction());
+        return true;
+    }
+    if (!acciones.contains(QAccessibleActionInterface::pressAction()))
+        return false;
+    a->doAction(QAccessibleActionInterface::pressAction());
+    return QTest::qWaitFor([b] { return !b->isDown(); });
+}
+
+// Chooses b by a click, or through its accessibility action when accesible.
+[[nodiscard]] inline bool Elegir(QAbstractButton* b, bool accesible)
+{
+    if (accesible)
+        return ElegirPorAccesibilidad(b);
+    b->click();
+    return true;
 }

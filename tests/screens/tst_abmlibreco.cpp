@@ -2,6 +2,7 @@
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
+#include "PantallasDePrueba.h"
 #include "controls/Grilla.h"
 #include "data/Librecos.h"
 #include "startup/Consulta.h"
@@ -83,15 +84,18 @@ private slots:
     void consultarRangosLibres_data()
     {
         QTest::addColumn<int>("filtro");  // -1: none chosen
+        QTest::addColumn<bool>("accesible");  // the options chosen through their accessibility action
         QTest::addColumn<QStringList>("nros");
-        QTest::newRow("no filter chosen lists every form") << -1 << QStringList{"3", "9", "7"};
-        QTest::newRow("one form") << 0 << QStringList{"9", "7"};
-        QTest::newRow("Todos") << 2 << QStringList{"3", "9", "7"};
+        QTest::newRow("no filter chosen lists every form") << -1 << false << QStringList{"3", "9", "7"};
+        QTest::newRow("one form") << 0 << false << QStringList{"9", "7"};
+        QTest::newRow("one form, chosen by an assistive tool") << 0 << true << QStringList{"9", "7"};
+        QTest::newRow("Todos") << 2 << false << QStringList{"3", "9", "7"};
     }
 
     void consultarRangosLibres()
     {
         QFETCH(int, filtro);
+        QFETCH(bool, accesible);
         QFETCH(QStringList, nros);
         BASE_DE_PRUEBA(b);
         Existencias(b);
@@ -105,9 +109,10 @@ private slots:
         QCOMPARE(Control<QRadioButton>(w, "Seleccion(2)")->text(), QString("Todos"));
         QVERIFY(!Control<QRadioButton>(w, "Seleccion(3)"));
 
-        Control<QRadioButton>(w, "oSelCon(0)")->click();
+        QVERIFY(Elegir(Control<QRadioButton>(w, "oSelCon(0)"), accesible));
+        QVERIFY(Control<QWidget>(w, "FrmFormula")->isVisible());
         if (filtro >= 0)
-            Control<QRadioButton>(w, QString("Seleccion(%1)").arg(filtro))->click();
+            QVERIFY(Elegir(Control<QRadioButton>(w, QString("Seleccion(%1)").arg(filtro)), accesible));
         Control<QPushButton>(w, "CMDCONSULTA")->click();
         const auto* msf = Control<Grilla>(w, "msf");
         QCOMPARE(Columna(msf, 0), nros);
@@ -214,6 +219,32 @@ private slots:
         QCOMPARE(m.mostrados.last().icono, Mensajes::Icono::Informacion);
         QCOMPARE(Contar(b, "SELECT COUNT(*) FROM Librecos"), 1);
         QCOMPARE(msf->Rows(), 2);
+    }
+
+    // Voice control and switch access choose the lists through the options' Toggle action; the
+    // list chosen already is not read again.
+    void listasPorAccesibilidad()
+    {
+        BASE_DE_PRUEBA(b);
+        Existencias(b);
+        MensajesDePrueba m;
+        Ventanas v(b.sesion(), m);
+        ABMLIBRECO* w = Abrir(b, v);
+        const auto* msf = Control<Grilla>(w, "msf");
+        QVERIFY(ElegirPorAccesibilidad(Control<QRadioButton>(w, "oSelCon(1)")));
+        QCOMPARE(Columna(msf, 0), QStringList{"000001"});
+        QVERIFY(!Control<QWidget>(w, "FrmFormula")->isVisible());
+        QVERIFY(ElegirPorAccesibilidad(Control<QRadioButton>(w, "oSelCon(2)")));
+        QCOMPARE(Columna(msf, 0), QStringList{});
+        QCOMPARE(msf->TextMatrix(0, 11), QString("NrSerie"));
+
+        b.Sql("UPDATE Librecos SET DESDE = 2011 WHERE PID = 1");
+        QVERIFY(ElegirPorAccesibilidad(Control<QRadioButton>(w, "oSelCon(2)")));
+        QCOMPARE(Columna(msf, 0), QStringList{});
+        QVERIFY(ElegirPorAccesibilidad(Control<QRadioButton>(w, "oSelCon(1)")));
+        QCOMPARE(Columna(msf, 0), QStringList{});
+        QCOMPARE(msf->TextMatrix(0, 11), QString("NroSerie"));
+        QVERIFY(m.mostrados.isEmpty());
     }
 
     void cabeceraOListaVaciaNoHacenNada()

@@ -6,6 +6,7 @@
 #include "controls/Grilla.h"
 #include "data/Librecos.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -78,6 +79,17 @@ const QStringList kRunRendido{"Retiro", "Mar del Plata", "1234",    "05/12/2026"
                               "301",    "302",           "3001",    "3010",       "Vendido", "9000043"};
 
 QWidget* Foco() { return QApplication::focusWidget(); }
+
+QString Leido(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); }
+
+// What assistive tools give as the labels of w.
+QStringList Leyendas(QWidget* w)
+{
+    QStringList l;
+    for (const auto& [otra, relacion] : QAccessible::queryAccessibleInterface(w)->relations(QAccessible::Label))
+        l << otra->text(QAccessible::Name);
+    return l;
+}
 
 // The middle of the cell, in the grid's viewport.
 QPoint Centro(const Grilla* g, int fila, int col) { return g->visualRect(g->model()->index(fila - 1, col)).center(); }
@@ -201,26 +213,31 @@ private slots:
     void consultarRangosLibres_data()
     {
         QTest::addColumn<int>("filtro");  // -1: none chosen
+        QTest::addColumn<bool>("accesible");  // the options chosen through their accessibility action
         QTest::addColumn<QStringList>("nros");
         QTest::addColumn<QStringList>("cantidades");
         const QStringList todos{"000003", "000009", "000007"};
-        QTest::newRow("no filter chosen lists every form") << -1 << todos << QStringList{"100", "9", "50"};
-        QTest::newRow("one form") << 0 << QStringList{"000009", "000007"} << QStringList{"9", "50"};
-        QTest::newRow("Todos") << 2 << todos << QStringList{"100", "9", "50"};
+        QTest::newRow("no filter chosen lists every form") << -1 << false << todos << QStringList{"100", "9", "50"};
+        QTest::newRow("one form") << 0 << false << QStringList{"000009", "000007"} << QStringList{"9", "50"};
+        QTest::newRow("one form, chosen by an assistive tool")
+            << 0 << true << QStringList{"000009", "000007"} << QStringList{"9", "50"};
+        QTest::newRow("Todos") << 2 << false << todos << QStringList{"100", "9", "50"};
     }
 
     void consultarRangosLibres()
     {
         QFETCH(int, filtro);
+        QFETCH(bool, accesible);
         QFETCH(QStringList, nros);
         QFETCH(QStringList, cantidades);
         BASE_DE_PRUEBA(b);
         Existencias(b);
         PantallasDePrueba p(b.sesion(), 1);
         Consultas* w = Abrir(p);
-        Control<QRadioButton>(w, "oSelCon(0)")->click();
+        QVERIFY(Elegir(Control<QRadioButton>(w, "oSelCon(0)"), accesible));
+        QVERIFY(Control<QGroupBox>(w, "FrmFormula")->isVisible());
         if (filtro >= 0)
-            Control<QRadioButton>(w, QString("Seleccion(%1)").arg(filtro))->click();
+            QVERIFY(Elegir(Control<QRadioButton>(w, QString("Seleccion(%1)").arg(filtro)), accesible));
         Control<QPushButton>(w, "CMDCONSULTA")->click();
 
         const auto* msf = Control<Grilla>(w, "msf");
@@ -234,6 +251,94 @@ private slots:
         // The picture brings the filter back for another form.
         QTest::mouseClick(Control<QWidget>(w, "Picture1"), Qt::LeftButton);
         QVERIFY(Control<QGroupBox>(w, "FrmFormula")->isVisible());
+    }
+
+    // Voice control and switch access choose an option through its Toggle action, with no click:
+    // the ticket box answers and the booklet frame goes. Each value is read as itself, under its
+    // caption; so is the count of a list.
+    void boletoPorAccesibilidad()
+    {
+        BASE_DE_PRUEBA(b);
+        Existencias(b);
+        PantallasDePrueba p(b.sesion(), 1);
+        Consultas* w = Abrir(p);
+        QVERIFY(ElegirPorAccesibilidad(Control<QRadioButton>(w, "oSelCon(0)")));
+        QVERIFY(Control<QGroupBox>(w, "FrmCon")->isVisible());
+        QVERIFY(ElegirPorAccesibilidad(Control<QRadioButton>(w, "oSelCon(3)")));
+        QVERIFY(Control<QRadioButton>(w, "oSelCon(3)")->isChecked());
+        QVERIFY(Control<QLineEdit>(w, "TxtCnsBol")->isEnabled());
+        QVERIFY(!Control<QGroupBox>(w, "FrmCon")->isVisible());
+        QVERIFY(Control<QGroupBox>(w, "DataLibreco")->isVisible());
+
+        Escribir(w, "TxtCnsBol", QString::number(kBoletoRendido));
+        QTest::keyClick(Control<QLineEdit>(w, "TxtCnsBol"), Qt::Key_Return);
+        QCOMPARE(Valores(w), kRunRendido);
+        QStringList leidos;
+        for (int i = 0; i < 13; ++i) {
+            auto* valor = Control<QLabel>(w, QString("DataX(%1)").arg(i));
+            leidos << Leido(valor);
+            QVERIFY2(Leyendas(valor).contains(Control<QLabel>(w, QString("descripcion(%1)").arg(i))->text()),
+                     qPrintable(Leyendas(valor).join(", ")));
+        }
+        QCOMPARE(leidos, kRunRendido);
+
+        QVERIFY(ElegirPorAccesibilidad(Control<QRadioButton>(w, "oSelCon(2)")));
+        QVERIFY(!Control<QLineEdit>(w, "TxtCnsBol")->isEnabled());
+        QVERIFY(Control<QGroupBox>(w, "FrmCon")->isVisible());
+        auto* cuenta = Control<QLabel>(w, "LblCntReg(1)");
+        QCOMPARE(Leido(cuenta), QString("1"));
+        QVERIFY(Leyendas(cuenta).contains("Cantidad de registros:"));
+    }
+
+    // However an option is chosen, its work runs once for the change and not again for choosing
+    // it once more: a list read from a missing table shows its error once.
+    void opcionUnaVezPorCambio_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("Space") << "Space";
+        QTest::newRow("arrow from the chosen option") << "arrow";
+        QTest::newRow("accessibility Toggle") << "Toggle";
+        QTest::newRow("accessibility Press") << "Press";
+    }
+
+    void opcionUnaVezPorCambio()
+    {
+        QFETCH(QString, como);
+        BASE_DE_PRUEBA(b);
+        Existencias(b);
+        PantallasDePrueba p(b.sesion(), 1);
+        Consultas* w = Abrir(p);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto* libres = Control<QRadioButton>(w, "oSelCon(0)");
+        auto* asignados = Control<QRadioButton>(w, "oSelCon(1)");
+        libres->click();
+        b.Sql("DROP TABLE Librecos");
+        const auto elegir = [&] {
+            if (como == "mouse") {
+                QTest::mouseClick(asignados, Qt::LeftButton);
+            } else if (como == "Space") {
+                asignados->setFocus();
+                QTest::keyClick(Foco(), Qt::Key_Space);
+            } else if (como == "arrow") {
+                libres->setFocus();
+                QTest::keyClick(Foco(), Qt::Key_Right);
+            } else {
+                QAccessibleActionInterface* a = QAccessible::queryAccessibleInterface(asignados)->actionInterface();
+                a->doAction(como == "Toggle" ? QAccessibleActionInterface::toggleAction()
+                                             : QAccessibleActionInterface::pressAction());
+                QTRY_VERIFY(!asignados->isDown());
+            }
+        };
+        elegir();
+        QVERIFY(asignados->isChecked());
+        QCOMPARE(p.m.mostrados.size(), 1);
+        QCOMPARE(p.m.mostrados.last().titulo, QString("Error de base de datos"));
+        QVERIFY(!Control<QGroupBox>(w, "FrmFormula")->isVisible());
+        if (como == "arrow")
+            return;  // from the chosen option the arrow goes on to the next
+        elegir();
+        QCOMPARE(p.m.mostrados.size(), 1);
     }
 
     // Keys only, each sent where the focus is: arrows and Space choose the option, Tab reaches the
