@@ -9,12 +9,19 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace listas_librecos {
 
 namespace {
+
+// The filter keeps to the left of the grid, as wide as the frame leaves it beside a narrowed grid.
+constexpr int kAnchoFiltroTwips = 3600;
 
 struct Columna {
     const char* titulo;
@@ -73,19 +80,20 @@ void Diseno(Grilla& g, int opcion, Pantalla p)
                  {"Conductor", 2000}, {"Conductor 2", 2000}, {opcion == 1 ? "NroSerie" : "NrSerie", 2000}});
 }
 
-void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p, const std::function<void(int)>& antesDeFila)
+void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p)
 {
     if (opcion == 0) {
         LlenarRangos(g, lista, p);
         return;
     }
+    QVector<QStringList> filas;
+    filas.reserve(lista.Cantidad + 1);
     for (int i = 0; i <= lista.Cantidad; ++i) {
-        if (antesDeFila)
-            antesDeFila(i);
         const LibrecoReg& r = lista.Reg[i];
-        g.AddItem({SeisCifras(r.PID), r.Fecha, r.Hora, r.Origen, r.Destino, r.Formula, r.Desde, r.Hasta, r.Interno,
-                   r.Conductor1, r.Conductor2, r.NrSerie});
+        filas.append({SeisCifras(r.PID), r.Fecha, r.Hora, r.Origen, r.Destino, r.Formula, r.Desde, r.Hasta, r.Interno,
+                      r.Conductor1, r.Conductor2, r.NrSerie});
     }
+    g.AddItems(filas);
 }
 
 bool LeerFormulas(Contexto& ctx, QWidget* pantalla, QTimer& tmrsalir, ListaFormularios& formulas)
@@ -107,17 +115,31 @@ QVector<QRadioButton*> ArmarFiltro(QGroupBox& marco, QPushButton& consultar, con
     for (int k = 0; k < formulas.Cantidad; ++k)
         captions << formulas.Reg[k].formulario + QStringLiteral(" - ") + formulas.Reg[k].detalle;
     captions << QStringLiteral("Todos");
-    auto* filtro = new QVBoxLayout(&marco);
+    auto* contenido = new QWidget;
+    auto* columna = new QVBoxLayout(contenido);
+    columna->setContentsMargins(0, 0, 0, 0);
     QVector<QRadioButton*> opciones;
     for (int k = 0; k < captions.size(); ++k) {
-        auto* s = new QRadioButton(captions[k], &marco);
+        auto* s = new QRadioButton(captions[k], contenido);
         s->setObjectName(QStringLiteral("Seleccion(%1)").arg(k));
-        filtro->addWidget(s);
+        columna->addWidget(s);
         QObject::connect(s, &QRadioButton::clicked, &marco, [elegir, k] { elegir(k); });
         opciones.append(s);
     }
     opciones.last()->setChecked(true);
-    filtro->addStretch();
+    columna->addStretch();
+
+    // The options scroll inside the frame, which keeps the width the grid leaves it: many forms, or
+    // a long detail, must not stretch the screen past the desktop.
+    auto* lista = new QScrollArea(&marco);
+    lista->setObjectName(QStringLiteral("ListaSeleccion"));
+    lista->setFrameShape(QFrame::NoFrame);
+    lista->setWidgetResizable(true);
+    lista->setWidget(contenido);
+    const int ancho = std::min(contenido->sizeHint().width(), TwipsAPixeles(&marco, kAnchoFiltroTwips));
+    lista->setMinimumWidth(ancho + lista->verticalScrollBar()->sizeHint().width());
+    auto* filtro = new QVBoxLayout(&marco);
+    filtro->addWidget(lista, 1);
     filtro->addWidget(&consultar);
     return opciones;
 }

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace {
 
@@ -16,6 +17,8 @@ protected:
     {
         if (e->type() == QEvent::KeyPress && EsTeclaEnter(static_cast<QKeyEvent*>(e)))
             return Enter(o);
+        if (e->type() == QEvent::FocusIn && o->isWidgetType())
+            ALaVista(static_cast<QWidget*>(o));
         if (e->type() == QEvent::WindowTitleChange && o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
             if (w->isWindow())
@@ -40,6 +43,19 @@ private:
             return true;
         }
         return false;
+    }
+
+    // Tab scrolls a scroll area to the control it reaches, the arrows and assistive tools do not:
+    // whatever moved the focus, the control that has it is scrolled into view.
+    static void ALaVista(QWidget* w)
+    {
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+            auto* a = qobject_cast<QScrollArea*>(p);
+            if (a && a->widget() && a->widget()->isAncestorOf(w)) {
+                a->ensureWidgetVisible(w);
+                return;
+            }
+        }
     }
 };
 
