@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -234,6 +236,35 @@ private slots:
         // The picture brings the filter back for another form.
         QTest::mouseClick(Control<QWidget>(w, "Picture1"), Qt::LeftButton);
         QVERIFY(Control<QGroupBox>(w, "FrmFormula")->isVisible());
+    }
+
+    // Fifty forms scroll inside the filter frame; Tab and the arrows reach each one, and each shows
+    // as it takes the focus.
+    void filtroLargoSeRecorreConElTeclado()
+    {
+        BASE_DE_PRUEBA(b);
+        b.Sql("INSERT INTO formularios (pid, formulario, detalle, activado) "
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+              "SELECT i, CAST(100 + i AS VARCHAR(10)), 'Ida', 1 FROM n");
+        PantallasDePrueba p(b.sesion(), 1);
+        Consultas* w = Abrir(p);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(Foco(), Qt::Key_Space);
+        auto* lista = Control<QScrollArea>(w, "ListaSeleccion");
+        QVERIFY(lista->verticalScrollBar()->maximum() > 0);
+        QTest::keyClick(Foco(), Qt::Key_Tab);
+
+        for (int k = 0; k <= 50; ++k) {
+            if (k > 0)
+                QTest::keyClick(Foco(), Qt::Key_Down);
+            auto* opcion = Control<QRadioButton>(w, QString("Seleccion(%1)").arg(k));
+            QCOMPARE(Foco(), opcion);
+            const QRect donde(opcion->mapTo(lista->viewport(), QPoint()), opcion->size());
+            QVERIFY2(lista->viewport()->rect().contains(donde), qPrintable(opcion->text()));
+        }
+        QVERIFY(Control<QRadioButton>(w, "Seleccion(50)")->isChecked());
+        Control<QPushButton>(w, "CMDCONSULTA")->click();
+        QCOMPARE(Control<QLabel>(w, "LblCntReg(1)")->text(), QString("0"));
     }
 
     // Keys only, each sent where the focus is: arrows and Space choose the option, Tab reaches the
