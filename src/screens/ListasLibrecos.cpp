@@ -20,8 +20,8 @@ namespace listas_librecos {
 
 namespace {
 
-// The filter keeps to the left of the grid, as wide as the frame leaves it beside a narrowed grid.
-constexpr int kAnchoFiltroTwips = 3600;
+// The filter's options at most: with their frame they keep to the 3840 twips left of the grid.
+constexpr int kAnchoFiltroTwips = 3200;
 
 struct Columna {
     const char* titulo;
@@ -136,8 +136,8 @@ QVector<QRadioButton*> ArmarFiltro(QGroupBox& marco, QPushButton& consultar, con
     lista->setFrameShape(QFrame::NoFrame);
     lista->setWidgetResizable(true);
     lista->setWidget(contenido);
-    const int ancho = std::min(contenido->sizeHint().width(), TwipsAPixeles(&marco, kAnchoFiltroTwips));
-    lista->setMinimumWidth(ancho + lista->verticalScrollBar()->sizeHint().width());
+    const int barra = lista->verticalScrollBar()->sizeHint().width();
+    lista->setFixedWidth(std::min(contenido->sizeHint().width() + barra, TwipsAPixeles(&marco, kAnchoFiltroTwips)));
     auto* filtro = new QVBoxLayout(&marco);
     filtro->addWidget(lista, 1);
     filtro->addWidget(&consultar);

@@ -238,14 +238,15 @@ private slots:
         QVERIFY(Control<QGroupBox>(w, "FrmFormula")->isVisible());
     }
 
-    // Fifty forms scroll inside the filter frame; Tab and the arrows reach each one, and each shows
-    // as it takes the focus.
+    // Fifty forms, one with a long detail, scroll inside the filter frame; Tab and the arrows reach
+    // each one, and each shows from its mark as it takes the focus.
     void filtroLargoSeRecorreConElTeclado()
     {
         BASE_DE_PRUEBA(b);
         b.Sql("INSERT INTO formularios (pid, formulario, detalle, activado) "
               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-              "SELECT i, CAST(100 + i AS VARCHAR(10)), 'Ida', 1 FROM n");
+              "SELECT i, CAST(100 + i AS VARCHAR(10)), CASE WHEN i = 7 THEN ? ELSE 'Ida' END, 1 FROM n",
+              {QString("Terminal de Omnibus ").repeated(12).trimmed()});
         PantallasDePrueba p(b.sesion(), 1);
         Consultas* w = Abrir(p);
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -259,8 +260,9 @@ private slots:
                 QTest::keyClick(Foco(), Qt::Key_Down);
             auto* opcion = Control<QRadioButton>(w, QString("Seleccion(%1)").arg(k));
             QCOMPARE(Foco(), opcion);
-            const QRect donde(opcion->mapTo(lista->viewport(), QPoint()), opcion->size());
-            QVERIFY2(lista->viewport()->rect().contains(donde), qPrintable(opcion->text()));
+            const QPoint donde = opcion->mapTo(lista->viewport(), QPoint());
+            QVERIFY2(donde.x() >= 0 && donde.y() >= 0 && donde.y() + opcion->height() <= lista->viewport()->height(),
+                     qPrintable(opcion->text()));
         }
         QVERIFY(Control<QRadioButton>(w, "Seleccion(50)")->isChecked());
         Control<QPushButton>(w, "CMDCONSULTA")->click();

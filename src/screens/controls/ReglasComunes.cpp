@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <algorithm>
+
 namespace {
 
 class Reglas : public QObject {
@@ -46,13 +48,16 @@ private:
     }
 
     // Tab scrolls a scroll area to the control it reaches, the arrows and assistive tools do not:
-    // whatever moved the focus, the control that has it is scrolled into view.
+    // whatever moved the focus, the control that has it is scrolled into view, from its left edge
+    // (where an option's mark and caption start) as far as the area's width lets.
     static void ALaVista(QWidget* w)
     {
         for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
             auto* a = qobject_cast<QScrollArea*>(p);
             if (a && a->widget() && a->widget()->isAncestorOf(w)) {
-                a->ensureWidgetVisible(w);
+                const int medioAncho = std::min(w->width(), a->viewport()->width()) / 2;
+                const QPoint centro = w->mapTo(a->widget(), QPoint(medioAncho, w->height() / 2));
+                a->ensureVisible(centro.x(), centro.y(), medioAncho, w->height() / 2);
                 return;
             }
         }
