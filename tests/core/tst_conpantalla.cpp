@@ -61,7 +61,10 @@ class TstConPantalla : public QObject {
         QByteArray salida;
     };
 
-    static QString Informe(pid_t pid) { return QStringLiteral("pid=%1 ").arg(pid) + (::kill(pid, 0) == 0 ? "vivo" : "ido"); }
+    static QString Informe(pid_t pid)
+    {
+        return QStringLiteral("pid=%1 ").arg(pid) + (::kill(pid, 0) == 0 ? "vivo" : "ido");
+    }
 
     static bool Ido(pid_t pid) { return ::kill(pid, 0) == -1 && errno == ESRCH; }
 
@@ -76,7 +79,8 @@ class TstConPantalla : public QObject {
     // Prints the display and the script's children, then runs resto.
     static QString Programa(const QString& resto)
     {
-        return QStringLiteral("echo \"pantalla:$DISPLAY\"; echo \"hijos:$(cat /proc/$PPID/task/$PPID/children)\"; ") + resto;
+        return QStringLiteral("echo \"pantalla:$DISPLAY\"; ")
+            + QStringLiteral("echo \"hijos:$(cat /proc/$PPID/task/$PPID/children)\"; ") + resto;
     }
 
 private slots:
@@ -134,8 +138,7 @@ private slots:
     void unaPantallaAjenaQueda()
     {
         QProcess ajena;
-        ajena.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                            QStringLiteral("tcp")});
+        ajena.start(QStringLiteral("Xvfb"), QStringList{"-displayfd", "1", "-nolisten", "tcp"});
         QVERIFY(ajena.waitForReadyRead(10000));
         const QString pantalla = QLatin1Char(':') + QString::fromUtf8(ajena.readAllStandardOutput()).trimmed();
         QProcessEnvironment e = SinPantalla();

@@ -198,8 +198,10 @@ private slots:
         Asignacion* a = Abrir(b, v);
         ListaLibrecos& rangos = b.sesion().estado.RangosLibres;
         rangos.Reg.clear();
-        for (int k = 0; k < 3000; ++k)
-            rangos.Reg.append({.PID = 100 + k, .Desde = QString::number(2001 + 50 * k), .Hasta = QString::number(2050 + 50 * k)});
+        for (int k = 0; k < 3000; ++k) {
+            rangos.Reg.append(
+                {.PID = 100 + k, .Desde = QString::number(2001 + 50 * k), .Hasta = QString::number(2050 + 50 * k)});
+        }
         rangos.Cantidad = 3000;
         auto* boletos = Control<QListWidget>(a, "ListaBoletos");
         CambiosDeLista cambios(boletos);

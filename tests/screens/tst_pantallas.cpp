@@ -44,9 +44,10 @@ void Abundancia(BaseDePrueba& b)
         rutas::AgregarRuta(s, k == 5 ? largo : QStringLiteral("Ruta %1").arg(k));
     }
     for (int k = 0; k < 120; ++k) {
-        servicios::AgregarServicio(s, static_cast<qint16>(k % 40 + 1), QStringLiteral("%1:30").arg(k % 24, 2, 10, QLatin1Char('0')),
+        const auto clave = static_cast<qint16>(k % 40 + 1);  // sector and route
+        servicios::AgregarServicio(s, clave, QStringLiteral("%1:30").arg(k % 24, 2, 10, QLatin1Char('0')),
                                    k == 9 ? largo : QStringLiteral("Norte"), k == 10 ? largo : QStringLiteral("Sur"),
-                                   QString::number(100 + k % 50), static_cast<qint16>(k % 40 + 1));
+                                   QString::number(100 + k % 50), clave);
     }
     for (int u = 0; u < 20; ++u) {
         UsuarioReg r;
@@ -64,15 +65,18 @@ void Abundancia(BaseDePrueba& b)
 // kLibrecosRendidos whose first ten tickets are settled, and kRangosLibres free ranges.
 void MuchosLibrecos(BaseDePrueba& b)
 {
-    const QString numeros = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
+    const QString numeros =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
     const int librecos = kLibrecosAsignados + kLibrecosRendidos;
     const QDate dia(2026, 3, 2);
     b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) " + numeros +
-              "SELECT i, 110000001 + 50 * i + CASE WHEN i > ? THEN 10 ELSE 0 END, 110000050 + 50 * i, '110', 1, ?, i FROM n",
+              "SELECT i, 110000001 + 50 * i + CASE WHEN i > ? THEN 10 ELSE 0 END, 110000050 + 50 * i, '110', 1, ?, i "
+              "FROM n",
           {librecos, kLibrecosAsignados, dia});
     b.Sql("INSERT INTO Librecos (PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE, nrointerno, "
           "conductor1, conductor2) " + numeros +
-              "SELECT i, ?, '08:30', 'Norte', 'Sur', 110000001 + 50 * i, 110000050 + 50 * i, 110, 9000000 + i, 44, 301, 302 FROM n",
+              "SELECT i, ?, '08:30', 'Norte', 'Sur', 110000001 + 50 * i, 110000050 + 50 * i, 110, 9000000 + i, 44, "
+              "301, 302 FROM n",
           {librecos, dia});
     b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) " + numeros +
               "SELECT i, ?, 1, i, i FROM n",
@@ -109,7 +113,10 @@ QStringList MasGrandesQueElEscritorio(const QString& momento, bool abriendo)
             medidas.append({"sizeHint", v->sizeHint()});
         for (const auto& [que, tam] : medidas) {
             if (tam.width() > kEscritorio.width() || tam.height() > kEscritorio.height())
-                fuera << QStringLiteral("%1 %2, %3 %4x%5").arg(v->objectName(), momento, que).arg(tam.width()).arg(tam.height());
+                fuera << QStringLiteral("%1 %2, %3 %4x%5")
+                             .arg(v->objectName(), momento, que)
+                             .arg(tam.width())
+                             .arg(tam.height());
         }
     }
     return fuera;
@@ -171,7 +178,11 @@ private slots:
             QVERIFY2(motivo.startsWith("skip:"), qPrintable(motivo));
             return;
         }
-        Abundancia(*abundante_);
+        try {
+            Abundancia(*abundante_);
+        } catch (const ErrorBD& e) {
+            QFAIL(qPrintable(e.texto()));
+        }
     }
 
     void pantalla_data()
