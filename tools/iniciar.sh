@@ -18,10 +18,5 @@ else
   echo "Ingrese con el usuario admin y la clave mostrada la primera vez"
   echo "(para cambiarla: $bin/librecos-admin usuario contra admin)."
 fi
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No hay pantalla: Librecos se abre en la pantalla virtual :99 (Xvfb)."
-  Xvfb :99 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-  export DISPLAY=:99
-  sleep 1
-fi
-exec "$bin/librecos"
+# Without a display a virtual one is started, and stopped with the program.
+exec "$raiz/tools/con-pantalla.sh" "$bin/librecos"

@@ -8,7 +8,6 @@
 #include "startup/Sesion.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -109,8 +108,7 @@ void ABMLIBRECO::oSelCon_Click(int i)
         ListaLibrecos l;
         Protegido(ctx_, this, [&] { l = librecos::ListarLibrecos(ctx_.sesion, static_cast<qint16>(i - 1)); });
         listas_librecos::Diseno(*msf, i, Pantalla::Mantenimiento);
-        // The list may be long: the window keeps answering while it is filled.
-        listas_librecos::Llenar(*msf, i, l, Pantalla::Mantenimiento, [](int) { QCoreApplication::processEvents(); });
+        listas_librecos::Llenar(*msf, i, l, Pantalla::Mantenimiento);
         FrmCon->show();
     }
     msf->show();

@@ -123,8 +123,11 @@ void Asignacion::CargarBoletos()
 {
     ListaBoletos->clear();
     const ListaLibrecos& rangos = ctx_.sesion.estado.RangosLibres;
+    // All lines in one step: an assistive tool hears of one change to the list, not of one per range.
+    QStringList lineas;
     for (int i = 0; i < rangos.Cantidad; ++i)
-        ListaBoletos->addItem(Linea(rangos.Reg[i]));
+        lineas << Linea(rangos.Reg[i]);
+    ListaBoletos->addItems(lineas);
     Ventanas::Traer(this);
 }
 

@@ -42,8 +42,8 @@ int Ancho(const QWidget* w, int n) { return w->fontMetrics().horizontalAdvance(Q
 
 }  // namespace
 
-// Pending window events run while a long list is filled or laid out. Meanwhile no other list may
-// start and the screen may not go away under the loop; the focus comes back where it was.
+// Pending window events run while a long list is laid out for printing. Meanwhile no other list
+// may start and the screen may not go away under the loop; the focus comes back where it was.
 class Consultas::Ocupado {
 public:
     explicit Ocupado(Consultas& c) : c_(c), foco_(QApplication::focusWidget())
@@ -269,14 +269,9 @@ void Consultas::ListarLibrecos(int opcion)
             PB1->setMaximum(l.Cantidad);
         PB1->setValue(0);
     }
-    {
-        Ocupado o(*this);
-        listas_librecos::Llenar(*msf, opcion, l, Pantalla::Consultas, [&](int i) {
-            if (conAvance)
-                PB1->setValue(i);
-            QCoreApplication::processEvents();
-        });
-    }
+    // The grid takes the whole list in one step, without running window events per row: an
+    // assistive tool hears of one change, not of one per booklet.
+    listas_librecos::Llenar(*msf, opcion, l, Pantalla::Consultas);
     if (conAvance) {
         PB1->setValue(0);
         PB1->hide();

@@ -10,12 +10,19 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace listas_librecos {
 
 namespace {
+
+// The filter's options at most: with their frame they keep to the 3840 twips left of the grid.
+constexpr int kAnchoFiltroTwips = 3200;
 
 struct Columna {
     const char* titulo;
@@ -74,19 +81,20 @@ void Diseno(Grilla& g, int opcion, Pantalla p)
                  {"Conductor", 2000}, {"Conductor 2", 2000}, {opcion == 1 ? "NroSerie" : "NrSerie", 2000}});
 }
 
-void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p, const std::function<void(int)>& antesDeFila)
+void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p)
 {
     if (opcion == 0) {
         LlenarRangos(g, lista, p);
         return;
     }
+    QVector<QStringList> filas;
+    filas.reserve(lista.Cantidad + 1);
     for (int i = 0; i <= lista.Cantidad; ++i) {
-        if (antesDeFila)
-            antesDeFila(i);
         const LibrecoReg& r = lista.Reg[i];
-        g.AddItem({SeisCifras(r.PID), r.Fecha, r.Hora, r.Origen, r.Destino, r.Formula, r.Desde, r.Hasta, r.Interno,
-                   r.Conductor1, r.Conductor2, r.NrSerie});
+        filas.append({SeisCifras(r.PID), r.Fecha, r.Hora, r.Origen, r.Destino, r.Formula, r.Desde, r.Hasta, r.Interno,
+                      r.Conductor1, r.Conductor2, r.NrSerie});
     }
+    g.AddItems(filas);
 }
 
 bool LeerFormulas(Contexto& ctx, QWidget* pantalla, QTimer& tmrsalir, ListaFormularios& formulas)
@@ -108,19 +116,33 @@ QVector<QRadioButton*> ArmarFiltro(QGroupBox& marco, QPushButton& consultar, con
     for (int k = 0; k < formulas.Cantidad; ++k)
         captions << formulas.Reg[k].formulario + QStringLiteral(" - ") + formulas.Reg[k].detalle;
     captions << QStringLiteral("Todos");
-    auto* filtro = new QVBoxLayout(&marco);
+    auto* contenido = new QWidget;
+    auto* columna = new QVBoxLayout(contenido);
+    columna->setContentsMargins(0, 0, 0, 0);
     QVector<QRadioButton*> opciones;
     for (int k = 0; k < captions.size(); ++k) {
-        auto* s = new QRadioButton(captions[k], &marco);
+        auto* s = new QRadioButton(captions[k], contenido);
         s->setObjectName(QStringLiteral("Seleccion(%1)").arg(k));
-        filtro->addWidget(s);
+        columna->addWidget(s);
         opciones.append(s);
     }
     // "Todos" is where the filter starts, not a choice: it is checked before the options answer.
     opciones.last()->setChecked(true);
     for (int k = 0; k < opciones.size(); ++k)
         AlElegir(opciones[k], &marco, [elegir, k] { elegir(k); });
-    filtro->addStretch();
+    columna->addStretch();
+
+    // The options scroll inside the frame, which keeps the width the grid leaves it: many forms, or
+    // a long detail, must not stretch the screen past the desktop.
+    auto* lista = new QScrollArea(&marco);
+    lista->setObjectName(QStringLiteral("ListaSeleccion"));
+    lista->setFrameShape(QFrame::NoFrame);
+    lista->setWidgetResizable(true);
+    lista->setWidget(contenido);
+    const int barra = lista->verticalScrollBar()->sizeHint().width();
+    lista->setFixedWidth(std::min(contenido->sizeHint().width() + barra, TwipsAPixeles(&marco, kAnchoFiltroTwips)));
+    auto* filtro = new QVBoxLayout(&marco);
+    filtro->addWidget(lista, 1);
     filtro->addWidget(&consultar);
     return opciones;
 }

@@ -29,10 +29,9 @@ void DisenoApertura(Grilla& g);
 void Diseno(Grilla& g, int opcion, Pantalla p);
 
 // Appends the rows of lista, read by the counting of the operation behind opcion: the free-range
-// lists count their rows, the booklet lists hold the index of their last row. antesDeFila runs
-// before each booklet row with its index (a progress bar, pending window events).
-void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p,
-            const std::function<void(int)>& antesDeFila = {});
+// lists count their rows, the booklet lists hold the index of their last row. All rows go in at
+// once: an assistive tool hears of one change to the grid, not of one per row.
+void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p);
 
 // The ticket-form filter of the free-stock list.
 
@@ -42,7 +41,8 @@ void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p,
 bool LeerFormulas(Contexto& ctx, QWidget* pantalla, QTimer& tmrsalir, ListaFormularios& formulas);
 
 // Lays out marco: one option Seleccion(k) per form ("formulario - detalle"), then "Todos", chosen,
-// and consultar at the bottom. elegir(k) runs when Seleccion(k) becomes the chosen one.
+// in a list that scrolls, and consultar at the bottom. elegir(k) runs when Seleccion(k) becomes the
+// chosen one.
 QVector<QRadioButton*> ArmarFiltro(QGroupBox& marco, QPushButton& consultar, const ListaFormularios& formulas,
                                    const std::function<void(int)>& elegir);
 

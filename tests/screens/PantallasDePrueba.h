@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -65,3 +66,27 @@ inline void IngresarComo(Isesion* w, const QString& usuario, const QString& cont
     b->click();
     return true;
 }
+// The changes a view's model announces from now on. While an assistive tool listens (the
+// desktop's accessibility bridge is on), the view turns each one into an accessibility event, so a
+// list filled row by row sends one per row and keeps the tool busy for as long.
+class CambiosDeLista {
+public:
+    explicit CambiosDeLista(const QAbstractItemView* v)
+    {
+        const QAbstractItemModel* m = v->model();
+        const auto contar = [this] { ++cuenta_; };
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, &contexto_, contar);
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, &contexto_, contar);
+        QObject::connect(m, &QAbstractItemModel::rowsMoved, &contexto_, contar);
+        QObject::connect(m, &QAbstractItemModel::columnsInserted, &contexto_, contar);
+        QObject::connect(m, &QAbstractItemModel::columnsRemoved, &contexto_, contar);
+        QObject::connect(m, &QAbstractItemModel::modelReset, &contexto_, contar);
+        QObject::connect(m, &QAbstractItemModel::layoutChanged, &contexto_, contar);
+        QObject::connect(m, &QAbstractItemModel::dataChanged, &contexto_, contar);
+    }
+    int cuenta() const { return cuenta_; }
+
+private:
+    QObject contexto_;
+    int cuenta_ = 0;
+};

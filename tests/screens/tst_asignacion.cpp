@@ -2,6 +2,7 @@
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
+#include "PantallasDePrueba.h"
 #include "data/Librecos.h"
 #include "startup/Consulta.h"
 
@@ -186,6 +187,28 @@ private slots:
         a->CargarBoletos();
         a->HDF("09:00", "Sur", formula, "Norte", static_cast<qint16>(servicio));
         QCOMPARE(Control<QListWidget>(a, "ListaSel")->count(), quedan);
+    }
+
+    // Years of free stock reach the list as one change: a screen reader listening hears of one.
+    void muchosRangosEnUnPaso()
+    {
+        BASE_DE_PRUEBA(b);
+        MensajesDePrueba m;
+        Ventanas v(b.sesion(), m);
+        Asignacion* a = Abrir(b, v);
+        ListaLibrecos& rangos = b.sesion().estado.RangosLibres;
+        rangos.Reg.clear();
+        for (int k = 0; k < 3000; ++k) {
+            rangos.Reg.append(
+                {.PID = 100 + k, .Desde = QString::number(2001 + 50 * k), .Hasta = QString::number(2050 + 50 * k)});
+        }
+        rangos.Cantidad = 3000;
+        auto* boletos = Control<QListWidget>(a, "ListaBoletos");
+        CambiosDeLista cambios(boletos);
+        a->CargarBoletos();
+        QCOMPARE(boletos->count(), 3000);
+        QCOMPARE(boletos->item(2999)->text(), QString("3099 - 151951 - 152000"));
+        QVERIFY2(cambios.cuenta() <= 2, qPrintable(QString::number(cambios.cuenta())));
     }
 
     // The first Enter selects the range starting at the typed ticket, the second one adds it.

@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -339,6 +341,37 @@ private slots:
             return;  // from the chosen option the arrow goes on to the next
         elegir();
         QCOMPARE(p.m.mostrados.size(), 1);
+    }
+
+    // Fifty forms, one with a long detail, scroll inside the filter frame; Tab and the arrows reach
+    // each one, and each shows from its mark as it takes the focus.
+    void filtroLargoSeRecorreConElTeclado()
+    {
+        BASE_DE_PRUEBA(b);
+        b.Sql("INSERT INTO formularios (pid, formulario, detalle, activado) "
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+              "SELECT i, CAST(100 + i AS VARCHAR(10)), CASE WHEN i = 7 THEN ? ELSE 'Ida' END, 1 FROM n",
+              {QString("Terminal de Omnibus ").repeated(12).trimmed()});
+        PantallasDePrueba p(b.sesion(), 1);
+        Consultas* w = Abrir(p);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(Foco(), Qt::Key_Space);
+        auto* lista = Control<QScrollArea>(w, "ListaSeleccion");
+        QVERIFY(lista->verticalScrollBar()->maximum() > 0);
+        QTest::keyClick(Foco(), Qt::Key_Tab);
+
+        for (int k = 0; k <= 50; ++k) {
+            if (k > 0)
+                QTest::keyClick(Foco(), Qt::Key_Down);
+            auto* opcion = Control<QRadioButton>(w, QString("Seleccion(%1)").arg(k));
+            QCOMPARE(Foco(), opcion);
+            const QPoint donde = opcion->mapTo(lista->viewport(), QPoint());
+            QVERIFY2(donde.x() >= 0 && donde.y() >= 0 && donde.y() + opcion->height() <= lista->viewport()->height(),
+                     qPrintable(opcion->text()));
+        }
+        QVERIFY(Control<QRadioButton>(w, "Seleccion(50)")->isChecked());
+        Control<QPushButton>(w, "CMDCONSULTA")->click();
+        QCOMPARE(Control<QLabel>(w, "LblCntReg(1)")->text(), QString("0"));
     }
 
     // Keys only, each sent where the focus is: arrows and Space choose the option, Tab reaches the

@@ -102,9 +102,7 @@ private slots:
                                          "Hasta (boleto)", "Interno", "Conductor", "Conductor 2", ultimaColumna}));
         // 800 twips, or wider where "Formula" would not fit whole.
         QCOMPARE(g.columnWidth(5), std::max(TwipsAPixeles(&g, 800), g.horizontalHeader()->sectionSizeHint(5)));
-        QList<int> vistas;
-        listas_librecos::Llenar(g, opcion, Librecos(), Pantalla::Consultas, [&](int i) { vistas << i; });
-        QCOMPARE(vistas, (QList<int>{0, 1}));
+        listas_librecos::Llenar(g, opcion, Librecos(), Pantalla::Consultas);
         QCOMPARE(g.Rows(), 3);
         QCOMPARE(Fila(g, 1).mid(0, 3), (QStringList{"000012", "05/12/2026", "08:30"}));
         QCOMPARE(g.TextMatrix(2, 0), QString("000004"));

@@ -2,6 +2,12 @@
 #include "Catalogo.h"
 #include "PantallasDePrueba.h"
 #include "controls/Grilla.h"
+#include "data/Formularios.h"
+#include "data/Rutas.h"
+#include "data/Sectores.h"
+#include "data/Servicios.h"
+#include "data/Stock.h"
+#include "data/Usuarios.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -17,6 +23,7 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QTest>
 
 namespace {
@@ -26,12 +33,99 @@ struct Oyentes : QObject {
     static bool Hay(const QObject* o, const QMetaMethod& senal) { return (o->*(&Oyentes::isSignalConnected))(senal); }
 };
 
+
+// The smallest desktop the offices use.
+const QSize kEscritorio(1366, 768);
+
+constexpr int kLibrecosAsignados = 1800;
+constexpr int kLibrecosRendidos = 1200;
+constexpr int kRangosLibres = 600;
+
+// Years of work: 50 ticket forms, 40 sectors and routes, 120 services, users, stock, and one name,
+// detail and place of every kind as long as a text may be.
+void Abundancia(BaseDePrueba& b)
+{
+    Sesion& s = b.sesion();
+    const QString largo = QStringLiteral("Terminal de Omnibus ").repeated(13).left(255);
+    for (int f = 0; f < 50; ++f)
+        formularios::AgregarFormulario(s, QString::number(100 + f), f == 7 ? largo : QStringLiteral("Ida y vuelta"), 1);
+    for (int k = 0; k < 40; ++k) {
+        sectores::AgregarSector(s, k == 3 ? largo : QStringLiteral("Terminal %1").arg(k), 1, 2);
+        rutas::AgregarRuta(s, k == 5 ? largo : QStringLiteral("Ruta %1").arg(k));
+    }
+    for (int k = 0; k < 120; ++k) {
+        const auto clave = static_cast<qint16>(k % 40 + 1);  // sector and route
+        servicios::AgregarServicio(s, clave, QStringLiteral("%1:30").arg(k % 24, 2, 10, QLatin1Char('0')),
+                                   k == 9 ? largo : QStringLiteral("Norte"), k == 10 ? largo : QStringLiteral("Sur"),
+                                   QString::number(100 + k % 50), clave);
+    }
+    for (int u = 0; u < 20; ++u) {
+        UsuarioReg r;
+        r.Nusuario = QStringLiteral("usuario%1").arg(u);
+        r.Nombre = u == 2 ? largo : QStringLiteral("Usuario %1").arg(u);
+        r.Contra = QStringLiteral("clave%1").arg(u);
+        r.Nivel = 1;
+        usuarios::AgregarUsuario(s, r);
+    }
+    for (int r = 0; r < 20; ++r)
+        stock::GuardarRango(s, 100000001 + 50 * r, 100000050 + 50 * r, QStringLiteral("100"));
+}
+
+// Booklets handed out over the years, in one statement each: kLibrecosAsignados untouched, then
+// kLibrecosRendidos whose first ten tickets are settled, and kRangosLibres free ranges.
+void MuchosLibrecos(BaseDePrueba& b)
+{
+    const QString numeros =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
+    const int librecos = kLibrecosAsignados + kLibrecosRendidos;
+    const QDate dia(2026, 3, 2);
+    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) " + numeros +
+              "SELECT i, 110000001 + 50 * i + CASE WHEN i > ? THEN 10 ELSE 0 END, 110000050 + 50 * i, '110', 1, ?, i "
+              "FROM n",
+          {librecos, kLibrecosAsignados, dia});
+    b.Sql("INSERT INTO Librecos (PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE, nrointerno, "
+          "conductor1, conductor2) " + numeros +
+              "SELECT i, ?, '08:30', 'Norte', 'Sur', 110000001 + 50 * i, 110000050 + 50 * i, 110, 9000000 + i, 44, "
+              "301, 302 FROM n",
+          {librecos, dia});
+    b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) " + numeros +
+              "SELECT i, ?, 1, i, i FROM n",
+          {librecos, dia});
+    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) " + numeros +
+              "SELECT ? + i, 120000001 + 50 * i, 120000050 + 50 * i, '120', 0, ?, 0 FROM n",
+          {kRangosLibres, librecos, dia});
+}
+
+// Each shown window past the desktop: the size it has and the least it needs, and at opening also
+// the size it asks for (a wide list chosen later may ask for more, scrolling what does not fit).
+QStringList MasGrandesQueElEscritorio(const QString& momento, bool abriendo)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QStringList fuera;
+    for (QWidget* v : QApplication::topLevelWidgets()) {
+        if (!v->isVisible())
+            continue;
+        QList<std::pair<const char*, QSize>> medidas{{"size", v->size()}, {"minimumSizeHint", v->minimumSizeHint()}};
+        if (abriendo)
+            medidas.append({"sizeHint", v->sizeHint()});
+        for (const auto& [que, tam] : medidas) {
+            if (tam.width() > kEscritorio.width() || tam.height() > kEscritorio.height())
+                fuera << QStringLiteral("%1 %2, %3 %4x%5")
+                             .arg(v->objectName(), momento, que)
+                             .arg(tam.width())
+                             .arg(tam.height());
+        }
+    }
+    return fuera;
+}
+
 }  // namespace
 
 // Every screen at the size it opens with: each field, list, grid and calendar has a name for
 // assistive tools, a label reads its own text, no grid hides a column, no caption is cut, and a
 // minimised window keeps its caption as its name. Every option, check box or checkable button
 // does its work from its change of state, so an assistive tool's action does what a click does.
+// On years of data every screen still fits the desktop, and long lists reach the grid in one step.
 class TstPantallas : public QObject {
     Q_OBJECT
 
@@ -139,7 +233,25 @@ class TstPantallas : public QObject {
         return nullptr;
     }
 
+    std::unique_ptr<BaseDePrueba> abundante_;
+
 private slots:
+    void initTestCase()
+    {
+        abundante_ = std::make_unique<BaseDePrueba>();
+        if (!abundante_->lista()) {
+            const QString motivo = abundante_->motivo();
+            abundante_.reset();
+            QVERIFY2(motivo.startsWith("skip:"), qPrintable(motivo));
+            return;
+        }
+        try {
+            Abundancia(*abundante_);
+        } catch (const ErrorBD& e) {
+            QFAIL(qPrintable(e.texto()));
+        }
+    }
+
     void pantalla_data() { Catalogo(); }
 
     void pantalla()
@@ -235,6 +347,66 @@ private slots:
                 qWarning("after %s", qPrintable(botones[i]->objectName()));
             QCOMPARE(porAccion, porClic);
         }
+    }
+
+    void cabeEnElEscritorio_data() { Catalogo(); }
+
+    // Opened on years of data, and after each of its options is chosen, as a person would try them:
+    // long option sets and lists scroll inside, so the screen and whatever it opens fit the desktop.
+    // The screens only read: they share one database, each with a session of its own.
+    void cabeEnElEscritorio()
+    {
+        QFETCH(QString, nombre);
+        if (!abundante_)
+            QSKIP("no database for this engine here");
+        const std::unique_ptr<Sesion> s = abundante_->OtraSesion();
+        QVERIFY(s);
+        PantallasDePrueba p(*s, 3);
+        QWidget* w = Abrir(p.v, nombre);
+        QVERIFY(w);
+        QStringList fuera = MasGrandesQueElEscritorio(QStringLiteral("al abrir"), true);
+        for (QRadioButton* o : w->findChildren<QRadioButton*>()) {
+            if (!o->isVisibleTo(w) || !o->isEnabled())
+                continue;
+            o->click();
+            fuera << MasGrandesQueElEscritorio(o->objectName(), false);
+        }
+        QVERIFY2(fuera.isEmpty(), qPrintable(fuera.join(QStringLiteral("; "))));
+    }
+
+    void listaLargaEnUnPaso_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("opcion");
+        QTest::addColumn<int>("filas");
+        for (const char* pantalla : {"Consultas", "ABMLIBRECO"}) {
+            QTest::addRow("%s free ranges", pantalla) << pantalla << "oSelCon(0)" << kRangosLibres;
+            QTest::addRow("%s assigned", pantalla) << pantalla << "oSelCon(1)" << kLibrecosAsignados;
+            QTest::addRow("%s partly settled", pantalla) << pantalla << "oSelCon(2)" << kLibrecosRendidos;
+        }
+    }
+
+    // Thousands of booklets reach the grid as one change, whatever their number: with a screen
+    // reader listening the list shows as fast as without.
+    void listaLargaEnUnPaso()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(QString, opcion);
+        QFETCH(int, filas);
+        BASE_DE_PRUEBA(b);
+        Fixture(b);
+        MuchosLibrecos(b);
+        PantallasDePrueba p(b.sesion(), 3);
+        QWidget* w = Abrir(p.v, nombre);
+        QVERIFY(w);
+        auto* msf = w->findChild<Grilla*>(QStringLiteral("msf"));
+        CambiosDeLista cambios(msf);
+        w->findChild<QRadioButton*>(opcion)->click();
+        if (opcion == QLatin1String("oSelCon(0)"))
+            w->findChild<QPushButton*>(QStringLiteral("CMDCONSULTA"))->click();
+
+        QCOMPARE(msf->Rows() - 1, filas);
+        QVERIFY2(cambios.cuenta() <= 4, qPrintable(QString::number(cambios.cuenta())));
     }
 };
 

@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,6 +19,8 @@ protected:
     {
         if (e->type() == QEvent::KeyPress && EsTeclaEnter(static_cast<QKeyEvent*>(e)))
             return Enter(o);
+        if (e->type() == QEvent::FocusIn && o->isWidgetType())
+            ALaVista(static_cast<QWidget*>(o));
         if (e->type() == QEvent::WindowTitleChange && o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
             if (w->isWindow())
@@ -40,6 +45,22 @@ private:
             return true;
         }
         return false;
+    }
+
+    // Tab scrolls a scroll area to the control it reaches, the arrows and assistive tools do not:
+    // whatever moved the focus, the control that has it is scrolled into view, from its left edge
+    // (where an option's mark and caption start) as far as the area's width lets.
+    static void ALaVista(QWidget* w)
+    {
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+            auto* a = qobject_cast<QScrollArea*>(p);
+            if (a && a->widget() && a->widget()->isAncestorOf(w)) {
+                const int medioAncho = std::min(w->width(), a->viewport()->width()) / 2;
+                const QPoint centro = w->mapTo(a->widget(), QPoint(medioAncho, w->height() / 2));
+                a->ensureVisible(centro.x(), centro.y(), medioAncho, w->height() / 2);
+                return;
+            }
+        }
     }
 };
 

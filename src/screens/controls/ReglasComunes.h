@@ -4,6 +4,7 @@
 // for the whole program when the window registry starts:
 // - Enter presses the focused command button, as the offices' keyboard habits expect;
 // - Enter on the current row of a list does what a double click on it does;
+// - a control that takes the focus inside a scroll area is scrolled into view;
 // - a window keeps its caption as its name while minimised (the icon text follows the title).
 void InstalarReglasComunes();
 
