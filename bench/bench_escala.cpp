@@ -379,7 +379,8 @@ int Medir(Sesion& s, const Opciones& o)
     // Stock loaded on a form past every form in use, one booklet after another.
     const qint32 nueva = (m.ultimaFormula + 1) * 1000000;
     l << Medir(QStringLiteral("stock loading (one range)"), Clase::Escritura, n, [&](int i) {
-        stock::GuardarRango(s, nueva + i * 50 + 1, nueva + i * 50 + 50, QString::number(m.ultimaFormula + 1));
+        const qint32 desde = nueva + i * stock::BoletosPorLibreco + 1;
+        stock::GuardarRango(s, desde, desde + stock::BoletosPorLibreco - 1, QString::number(m.ultimaFormula + 1));
     });
     // The newest free ranges are assigned to the service of the day after tomorrow.
     QVector<librecos::RangoElegido> rangos;

@@ -5,6 +5,7 @@
 #include "controls/ReglasComunes.h"
 #include "data/Cifras.h"
 #include "data/Rendicion.h"
+#include "data/Stock.h"
 #include "startup/Sesion.h"
 
 #include <QComboBox>
@@ -26,9 +27,6 @@ using rendicion::Correccion;
 using rendicion::Rendicion;
 
 namespace {
-
-// The longest run the office settles: a whole booklet.
-constexpr qint64 kMaximoPorRun = 50;
 
 const char* const kDescripciones[12] = {
     "Origen",  "Destino",   "Formula",      "Fecha viaje",        "Hora viaje",         "Fecha Rend.",
@@ -278,7 +276,7 @@ bool FrmBoletos::NBoletoFin_LostFocus()
     if (fin) {
         const qint64 cantidad = qint64(*fin) - *ini + 1;
         LblCnt->setText(QString::number(cantidad));
-        if (cantidad >= 1 && cantidad <= kMaximoPorRun && !PasaDelLibreco(*fin))
+        if (cantidad >= 1 && cantidad <= stock::BoletosPorLibreco && !PasaDelLibreco(*fin))
             return true;
     }
     ctx_.mensajes.Mostrar(this, QStringLiteral("Numero de boleto incorrecto"));

@@ -3,6 +3,7 @@
 #include "Fechas.h"
 #include "Libro.h"
 #include "Librecos.h"
+#include "Stock.h"
 #include "Textos.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -15,9 +16,6 @@
 namespace rendicion {
 
 namespace {
-
-// The longest run the office can settle: a whole booklet.
-constexpr qint32 kMaximoPorRun = 50;
 
 // A null column reads as empty text, never as "0".
 QString Texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
@@ -77,10 +75,10 @@ LibrecoReg LibrecoAsignado(const Sesion& s, qint32 nro)
 
 LibrecoReg RunRendido(const Sesion& s, qint32 nro)
 {
-    // A run holds 1 to 50 tickets, so only runs starting at most 49 tickets before nro can hold
-    // it; bounding the run's first ticket lets its index cut the search to a few rows.
+    // A run holds at most a booklet's tickets, so only runs starting at most 49 tickets before nro
+    // can hold it; bounding the run's first ticket lets its index cut the search to a few rows.
     const auto primero = static_cast<qint32>(
-        std::max<qint64>(qint64(nro) - (kMaximoPorRun - 1), std::numeric_limits<qint32>::min()));
+        std::max<qint64>(qint64(nro) - (stock::BoletosPorLibreco - 1), std::numeric_limits<qint32>::min()));
     Consulta c(s,
                s.dialecto().Primero(QStringLiteral(
                    "SELECT DatosLibrecos.Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, "
@@ -138,7 +136,7 @@ bool RunValido(const RendicionReg& r)
     if (NoVendido(r))
         return true;
     return (r.Codigo == QLatin1String("V") || r.Codigo == QLatin1String("A")) && r.Cantidad >= 1 &&
-           r.Cantidad <= kMaximoPorRun;
+           r.Cantidad <= stock::BoletosPorLibreco;
 }
 
 struct Limites {

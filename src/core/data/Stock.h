@@ -13,7 +13,8 @@ namespace stock {
 constexpr qint64 SerieMaxima = 999999;
 constexpr qint64 FormulaMaxima = 32767;
 constexpr qint64 NumeroMaximo = 2147483647;
-constexpr qint64 BoletosPorLibreco = 50;
+// Tickets to a booklet, and so the longest run a settlement takes.
+constexpr qint32 BoletosPorLibreco = 50;
 
 // The whole number typed in a box: digits only, blanks around them allowed. nullopt for anything
 // else (empty, letters, signs, decimals); a number too long for 64 bits reads as the largest.
