@@ -6,6 +6,7 @@
 #include "data/Respaldo.h"
 #include "data/Rutas.h"
 #include "data/Sectores.h"
+#include "data/Cifras.h"
 #include "data/Stock.h"
 #include "data/Usuarios.h"
 #include "startup/ConfigConexion.h"
@@ -81,7 +82,7 @@ int Conciliar(Sesion& s, const QCommandLineParser& p)
 {
     std::optional<qint32> formula;
     if (p.isSet(QStringLiteral("formula"))) {
-        const auto n = stock::LeerNumero(p.value(QStringLiteral("formula")));
+        const auto n = cifras::LeerNumero(p.value(QStringLiteral("formula")));
         if (!n || *n > stock::FormulaMaxima)
             return Fallar(QStringLiteral("El formulario debe ser un número de 0 a %1").arg(stock::FormulaMaxima));
         formula = static_cast<qint32>(*n);

@@ -20,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <iterator>
-#include <limits>
 #include <optional>
 
 using rendicion::Correccion;
@@ -54,32 +53,11 @@ template <class T> T* Control(QWidget* padre, const QString& nombre, T* w)
     return w;
 }
 
-// A ticket number as typed: digits only, within 32 bits.
-std::optional<qint32> Numero(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    bool ok = false;
-    const qint32 n = SoloCifras(t) ? t.toInt(&ok) : 0;
-    return ok ? std::optional<qint32>(n) : std::nullopt;
-}
-
 // The run reaches the booklet's last ticket.
 bool UsaElUltimo(const RendicionReg& r)
 {
-    const auto hasta = Numero(r.Hasta);
+    const auto hasta = cifras::LeerNumero32(r.Hasta);
     return hasta && qint64(r.NroBoleto) + r.Cantidad - 1 >= *hasta;
-}
-
-// A bus or staff number answered in the dialog. Too many digits even for 64 bits is still a
-// number, only too big: it saturates, so that the correction refuses it as such.
-std::optional<qint64> Valor(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    if (!SoloCifras(t))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    return ok ? n : std::numeric_limits<qint64>::max();
 }
 
 // The booklet moved on or went away since it was shown: what is on screen is no longer true.
@@ -237,7 +215,7 @@ bool FrmBoletos::eventFilter(QObject* objeto, QEvent* e)
 // Shows the booklet whose first unsettled ticket is in Nboleto; false when none is shown.
 bool FrmBoletos::Nboleto_Enter()
 {
-    const auto nro = Numero(Nboleto->text());
+    const auto nro = cifras::LeerNumero32(Nboleto->text());
     LibrecoReg r;
     if (nro && !Protegido(ctx_, this, [&] { r = rendicion::BuscarLibreco(ctx_.sesion, *nro, 0); }))
         return false;
@@ -254,9 +232,9 @@ bool FrmBoletos::Nboleto_Enter()
     LibrecoActual = r.PID;
     Nboleto->setText(QString::number(*nro));
     Nboleto->setEnabled(false);
-    if (!Numero(NBoletoFin->text()))
+    if (!cifras::LeerNumero32(NBoletoFin->text()))
         NBoletoFin->setText(Nboleto->text());
-    LblCnt->setText(QString::number(qint64(*Numero(NBoletoFin->text())) - *nro + 1));
+    LblCnt->setText(QString::number(qint64(*cifras::LeerNumero32(NBoletoFin->text())) - *nro + 1));
     NBoletoFin->end(false);
     NBoletoFin->setFocus();
     return true;
@@ -266,8 +244,8 @@ bool FrmBoletos::Nboleto_Enter()
 // last ticket goes back to the first, one ticket. False when there is no run to accept.
 bool FrmBoletos::NBoletoFin_LostFocus()
 {
-    const auto ini = Numero(Nboleto->text());
-    const auto fin = Numero(NBoletoFin->text());
+    const auto ini = cifras::LeerNumero32(Nboleto->text());
+    const auto fin = cifras::LeerNumero32(NBoletoFin->text());
     // Without a first ticket there is nothing to count; without a booklet, nothing to check yet.
     if (!ini || (!fin && LibrecoActual == 0)) {
         LblCnt->clear();
@@ -286,7 +264,7 @@ bool FrmBoletos::NBoletoFin_LostFocus()
 
 bool FrmBoletos::PasaDelLibreco(qint32 fin) const
 {
-    const auto hasta = Numero(DataX[kHasta]->text());
+    const auto hasta = cifras::LeerNumero32(DataX[kHasta]->text());
     return LibrecoActual != 0 && hasta && fin > *hasta;
 }
 
@@ -305,7 +283,8 @@ void FrmBoletos::IDATO_Click(int i)
     const auto respuesta = ctx_.mensajes.Pedir(this, QString::fromLatin1(kPedidos[i]),
                                                QStringLiteral("Ingresar datos al libreco"),
                                                DataX[kInterno + i]->text());
-    const auto valor = Valor(respuesta.value_or(QString()));
+    // Too many digits even for 64 bits is still a number, only too big: the correction refuses it as such.
+    const auto valor = cifras::LeerNumero(respuesta.value_or(QString()));
     if (!valor) {
         ctx_.mensajes.Informar(this, QStringLiteral("Deben ser valores numericos"));
         return;
@@ -347,7 +326,7 @@ void FrmBoletos::Grabar_Click()
     r.PID = LibrecoActual;
     r.Codigo = CmbUtil->currentText().left(1);
     r.Cantidad = LblCnt->text().toShort();
-    r.NroBoleto = *Numero(Nboleto->text());
+    r.NroBoleto = *cifras::LeerNumero32(Nboleto->text());
     // "N" returns the rest of the booklet and a run that reaches its last ticket leaves none: either
     // way the booklet leaves its service, with nothing to ask.
     r.Desasignar = r.Codigo == QLatin1String("N") || UsaElUltimo(r)

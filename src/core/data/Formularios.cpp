@@ -17,10 +17,7 @@ QString Texto(const QString& t) { return t.isNull() ? QStringLiteral("") : t; }
 void AnotarFormulario(Sesion& s, libro::Operacion op, qint64 pid, const QString& formulario, qint16 activado)
 {
     libro::Movimiento m;
-    bool ok = false;
-    const int numero = formulario.toInt(&ok);
-    if (SoloCifras(formulario) && ok)
-        m.Formula = numero;
+    m.Formula = cifras::LeerNumero32(formulario);
     m.Detalle = QStringLiteral("%1: formulario %2, %3")
                     .arg(QString::number(pid), formulario,
                          activado ? QStringLiteral("activado") : QStringLiteral("desactivado"));

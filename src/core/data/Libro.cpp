@@ -1,6 +1,6 @@
 #include "Libro.h"
 
-#include "Stock.h"
+#include "Cifras.h"
 #include "Textos.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -192,10 +192,10 @@ Listado Listar(const Sesion& s, const Filtro& f)
 
 Listado HistoriaBoleto(const Sesion& s, const QString& numero)
 {
-    const auto n = stock::LeerNumero(numero);
-    if (!n || *n > stock::NumeroMaximo)
+    const auto leido = cifras::LeerNumero32(numero);
+    if (!leido)
         return {QStringLiteral("El número de boleto debe tener solo cifras y no pasar de 2147483647"), {}};
-    const auto boleto = static_cast<qint32>(*n);
+    const qint32 boleto = *leido;
     // The form narrows the search to the rows of one form's index entries.
     return {{}, Leer(s,
                      QString::fromLatin1(kColumnas) +

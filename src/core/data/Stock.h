@@ -16,10 +16,6 @@ constexpr qint64 NumeroMaximo = 2147483647;
 // Tickets to a booklet, and so the longest run a settlement takes.
 constexpr qint32 BoletosPorLibreco = 50;
 
-// The whole number typed in a box: digits only, blanks around them allowed. nullopt for anything
-// else (empty, letters, signs, decimals); a number too long for 64 bits reads as the largest.
-std::optional<qint64> LeerNumero(const QString& texto);
-
 // The ticket form followed by the serial written with six digits (form 12, serial 345: 12000345);
 // nullopt when the serial is outside 0..999999 or the result passes 2147483647.
 std::optional<qint32> NumeroCompleto(qint64 formula, qint64 serie);
