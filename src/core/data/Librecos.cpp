@@ -1,6 +1,7 @@
 #include "Librecos.h"
 
 #include "Cifras.h"
+#include "Columnas.h"
 #include "Libro.h"
 #include "Textos.h"
 
@@ -11,10 +12,8 @@ namespace librecos {
 
 namespace {
 
-// A null column reads as empty text, never as "0".
-QString Texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-QString Fecha(const QVariant& v) { return v.isNull() ? QString() : FechaCorta(v.toDate()); }
+using columnas::Fecha;
+using columnas::Texto;
 
 ListaLibrecos Rangos(const Sesion& s, const QString& sql, const QVariantList& valores, const QString& formula)
 {

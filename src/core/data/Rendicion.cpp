@@ -1,5 +1,6 @@
 #include "Rendicion.h"
 
+#include "Columnas.h"
 #include "Fechas.h"
 #include "Libro.h"
 #include "Librecos.h"
@@ -17,10 +18,9 @@ namespace rendicion {
 
 namespace {
 
-// A null column reads as empty text, never as "0".
-QString Texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-QString Fecha(const QVariant& v) { return v.isNull() ? QString() : FechaCorta(v.toDate()); }
+using columnas::Fecha;
+using columnas::SinNulo;
+using columnas::Texto;
 
 QString SieteCifras(const QVariant& v)
 {
@@ -112,9 +112,6 @@ std::optional<QVariant> Entero(const QString& texto)
     return ok ? std::optional<QVariant>(n) : std::nullopt;
 }
 
-// A null QString binds as SQL NULL; trip texts are stored as text, empty when there is none.
-QString Vacio(const QString& t) { return t.isNull() ? QStringLiteral("") : t; }
-
 // The trip as DatosLibrecos keeps it, after its key; nullopt when a date or number is unreadable.
 std::optional<QVariantList> Viaje(const RendicionReg& r)
 {
@@ -125,7 +122,7 @@ std::optional<QVariantList> Viaje(const RendicionReg& r)
     const auto serie = Entero(r.NrSerie);
     if (!fecha.isValid() || !interno || !conductor1 || !conductor2 || !serie)
         return std::nullopt;
-    return QVariantList{fecha, Vacio(r.Hora), Vacio(r.Origen), Vacio(r.Destino), Vacio(r.Formula),
+    return QVariantList{fecha, SinNulo(r.Hora), SinNulo(r.Origen), SinNulo(r.Destino), SinNulo(r.Formula),
                         *interno, *conductor1, *conductor2, *serie};
 }
 
