@@ -75,8 +75,8 @@ LibrecoReg LibrecoAsignado(const Sesion& s, qint32 nro)
 
 LibrecoReg RunRendido(const Sesion& s, qint32 nro)
 {
-    // A run holds at most a booklet's tickets, so only runs starting at most 49 tickets before nro
-    // can hold it; bounding the run's first ticket lets its index cut the search to a few rows.
+    // A run holds at most a booklet's tickets, so only runs starting fewer than that many tickets
+    // before nro can hold it; bounding the run's first ticket lets its index cut the search to a few rows.
     const auto primero = static_cast<qint32>(
         std::max<qint64>(qint64(nro) - (stock::BoletosPorLibreco - 1), std::numeric_limits<qint32>::min()));
     Consulta c(s,
