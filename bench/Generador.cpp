@@ -23,7 +23,6 @@ namespace generador {
 
 namespace {
 
-constexpr int kTicketsPorLibreco = 50;
 // Booklets of one form: serials 1 to 999950 in booklets of 50.
 constexpr qint64 kLibrecosPorFormula = 19999;
 constexpr int kPrimeraFormula = 100;
@@ -115,8 +114,8 @@ struct Libreco {
     QDate viaje;
     qint32 primero = 0;   // first unsettled ticket
     qint32 formula() const { return kPrimeraFormula + static_cast<qint32>(n / kLibrecosPorFormula); }
-    qint32 desde() const { return formula() * 1000000 + static_cast<qint32>(n % kLibrecosPorFormula) * 50 + 1; }
-    qint32 hasta() const { return desde() + kTicketsPorLibreco - 1; }
+    qint32 desde() const { return formula() * 1000000 + static_cast<qint32>(n % kLibrecosPorFormula) * stock::BoletosPorLibreco + 1; }
+    qint32 hasta() const { return desde() + stock::BoletosPorLibreco - 1; }
 };
 
 class Escritor {
@@ -274,7 +273,7 @@ private:
     void Rendir(Libreco& l, const QDate& dia)
     {
         const bool sobrante = Azar(10) == 0;
-        const int vendidos = sobrante ? 10 + Azar(36) : kTicketsPorLibreco;
+        const int vendidos = sobrante ? 10 + Azar(36) : stock::BoletosPorLibreco;
         const int partes = sobrante ? 1 + Azar(3) : 2 + Azar(3);
         // Cut points between 1 and vendidos - 1, sorted, give partes runs of at least one ticket.
         QVector<int> cortes;

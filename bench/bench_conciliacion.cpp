@@ -18,8 +18,9 @@ namespace {
 void Libreco(Sesion& s, qint64 n, const QDate& dia)
 {
     const qint32 formula = 100 + static_cast<qint32>(n / 19999);
-    const qint32 desde = *stock::NumeroCompleto(formula, (n % 19999) * 50 + 1);
-    stock::GuardarRango(s, desde, desde + 49, QString::number(formula));
+    const qint32 desde = *stock::NumeroCompleto(formula, (n % 19999) * stock::BoletosPorLibreco + 1);
+    const qint32 hasta = desde + stock::BoletosPorLibreco - 1;
+    stock::GuardarRango(s, desde, hasta, QString::number(formula));
     librecos::DatosAsignacion d;
     d.fecha = dia;
     d.hora = QStringLiteral("08:00");
@@ -27,7 +28,7 @@ void Libreco(Sesion& s, qint64 n, const QDate& dia)
     d.formula = static_cast<qint16>(formula);
     d.nrSerie = 9000000 + static_cast<qint32>(n % 1000000);
     // The range just stored holds the highest key.
-    librecos::AsignarLibreco(s, d, {static_cast<qint32>(s.ProximoPid(QStringLiteral("BOLETOS")) - 1), desde, desde + 49});
+    librecos::AsignarLibreco(s, d, {static_cast<qint32>(s.ProximoPid(QStringLiteral("BOLETOS")) - 1), desde, hasta});
     RendicionReg r;
     static_cast<LibrecoReg&>(r) = rendicion::BuscarLibreco(s, desde, 0);
     r.FechaAux = FechaCorta(dia);

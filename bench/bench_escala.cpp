@@ -259,7 +259,9 @@ public:
                 {QStringLiteral("V"), d, f.hora, f.origen, f.destino});
     }
 
-    // A sold run that does not finish the booklet, with the same rows the real settlement writes.
+    // A sold run that does not finish the booklet: the first version's reads, the booklet and its
+    // service each read twice and the service without its index, and a walk of every table that
+    // takes a key; then the rows themselves, written by the settlement the program runs.
     void Rendir(const RendicionReg& r) const
     {
         Transaccion t(s_);
@@ -267,26 +269,10 @@ public:
         Dos(QStringLiteral("SELECT NroServicio, FECHA FROM ServiciosAsig WHERE %1 = ? ORDER BY PID")
                 .arg(Sin(QStringLiteral("Asignado"))),
             {r.PID});
-        const qint64 siguiente = qint64(r.NroBoleto) + r.Cantidad;
-        Ejecutar(s_, QStringLiteral("UPDATE Librecos SET DESDE = ? WHERE PID = ?"), {siguiente, r.PID});
-        const qint64 dato = Clave(QStringLiteral("DatosLibrecos"), QStringLiteral("Pid"));
-        Ejecutar(s_,
-                 QStringLiteral("INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA, NrSerie) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {dato, QDate::fromString(r.Fecha, QStringLiteral("dd/MM/yyyy")), r.Hora, r.Origen, r.Destino,
-                  r.Formula, r.NrSerie.toInt()});
-        const qint64 run = Clave(QStringLiteral("BoletosUtilizados"), QStringLiteral("PID"));
-        Ejecutar(s_,
-                 QStringLiteral("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
-                                "VALUES (?, ?, ?, ?, ?, ?)"),
-                 {run, dato, r.NroBoleto, r.Codigo, r.Cantidad, QDate::currentDate()});
-        const qint64 mov = Clave(QStringLiteral("Movimientos"), QStringLiteral("PID"));
-        Ejecutar(s_,
-                 QStringLiteral("INSERT INTO Movimientos (PID, Momento, Operacion, Formula, Desde, Hasta, Libreco) "
-                                "VALUES (?, %1, ?, ?, ?, ?, ?)")
-                     .arg(s_.dialecto().MomentoServidor()),
-                 {mov, libro::Codigo(libro::Operacion::RendicionV), libro::FormulaDe(r.NroBoleto), r.NroBoleto,
-                  siguiente - 1, r.PID});
+        for (const char* tabla : {"DatosLibrecos", "BoletosUtilizados", "Movimientos"})
+            Clave(QString::fromLatin1(tabla), QStringLiteral("PID"));
+        if (rendicion::GuardarRendicion(s_, r) != rendicion::Rendicion::Guardada)
+            throw ErrorBD(QStringLiteral("the baseline's settlement was refused"));
         t.Confirmar();
     }
 
@@ -379,7 +365,8 @@ int Medir(Sesion& s, const Opciones& o)
     // Stock loaded on a form past every form in use, one booklet after another.
     const qint32 nueva = (m.ultimaFormula + 1) * 1000000;
     l << Medir(QStringLiteral("stock loading (one range)"), Clase::Escritura, n, [&](int i) {
-        stock::GuardarRango(s, nueva + i * 50 + 1, nueva + i * 50 + 50, QString::number(m.ultimaFormula + 1));
+        const qint32 desde = nueva + i * stock::BoletosPorLibreco + 1;
+        stock::GuardarRango(s, desde, desde + stock::BoletosPorLibreco - 1, QString::number(m.ultimaFormula + 1));
     });
     // The newest free ranges are assigned to the service of the day after tomorrow.
     QVector<librecos::RangoElegido> rangos;

@@ -1,6 +1,7 @@
 // Typed whole numbers and full ticket numbers: form and serial from the last bytes of the input,
 // the typed text from the rest.
 #include "Exigir.h"
+#include "data/Cifras.h"
 #include "data/Stock.h"
 
 #include <cstddef>
@@ -32,10 +33,13 @@ std::optional<qint64> Leido(const QString& texto)
 
 void Numero(const QString& texto)
 {
-    const auto n = stock::LeerNumero(texto);
+    const auto n = cifras::LeerNumero(texto);
     const auto esperado = Leido(texto);
     EXIGIR(n == esperado, "LeerNumero(\"" + QString::fromLatin1(texto.toUtf8().toPercentEncoding()) + "\") = " +
                               (n ? QString::number(*n) : QStringLiteral("nada")));
+    const bool cabe = esperado && *esperado <= std::numeric_limits<qint32>::max();
+    EXIGIR(cifras::LeerNumero32(texto) == (cabe ? std::optional<qint32>(qint32(*esperado)) : std::nullopt),
+           "LeerNumero32(\"" + QString::fromLatin1(texto.toUtf8().toPercentEncoding()) + "\")");
 }
 
 void Completo(qint64 formula, qint64 serie)
@@ -49,14 +53,14 @@ void Completo(qint64 formula, qint64 serie)
     }
     // The form's text followed by the serial in six digits, read back as a number.
     const QString texto = QString::number(formula) + QStringLiteral("%1").arg(serie, 6, 10, QLatin1Char('0'));
-    const auto leido = stock::LeerNumero(texto);
+    const auto leido = cifras::LeerNumero(texto);
     EXIGIR(leido.has_value(), texto);
     EXIGIR(n.has_value() == (*leido <= stock::NumeroMaximo), "el límite de 2147483647: " + caso);
     if (!n)
         return;
     EXIGIR(*n == *leido, caso + " -> " + QString::number(*n));
     EXIGIR(*n / (stock::SerieMaxima + 1) == formula && *n % (stock::SerieMaxima + 1) == serie, caso);
-    EXIGIR(stock::LeerNumero(QString::number(*n)) == qint64{*n}, caso);
+    EXIGIR(cifras::LeerNumero(QString::number(*n)) == qint64{*n}, caso);
 }
 
 }  // namespace

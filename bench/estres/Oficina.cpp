@@ -223,8 +223,8 @@ private:
         } else {
             reg.Codigo = dado < 16 ? QStringLiteral("V") : QStringLiteral("A");
             // Now and then a run past the booklet's end, which is refused.
-            reg.Cantidad = static_cast<qint16>(dado == 15 ? std::min<qint64>(quedan + 1, 50)
-                                                          : Azar(1, static_cast<int>(std::min<qint64>(quedan, 50))));
+            reg.Cantidad = static_cast<qint16>(dado == 15 ? std::min<qint64>(quedan + 1, stock::BoletosPorLibreco)
+                                                          : Azar(1, static_cast<int>(std::min<qint64>(quedan, stock::BoletosPorLibreco))));
             reg.Desasignar = Azar(0, 3) == 0;
         }
         const QString serie = reg.NrSerie.isEmpty() ? QStringLiteral("-") : N(reg.NrSerie.toLongLong());
@@ -283,7 +283,7 @@ private:
     void Lee()
     {
         const QString f = Formula();
-        const qint32 boleto = *stock::NumeroCompleto(f.toInt(), Azar(1, o_.ventana * 50));
+        const qint32 boleto = *stock::NumeroCompleto(f.toInt(), Azar(1, o_.ventana * stock::BoletosPorLibreco));
         const QDate dia = hoy_.addDays(Azar(-3, 3));
         ListaLibrecos lista;
         const ventas::Filtro filtro{f, {}, {}, {}};

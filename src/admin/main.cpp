@@ -6,6 +6,7 @@
 #include "data/Respaldo.h"
 #include "data/Rutas.h"
 #include "data/Sectores.h"
+#include "data/Cifras.h"
 #include "data/Stock.h"
 #include "data/Usuarios.h"
 #include "startup/ConfigConexion.h"
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+
+#include <limits>
 
 namespace {
 
@@ -81,7 +84,7 @@ int Conciliar(Sesion& s, const QCommandLineParser& p)
 {
     std::optional<qint32> formula;
     if (p.isSet(QStringLiteral("formula"))) {
-        const auto n = stock::LeerNumero(p.value(QStringLiteral("formula")));
+        const auto n = cifras::LeerNumero(p.value(QStringLiteral("formula")));
         if (!n || *n > stock::FormulaMaxima)
             return Fallar(QStringLiteral("El formulario debe ser un número de 0 a %1").arg(stock::FormulaMaxima));
         formula = static_cast<qint32>(*n);
@@ -121,10 +124,12 @@ int Ejecutar(Sesion& s, const QCommandLineParser& p)
     if (!version.usable())
         return Fallar(version.mensaje);
     const QString orden = a.value(0) + QLatin1Char(' ') + a.value(1);
-    bool diasOk = true;
-    const qint16 dias = p.isSet(QStringLiteral("dias")) ? p.value(QStringLiteral("dias")).toShort(&diasOk) : qint16(0);
-    if (!diasOk)  // the operation checks the range; here a number too long for it is not taken as 0
+    const auto leidos = p.isSet(QStringLiteral("dias")) ? cifras::LeerNumero(p.value(QStringLiteral("dias")))
+                                                        : std::optional<qint64>(0);
+    // The operation checks the range; here a number too long for it is not taken as 0.
+    if (!leidos || *leidos > std::numeric_limits<qint16>::max())
         return Fallar(QStringLiteral("La cantidad de días anteriores debe ser un número de 0 a 10"));
+    const auto dias = static_cast<qint16>(*leidos);
     const qint16 habilitado = p.isSet(QStringLiteral("deshabilitado")) ? 0 : 1;
     bool generada = false;
 
@@ -144,12 +149,11 @@ int Ejecutar(Sesion& s, const QCommandLineParser& p)
         const qint16 pid = rutas::AgregarRuta(s, a[2]);  // a refused name prints nothing here
         salida << "Ruta " << pid << " agregada" << Qt::endl;
     } else if (orden == QLatin1String("usuario agregar") && a.size() == 5) {
-        bool ok = false;
-        const qint16 nivel = a[4].toShort(&ok);
-        if (!ok || nivel < 0 || nivel > 3)
+        const auto nivel = cifras::LeerNumero(a[4]);
+        if (!nivel || *nivel > 3)
             return Fallar(QStringLiteral("El nivel debe ser 0, 1, 2 o 3"));
         const QString contra = Contra(p, &generada);
-        administracion::AgregarUsuario(s, a[2], a[3], nivel, contra);
+        administracion::AgregarUsuario(s, a[2], a[3], static_cast<qint16>(*nivel), contra);
         salida << "Usuario " << a[2].toLower() << " agregado" << (generada ? " con la clave " + contra : QString())
                << Qt::endl;
     } else if (orden == QLatin1String("usuario contra") && a.size() == 3) {

@@ -3,6 +3,7 @@
 #include "Contexto.h"
 #include "controls/Etiqueta.h"
 #include "data/Formularios.h"
+#include "data/Cifras.h"
 #include "data/Stock.h"
 
 #include <QCheckBox>
@@ -78,7 +79,7 @@ void ABMForma::Form_Load()
     PID->setText(Tres(Formularios->count() + 1));
 }
 
-void ABMForma::NrForm_Change() { Agrega->setEnabled(stock::LeerNumero(NrForm->text()).has_value()); }
+void ABMForma::NrForm_Change() { Agrega->setEnabled(cifras::LeerNumero(NrForm->text()).has_value()); }
 
 void ABMForma::Formularios_DblClick()
 {
@@ -86,7 +87,7 @@ void ABMForma::Formularios_DblClick()
     if (!linea)
         return;
     const QString clave = linea->text().section(QStringLiteral(": "), 1, 1).section(QLatin1Char(' '), 0, 0);
-    const auto pid = stock::LeerNumero(clave);
+    const auto pid = cifras::LeerNumero(clave);
     if (!pid)
         return;
     for (const FormularioReg& f : lista_.Reg) {
@@ -107,7 +108,7 @@ void ABMForma::Formularios_MouseDown(const QPoint& posicion)
 
 void ABMForma::Agrega_Click()
 {
-    const auto numero = stock::LeerNumero(NrForm->text());
+    const auto numero = cifras::LeerNumero(NrForm->text());
     if (!numero)
         return;
     if (*numero > stock::FormulaMaxima) {

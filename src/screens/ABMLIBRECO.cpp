@@ -4,6 +4,7 @@
 #include "ListasLibrecos.h"
 #include "controls/Grilla.h"
 #include "controls/Opcion.h"
+#include "data/Cifras.h"
 #include "data/Librecos.h"
 #include "startup/Sesion.h"
 
@@ -152,9 +153,7 @@ void ABMLIBRECO::BRRDEs_Click()
 
 std::optional<qint32> ABMLIBRECO::Entero(int col, int fila) const
 {
-    bool ok = false;
-    const qint32 n = msf->TextMatrix(fila, col).trimmed().toInt(&ok);
-    return ok ? std::optional<qint32>(n) : std::nullopt;
+    return cifras::LeerNumero32(msf->TextMatrix(fila, col));
 }
 
 // False when the user cancels.

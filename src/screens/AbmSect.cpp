@@ -2,6 +2,7 @@
 
 #include "Contexto.h"
 #include "controls/Etiqueta.h"
+#include "data/Cifras.h"
 #include "data/Sectores.h"
 #include "startup/Sesion.h"
 
@@ -135,19 +136,19 @@ void AbmSect::AM_Click()
         ctx_.mensajes.Informar(this, QStringLiteral("Escriba el nombre del sector"));
         return;
     }
-    bool ok = false;
-    const int dias = CantDias->currentText().trimmed().toInt(&ok);
-    if (!ok || dias < 0 || dias > kMaxDias) {
+    const auto leidos = cifras::LeerNumero(CantDias->currentText());
+    if (!leidos || *leidos > kMaxDias) {
         ctx_.mensajes.Informar(this, QStringLiteral("La cantidad de días anteriores debe ser un número de 0 a 10"));
         return;
     }
+    const auto dias = static_cast<qint16>(*leidos);
     const qint16 habilitado = HAB->isChecked() ? 1 : 0;
     qint16 pid = editado_;
     const bool guardado = Protegido(ctx_, this, [&] {
         if (pid == 0)
-            pid = sectores::AgregarSector(ctx_.sesion, nombre, habilitado, static_cast<qint16>(dias));
+            pid = sectores::AgregarSector(ctx_.sesion, nombre, habilitado, dias);
         else
-            sectores::ModificarSector(ctx_.sesion, pid, nombre, habilitado, static_cast<qint16>(dias));
+            sectores::ModificarSector(ctx_.sesion, pid, nombre, habilitado, dias);
     });
     if (!guardado)
         return;

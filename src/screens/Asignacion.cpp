@@ -183,7 +183,7 @@ void Asignacion::ListaSel_DblClick()
 void Asignacion::BASIGN_Enter()
 {
     const QString t = BASIGN->text();
-    if (!SoloCifras(t))
+    if (!cifras::SoloCifras(t))
         return;
     const QListWidgetItem* actual = ListaBoletos->currentItem();
     if (actual && actual->isSelected() && Pieza(actual->text(), 1) == t) {
@@ -204,7 +204,7 @@ void Asignacion::Nserie_LostFocus()
     const QString t = Nserie->text().trimmed();
     if (t.isEmpty())
         return;
-    if (SoloCifras(t)) {
+    if (cifras::SoloCifras(t)) {
         Nserie->setText(SeisCifras(t));
         return;
     }
@@ -238,7 +238,7 @@ void Asignacion::GuardarAsignacion()
         return;
     }
     const QString serie = Nserie->text().trimmed();
-    if (!SoloCifras(serie)) {
+    if (!cifras::SoloCifras(serie)) {
         Error(QStringLiteral("Ingrese un Nro de serie"));
         return;
     }

@@ -3,6 +3,7 @@
 #include "Contexto.h"
 #include "controls/Etiqueta.h"
 #include "controls/Grilla.h"
+#include "data/Cifras.h"
 #include "data/Stock.h"
 
 #include <QGridLayout>
@@ -140,11 +141,11 @@ void CARGA::FINAL_KeyPress(bool enter)
 
 void CARGA::ArmarGrilla()
 {
-    const auto ini = stock::LeerNumero(INICIAL->text());
-    const auto fin = stock::LeerNumero(FINAL->text());
+    const auto ini = cifras::LeerNumero(INICIAL->text());
+    const auto fin = cifras::LeerNumero(FINAL->text());
     if (!ini || !fin)
         return;
-    const auto formula = stock::LeerNumero(FORMULA->text());
+    const auto formula = cifras::LeerNumero(FORMULA->text());
     if (!formula) {
         FORMULA->setFocus();
         return;
@@ -181,7 +182,7 @@ bool CARGA::FormulaAceptada(qint64 formula)
 void CARGA::Confirmar_Click()
 {
     FORMULA->setEnabled(true);
-    const auto formula = stock::LeerNumero(FORMULA->text());
+    const auto formula = cifras::LeerNumero(FORMULA->text());
     if (!formula)
         return;
     if (*formula > stock::FormulaMaxima) {

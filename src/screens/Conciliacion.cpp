@@ -4,7 +4,7 @@
 #include "GrillaMovimientos.h"
 #include "controls/Etiqueta.h"
 #include "controls/Grilla.h"
-#include "data/Stock.h"
+#include "data/Cifras.h"
 #include "report/HojaConciliacion.h"
 #include "report/HojaMovimientos.h"
 
@@ -206,7 +206,7 @@ void FrmConciliacion::Conciliar_Click()
     const QString tecleado = txtFormula->text();
     std::optional<qint32> formula;
     if (!tecleado.trimmed().isEmpty()) {
-        const auto n = stock::LeerNumero(tecleado);
+        const auto n = cifras::LeerNumero(tecleado);
         if (!n) {
             ctx_.mensajes.Informar(this, QStringLiteral("El formulario debe ser un número: \"%1\".").arg(tecleado));
             return;

@@ -2,11 +2,13 @@
 
 #include "Contexto.h"
 #include "controls/Etiqueta.h"
+#include "data/Cifras.h"
 #include "data/Rendicion.h"
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QRegularExpression>
+
+#include <limits>
 
 namespace {
 
@@ -51,15 +53,13 @@ void ConsultaBoleto::Consultar(const QString& texto)
 {
     for (QLabel* l : DataX)
         l->clear();
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
-    const QString t = texto.trimmed();
-    if (!digitos.match(t).hasMatch())
+    const auto nro = cifras::LeerNumero(texto);
+    if (!nro)
         return;
-    bool cabe = false;
-    const qint32 nro = t.toInt(&cabe);
     LibrecoReg r;
     // Every ticket number is a 32-bit number: a longer one names no ticket.
-    if (cabe && !Protegido(ctx_, this, [&] { r = rendicion::BuscarLibreco(ctx_.sesion, nro, 1); }))
+    if (*nro <= std::numeric_limits<qint32>::max() &&
+        !Protegido(ctx_, this, [&] { r = rendicion::BuscarLibreco(ctx_.sesion, static_cast<qint32>(*nro), 1); }))
         return;
     if (r.PID == 0)
         ctx_.mensajes.Informar(this, QStringLiteral("Boleto no asignado o vacio"));

@@ -5,6 +5,7 @@
 #include "controls/ReglasComunes.h"
 #include "data/Cifras.h"
 #include "data/Rendicion.h"
+#include "data/Stock.h"
 #include "startup/Sesion.h"
 
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <iterator>
-#include <limits>
 #include <optional>
 
 using rendicion::Correccion;
@@ -27,23 +27,16 @@ using rendicion::Rendicion;
 
 namespace {
 
-// The longest run the office settles: a whole booklet.
-constexpr qint64 kMaximoPorRun = 50;
-
 const char* const kDescripciones[12] = {
     "Origen",  "Destino",   "Formula",      "Fecha viaje",        "Hora viaje",         "Fecha Rend.",
     "Interno", "Conductor", "Conductor(2)", "Desde (Nro Boleto)", "Hasta (Nro Boleto)", "Nro de Serie"};
 
-// What DataX(i) shows of the booklet found; the save reads the labels back into the same fields,
-// except FechaAux, which then becomes the day of the save.
+// What DataX(i) shows of the booklet found.
 QString LibrecoReg::* const kCampos[12] = {
     &LibrecoReg::Origen,  &LibrecoReg::Destino,    &LibrecoReg::Formula,    &LibrecoReg::Fecha,
     &LibrecoReg::Hora,    &LibrecoReg::FechaAux,   &LibrecoReg::Interno,    &LibrecoReg::Conductor1,
     &LibrecoReg::Conductor2, &LibrecoReg::Desde,   &LibrecoReg::Hasta,      &LibrecoReg::NrSerie};
-constexpr int kFechaRend = 5;
 constexpr int kInterno = 6;  // IDATO(i) corrects DataX(kInterno + i)
-constexpr int kHasta = 10;
-constexpr int kSerie = 11;
 
 const char* const kBotonesDato[3] = {"INTERNO", "CONDUCTOR", "CONDUCTOR 2"};
 const char* const kPedidos[3] = {"Ingrese Nro de interno", "Ingrese legajo del conductor",
@@ -56,32 +49,11 @@ template <class T> T* Control(QWidget* padre, const QString& nombre, T* w)
     return w;
 }
 
-// A ticket number as typed: digits only, within 32 bits.
-std::optional<qint32> Numero(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    bool ok = false;
-    const qint32 n = SoloCifras(t) ? t.toInt(&ok) : 0;
-    return ok ? std::optional<qint32>(n) : std::nullopt;
-}
-
 // The run reaches the booklet's last ticket.
 bool UsaElUltimo(const RendicionReg& r)
 {
-    const auto hasta = Numero(r.Hasta);
+    const auto hasta = cifras::LeerNumero32(r.Hasta);
     return hasta && qint64(r.NroBoleto) + r.Cantidad - 1 >= *hasta;
-}
-
-// A bus or staff number answered in the dialog. Too many digits even for 64 bits is still a
-// number, only too big: it saturates, so that the correction refuses it as such.
-std::optional<qint64> Valor(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    if (!SoloCifras(t))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    return ok ? n : std::numeric_limits<qint64>::max();
 }
 
 // The booklet moved on or went away since it was shown: what is on screen is no longer true.
@@ -180,7 +152,7 @@ void FrmBoletos::Construir()
 
     connect(Nboleto, &QLineEdit::returnPressed, this, [this] { Nboleto_Enter(); });
     connect(NBoletoFin, &QLineEdit::returnPressed, this, [this] {
-        if (NBoletoFin_LostFocus() && LibrecoActual != 0)
+        if (NBoletoFin_LostFocus() && LibrecoActual.PID != 0)
             IDATO[0]->setFocus();
     });
     NBoletoFin->installEventFilter(this);
@@ -239,7 +211,7 @@ bool FrmBoletos::eventFilter(QObject* objeto, QEvent* e)
 // Shows the booklet whose first unsettled ticket is in Nboleto; false when none is shown.
 bool FrmBoletos::Nboleto_Enter()
 {
-    const auto nro = Numero(Nboleto->text());
+    const auto nro = cifras::LeerNumero32(Nboleto->text());
     LibrecoReg r;
     if (nro && !Protegido(ctx_, this, [&] { r = rendicion::BuscarLibreco(ctx_.sesion, *nro, 0); }))
         return false;
@@ -251,14 +223,14 @@ bool FrmBoletos::Nboleto_Enter()
         Nboleto->selectAll();
         return false;
     }
+    LibrecoActual = r;
     for (int i = 0; i < 12; ++i)
-        DataX[i]->setText(r.*kCampos[i]);
-    LibrecoActual = r.PID;
+        DataX[i]->setText(LibrecoActual.*kCampos[i]);
     Nboleto->setText(QString::number(*nro));
     Nboleto->setEnabled(false);
-    if (!Numero(NBoletoFin->text()))
+    if (!cifras::LeerNumero32(NBoletoFin->text()))
         NBoletoFin->setText(Nboleto->text());
-    LblCnt->setText(QString::number(qint64(*Numero(NBoletoFin->text())) - *nro + 1));
+    LblCnt->setText(QString::number(qint64(*cifras::LeerNumero32(NBoletoFin->text())) - *nro + 1));
     NBoletoFin->end(false);
     NBoletoFin->setFocus();
     return true;
@@ -268,17 +240,17 @@ bool FrmBoletos::Nboleto_Enter()
 // last ticket goes back to the first, one ticket. False when there is no run to accept.
 bool FrmBoletos::NBoletoFin_LostFocus()
 {
-    const auto ini = Numero(Nboleto->text());
-    const auto fin = Numero(NBoletoFin->text());
+    const auto ini = cifras::LeerNumero32(Nboleto->text());
+    const auto fin = cifras::LeerNumero32(NBoletoFin->text());
     // Without a first ticket there is nothing to count; without a booklet, nothing to check yet.
-    if (!ini || (!fin && LibrecoActual == 0)) {
+    if (!ini || (!fin && LibrecoActual.PID == 0)) {
         LblCnt->clear();
         return false;
     }
     if (fin) {
         const qint64 cantidad = qint64(*fin) - *ini + 1;
         LblCnt->setText(QString::number(cantidad));
-        if (cantidad >= 1 && cantidad <= kMaximoPorRun && !PasaDelLibreco(*fin))
+        if (cantidad >= 1 && cantidad <= stock::BoletosPorLibreco && !PasaDelLibreco(*fin))
             return true;
     }
     ctx_.mensajes.Mostrar(this, QStringLiteral("Numero de boleto incorrecto"));
@@ -288,8 +260,8 @@ bool FrmBoletos::NBoletoFin_LostFocus()
 
 bool FrmBoletos::PasaDelLibreco(qint32 fin) const
 {
-    const auto hasta = Numero(DataX[kHasta]->text());
-    return LibrecoActual != 0 && hasta && fin > *hasta;
+    const auto hasta = cifras::LeerNumero32(LibrecoActual.Hasta);
+    return LibrecoActual.PID != 0 && hasta && fin > *hasta;
 }
 
 void FrmBoletos::UnSoloBoleto()
@@ -302,19 +274,21 @@ void FrmBoletos::UnSoloBoleto()
 
 void FrmBoletos::IDATO_Click(int i)
 {
-    if (LibrecoActual == 0)
+    if (LibrecoActual.PID == 0)
         return;
     const auto respuesta = ctx_.mensajes.Pedir(this, QString::fromLatin1(kPedidos[i]),
                                                QStringLiteral("Ingresar datos al libreco"),
-                                               DataX[kInterno + i]->text());
-    const auto valor = Valor(respuesta.value_or(QString()));
+                                               LibrecoActual.*kCampos[kInterno + i]);
+    // Too many digits even for 64 bits is still a number, only too big: the correction refuses it as such.
+    const auto valor = cifras::LeerNumero(respuesta.value_or(QString()));
     if (!valor) {
         ctx_.mensajes.Informar(this, QStringLiteral("Deben ser valores numericos"));
         return;
     }
     Correccion c = Correccion::Rechazada;
-    const qint32 serie = DataX[kSerie]->text().toInt();
-    if (!Protegido(ctx_, this, [&] { c = rendicion::ActualizarDatoLibreco(ctx_.sesion, *valor, qint16(i), serie, LibrecoActual); }))
+    const qint32 serie = LibrecoActual.NrSerie.toInt();
+    const qint32 pid = LibrecoActual.PID;
+    if (!Protegido(ctx_, this, [&] { c = rendicion::ActualizarDatoLibreco(ctx_.sesion, *valor, qint16(i), serie, pid); }))
         return;
     if (c == Correccion::Rechazada) {
         ctx_.mensajes.Informar(this, QStringLiteral("El valor no puede pasar de 2147483647"));
@@ -332,7 +306,7 @@ void FrmBoletos::IDATO_Click(int i)
 
 void FrmBoletos::Grabar_Click()
 {
-    if (LibrecoActual == 0)
+    if (LibrecoActual.PID == 0)
         return;
     if (CmbUtil->currentIndex() < 0) {
         ctx_.mensajes.Mostrar(this, QStringLiteral("Seleccionar anulado/vendido"));
@@ -341,15 +315,14 @@ void FrmBoletos::Grabar_Click()
     // The boxes may have changed since they were counted: the run saved is the one checked now.
     if (!NBoletoFin_LostFocus())
         return;
+    // Both boxes hold ticket numbers once the run is accepted.
+    const qint32 primero = *cifras::LeerNumero32(Nboleto->text());
+    const qint32 ultimo = *cifras::LeerNumero32(NBoletoFin->text());
     RendicionReg r;
-    for (int i = 0; i < 12; ++i) {
-        if (i != kFechaRend)
-            r.*kCampos[i] = DataX[i]->text();
-    }
-    r.PID = LibrecoActual;
+    static_cast<LibrecoReg&>(r) = LibrecoActual;
     r.Codigo = CmbUtil->currentText().left(1);
-    r.Cantidad = LblCnt->text().toShort();
-    r.NroBoleto = *Numero(Nboleto->text());
+    r.NroBoleto = primero;
+    r.Cantidad = static_cast<qint16>(qint64(ultimo) - primero + 1);
     // "N" returns the rest of the booklet and a run that reaches its last ticket leaves none: either
     // way the booklet leaves its service, with nothing to ask.
     r.Desasignar = r.Codigo == QLatin1String("N") || UsaElUltimo(r)
@@ -387,7 +360,7 @@ void FrmBoletos::SinLibreco()
     LblCnt->clear();
     for (QLabel* l : DataX)
         l->clear();
-    LibrecoActual = 0;
+    LibrecoActual = {};
     Nboleto->setEnabled(true);
 }
 

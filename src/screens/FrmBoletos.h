@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Registros.h"
+
 #include <QWidget>
 
 struct Contexto;
@@ -45,6 +47,6 @@ private:
     QPushButton* cancelar;
     QPushButton* salir;
     QLabel* DataX[12];
-    // Key of the booklet shown; 0 while none is.
-    qint32 LibrecoActual = 0;
+    // The booklet shown, as the look-up gave it; PID 0 while none is. The labels only show it.
+    LibrecoReg LibrecoActual;
 };

@@ -235,17 +235,17 @@ void PanelVentas::CmdConsultar_Click() { Contar(1, {}, QStringLiteral("Todos los
 
 void PanelVentas::NrForm_Enter()
 {
+    // The digits alone: a blank around them is refused as a letter would be.
     const QString texto = NrForm->text();
-    if (!SoloCifras(texto))
+    if (!cifras::SoloCifras(texto))
         return;
-    bool ok = false;
-    const qint32 formula = texto.toInt(&ok);
-    if (!ok) {
+    const auto formula = cifras::LeerNumero32(texto);
+    if (!formula) {
         ctx_.mensajes.Informar(this, QStringLiteral("Número de formulario fuera de rango"));
         return;
     }
     ventas::Filtro f;
-    f.formula = QString::number(formula);
+    f.formula = QString::number(*formula);
     Contar(3, f, QStringLiteral("Formulario ") + f.formula);
 }
 

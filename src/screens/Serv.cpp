@@ -2,36 +2,22 @@
 
 #include "Contexto.h"
 #include "controls/Grilla.h"
+#include "controls/ServiciosDiarios.h"
 #include "data/Librecos.h"
 #include "startup/Sesion.h"
 
 #include <QCloseEvent>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 
 Serv::Serv(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
 {
     setObjectName(QStringLiteral("Serv"));
-    setWindowTitle(QStringLiteral("Servicios Diarios"));
-
-    msf = new Grilla(this);
-    msf->setObjectName(QStringLiteral("msf"));
-    msf->setAccessibleName(QStringLiteral("Servicios Diarios"));
-    auto* salir = new QPushButton(QStringLiteral("salir"), this);
-    salir->setObjectName(QStringLiteral("salir"));
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(msf);
-    v->addWidget(salir);
-
-    msf->FijarEncabezado({QStringLiteral("Nro"), QStringLiteral("Horario"), QStringLiteral("Origen"),
-                          QStringLiteral("Destino"), QStringLiteral("Formula")},
-                         {1000, 2000, 1500, 1500, 1500});
-    resize(TwipsAPixeles(this, 8000), TwipsAPixeles(this, 4000));
-
+    msf = ArmarServiciosDiarios(this,
+                                {QStringLiteral("Nro"), QStringLiteral("Horario"), QStringLiteral("Origen"),
+                                 QStringLiteral("Destino"), QStringLiteral("Formula")},
+                                {1000, 2000, 1500, 1500, 1500}, 8000);
     connect(msf, &Grilla::DblClick, this, &Serv::msf_DblClick);
-    connect(salir, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void Serv::Cargar_registros()

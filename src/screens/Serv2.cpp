@@ -2,33 +2,18 @@
 
 #include "Contexto.h"
 #include "controls/Grilla.h"
+#include "controls/ServiciosDiarios.h"
 #include "startup/Sesion.h"
 
 #include <QCloseEvent>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 Serv2::Serv2(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
 {
     setObjectName(QStringLiteral("Serv2"));
-    setWindowTitle(QStringLiteral("Servicios Diarios"));
-
-    msf = new Grilla(this);
-    msf->setObjectName(QStringLiteral("msf"));
-    msf->setAccessibleName(QStringLiteral("Servicios Diarios"));
-    auto* salir = new QPushButton(QStringLiteral("salir"), this);
-    salir->setObjectName(QStringLiteral("salir"));
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(msf);
-    v->addWidget(salir);
-
-    msf->FijarEncabezado({QStringLiteral("Nro"), QStringLiteral("Horario"), QStringLiteral("Origen"),
-                          QStringLiteral("Destino")},
-                         {1000, 2000, 1500, 1500});
-    resize(TwipsAPixeles(this, 7000), TwipsAPixeles(this, 4000));
-
+    msf = ArmarServiciosDiarios(
+        this, {QStringLiteral("Nro"), QStringLiteral("Horario"), QStringLiteral("Origen"), QStringLiteral("Destino")},
+        {1000, 2000, 1500, 1500}, 7000);
     connect(msf, &Grilla::DblClick, this, &Serv2::msf_DblClick);
-    connect(salir, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void Serv2::Cargar_registros()

@@ -1,3 +1,4 @@
+#include "data/Cifras.h"
 #include "data/Stock.h"
 
 #include <QTest>
@@ -26,7 +27,25 @@ private slots:
     {
         QFETCH(QString, texto);
         QFETCH(qint64, esperado);
-        QCOMPARE(stock::LeerNumero(texto).value_or(-1), esperado);
+        QCOMPARE(cifras::LeerNumero(texto).value_or(-1), esperado);
+    }
+
+    // The same refusals, and past 2147483647 no number at all rather than the largest.
+    void leerNumero32_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<qint64>("esperado");  // -1: refused
+        QTest::newRow("el mayor") << " 2147483647" << qint64(2147483647);
+        QTest::newRow("pasa de 32 bits") << "2147483648" << qint64(-1);
+        QTest::newRow("demasiado largo") << QString(30, QLatin1Char('9')) << qint64(-1);
+        QTest::newRow("ceros delante") << "000000000012" << qint64(12);
+        QTest::newRow("signo") << "+5" << qint64(-1);
+    }
+    void leerNumero32()
+    {
+        QFETCH(QString, texto);
+        QFETCH(qint64, esperado);
+        QCOMPARE(qint64(cifras::LeerNumero32(texto).value_or(-1)), esperado);
     }
 
     void numeroCompleto_data()

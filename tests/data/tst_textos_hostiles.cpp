@@ -8,6 +8,7 @@
 #include "data/Rutas.h"
 #include "data/Sectores.h"
 #include "data/Servicios.h"
+#include "data/Cifras.h"
 #include "data/Stock.h"
 #include "data/Usuarios.h"
 #include "startup/Consulta.h"
@@ -414,7 +415,7 @@ private slots:
         QTest::newRow("user edit, level -1") << error([](Sesion& s) { usuarios::ModificarUsuario(s, Usuario(1, "A", "ana", -1, "")); }) << nivel;
         QTest::newRow("stock, serial past 999999") << corte(12, 1, 1000000) << "corte";
         QTest::newRow("stock, form past 32767") << corte(32768, 1, 50) << "corte";
-        QTest::newRow("stock, thirty digits") << corte(12, 1, *stock::LeerNumero(QString(30, '9'))) << "corte";
+        QTest::newRow("stock, thirty digits") << corte(12, 1, *cifras::LeerNumero(QString(30, '9'))) << "corte";
         QTest::newRow("stock, past 2147483647") << corte(2148, 483601, 483700) << "corte";
         QTest::newRow("settlement, bus past 32 bits") << run([](RendicionReg& r) { r.Interno = "2147483648"; }) << "datos";
         QTest::newRow("settlement, driver below 32 bits") << run([](RendicionReg& r) { r.Conductor1 = "-2147483649"; }) << "datos";

@@ -475,6 +475,36 @@ private slots:
         QCOMPARE(p.estado->itemText(2), QString("N - No Vendido"));
         QCOMPARE(p.estado->currentIndex(), -1);
     }
+
+    // The labels are for the eye: whatever they come to show, the save takes the booklet as it was
+    // looked up and the run as typed.
+    void grabaElLibrecoLeido()
+    {
+        BASE_DE_PRUEBA(b);
+        Libreco(b);
+        Pantalla p(b);
+        p.Buscar("12000101");
+        p.Ultimo("12000104");
+        for (int i = 0; i < 12; ++i)
+            p.Dato(i)->setText("x");
+        p.cantidad->setText("x");
+        p.estado->setCurrentIndex(0);
+        p.p.m.respuestas.enqueue(Mensajes::Respuesta::No);
+        p.Boton("Grabar")->click();
+        Descargas();
+
+        QVERIFY(!p.w);
+        QCOMPARE(p.p.m.textos(), QStringList{kPregunta});
+        Consulta c(b.sesion(), "SELECT Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, conductor2, NrSerie "
+                               "FROM DatosLibrecos");
+        QVERIFY(c.Siguiente());
+        QStringList fila;
+        for (int i = 0; i < 9; ++i)
+            fila << c.Valor(i).toString();
+        QCOMPARE(fila, (QStringList{"2026-03-05", "08:30", "Norte", "Sur", "12", "44", "301", "302", "42"}));
+        QCOMPARE(Tablas(b.sesion()), QString("1,12000105,12000150,44,301,302 | 7,12000101,12000150,1,1 | 1,1 | 1,44 | "
+                                             "1,12000101,V,4"));
+    }
 };
 
 QTEST_MAIN(TstFrmBoletos)

@@ -1,6 +1,7 @@
 #include "Formularios.h"
 
 #include "Cifras.h"
+#include "Columnas.h"
 #include "Libro.h"
 #include "Textos.h"
 #include "startup/Consulta.h"
@@ -11,16 +12,12 @@
 namespace formularios {
 namespace {
 
-// A null QString binds as SQL NULL; the catalogue keeps text, empty when there is none.
-QString Texto(const QString& t) { return t.isNull() ? QStringLiteral("") : t; }
+using columnas::SinNulo;
 
 void AnotarFormulario(Sesion& s, libro::Operacion op, qint64 pid, const QString& formulario, qint16 activado)
 {
     libro::Movimiento m;
-    bool ok = false;
-    const int numero = formulario.toInt(&ok);
-    if (SoloCifras(formulario) && ok)
-        m.Formula = numero;
+    m.Formula = cifras::LeerNumero32(formulario);
     m.Detalle = QStringLiteral("%1: formulario %2, %3")
                     .arg(QString::number(pid), formulario,
                          activado ? QStringLiteral("activado") : QStringLiteral("desactivado"));
@@ -55,7 +52,7 @@ void ModificarFormulario(Sesion& s, qint16 pid, const QString& formulario, const
     ComprobarFormulario(formulario, detalle);
     Transaccion t(s);
     Ejecutar(s, QStringLiteral("update formularios set formulario = ?, detalle = ?, activado = ? where pid = ?"),
-             {Texto(formulario), Texto(detalle), activado, pid});
+             {SinNulo(formulario), SinNulo(detalle), activado, pid});
     AnotarFormulario(s, libro::Operacion::FormularioModificacion, pid, formulario, activado);
     t.Confirmar();
 }
@@ -68,7 +65,7 @@ qint16 AgregarFormulario(Sesion& s, const QString& formulario, const QString& de
     if (pid > std::numeric_limits<qint16>::max())
         throw ErrorBD(QStringLiteral("No se pueden agregar más formularios: se alcanzó el número 32767"));
     Ejecutar(s, QStringLiteral("INSERT INTO Formularios (pid, formulario, Detalle, activado) VALUES (?, ?, ?, ?)"),
-             {pid, Texto(formulario), Texto(detalle), activado});
+             {pid, SinNulo(formulario), SinNulo(detalle), activado});
     AnotarFormulario(s, libro::Operacion::FormularioAlta, pid, formulario, activado);
     t.Confirmar();
     return static_cast<qint16>(pid);

@@ -1,22 +1,19 @@
 #include "Librecos.h"
 
 #include "Cifras.h"
+#include "Columnas.h"
 #include "Libro.h"
 #include "Textos.h"
 
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
-#include <limits>
-
 namespace librecos {
 
 namespace {
 
-// A null column reads as empty text, never as "0".
-QString Texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-QString Fecha(const QVariant& v) { return v.isNull() ? QString() : FechaCorta(v.toDate()); }
+using columnas::Fecha;
+using columnas::Texto;
 
 ListaLibrecos Rangos(const Sesion& s, const QString& sql, const QVariantList& valores, const QString& formula)
 {
@@ -92,12 +89,10 @@ ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo)
 
 std::optional<qint32> NumeroSerie(const QString& nserie)
 {
-    if (!SoloCifras(nserie) || nserie.size() > 9)
+    // Digits only, not even blanks around them: the 9 goes right before the first digit.
+    if (!cifras::SoloCifras(nserie))
         return std::nullopt;
-    const qint64 n = (QStringLiteral("9") + nserie).toLongLong();
-    if (n > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return static_cast<qint32>(n);
+    return cifras::LeerNumero32(QStringLiteral("9") + nserie);
 }
 
 bool AsignarLibreco(Sesion& s, const DatosAsignacion& d, const RangoElegido& r)

@@ -1,6 +1,7 @@
 #include "Libro.h"
 
-#include "Stock.h"
+#include "Cifras.h"
+#include "Columnas.h"
 #include "Textos.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -8,6 +9,9 @@
 namespace libro {
 
 namespace {
+
+using columnas::Numero;
+using columnas::Valor;
 
 struct Definicion {
     Operacion op;
@@ -55,23 +59,13 @@ const Definicion& Buscar(Operacion op)
 
 // The text columns hold 255 characters; what a user typed is kept up to there, never cutting a
 // character in two, and without NUL characters, which PostgreSQL cannot keep (a log-in name is
-// noted as typed, whatever it holds).
-QVariant Texto(QString t)
+// noted as typed, whatever it holds). Empty text is noted as NULL.
+QVariant TextoAnotado(QString t)
 {
     t.remove(QChar(u'\0'));
     if (t.size() > textos::LargoMaximo)
         t.truncate(t.at(textos::LargoMaximo - 1).isHighSurrogate() ? textos::LargoMaximo - 1 : textos::LargoMaximo);
     return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t);
-}
-
-QVariant Numero(const std::optional<qint32>& n)
-{
-    return n ? QVariant(*n) : QVariant(QMetaType::fromType<int>());
-}
-
-std::optional<qint32> LeerNumero(const QVariant& v)
-{
-    return v.isNull() ? std::nullopt : std::optional<qint32>(v.toInt());
 }
 
 // PostgreSQL and SQL Server hand back a date and time; SQLite its text "yyyy-MM-dd hh:mm:ss".
@@ -97,12 +91,12 @@ QVector<Movimiento> Leer(const Sesion& s, const QString& sql, const QVariantList
         m.Usuario = c.Valor(2).toString();
         m.Sector = c.Valor(3).toString();
         m.Codigo = c.Valor(4).toString();
-        m.Formula = LeerNumero(c.Valor(5));
-        m.Desde = LeerNumero(c.Valor(6));
-        m.Hasta = LeerNumero(c.Valor(7));
-        m.Libreco = LeerNumero(c.Valor(8));
-        m.NrSerie = LeerNumero(c.Valor(9));
-        m.Servicio = LeerNumero(c.Valor(10));
+        m.Formula = Numero(c.Valor(5));
+        m.Desde = Numero(c.Valor(6));
+        m.Hasta = Numero(c.Valor(7));
+        m.Libreco = Numero(c.Valor(8));
+        m.NrSerie = Numero(c.Valor(9));
+        m.Servicio = Numero(c.Valor(10));
         m.FechaViaje = c.Valor(11).toDate();
         m.Detalle = c.Valor(12).toString();
         l.append(m);
@@ -158,9 +152,9 @@ void Anotar(Sesion& s, Operacion op, Movimiento m)
                             "Libreco, NrSerie, Servicio, FechaViaje, Detalle) "
                             "VALUES (?, %1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                  .arg(s.dialecto().MomentoServidor()),
-             {pid, Texto(m.Usuario), Texto(m.Sector), Codigo(op), Numero(m.Formula), Numero(m.Desde),
-              Numero(m.Hasta), Numero(m.Libreco), Numero(m.NrSerie), Numero(m.Servicio), m.FechaViaje,
-              Texto(m.Detalle)});
+             {pid, TextoAnotado(m.Usuario), TextoAnotado(m.Sector), Codigo(op), Valor(m.Formula), Valor(m.Desde),
+              Valor(m.Hasta), Valor(m.Libreco), Valor(m.NrSerie), Valor(m.Servicio), m.FechaViaje,
+              TextoAnotado(m.Detalle)});
     t.Confirmar();
 }
 
@@ -203,10 +197,10 @@ std::optional<Movimiento> Recepcion(const Sesion& s, qint32 boleto)
 
 Listado HistoriaBoleto(const Sesion& s, const QString& numero)
 {
-    const auto n = stock::LeerNumero(numero);
-    if (!n || *n > stock::NumeroMaximo)
+    const auto leido = cifras::LeerNumero32(numero);
+    if (!leido)
         return {QStringLiteral("El número de boleto debe tener solo cifras y no pasar de 2147483647"), {}};
-    const auto boleto = static_cast<qint32>(*n);
+    const qint32 boleto = *leido;
     // The form narrows the search to the rows of one form's index entries.
     return {{}, Leer(s,
                      QString::fromLatin1(kColumnas) +

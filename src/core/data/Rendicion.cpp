@@ -1,8 +1,10 @@
 #include "Rendicion.h"
 
+#include "Columnas.h"
 #include "Fechas.h"
 #include "Libro.h"
 #include "Librecos.h"
+#include "Stock.h"
 #include "Textos.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -16,13 +18,9 @@ namespace rendicion {
 
 namespace {
 
-// The longest run the office can settle: a whole booklet.
-constexpr qint32 kMaximoPorRun = 50;
-
-// A null column reads as empty text, never as "0".
-QString Texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-QString Fecha(const QVariant& v) { return v.isNull() ? QString() : FechaCorta(v.toDate()); }
+using columnas::Fecha;
+using columnas::SinNulo;
+using columnas::Texto;
 
 QString SieteCifras(const QVariant& v)
 {
@@ -77,10 +75,10 @@ LibrecoReg LibrecoAsignado(const Sesion& s, qint32 nro)
 
 LibrecoReg RunRendido(const Sesion& s, qint32 nro)
 {
-    // A run holds 1 to 50 tickets, so only runs starting at most 49 tickets before nro can hold
-    // it; bounding the run's first ticket lets its index cut the search to a few rows.
+    // A run holds at most a booklet's tickets, so only runs starting fewer than that many tickets
+    // before nro can hold it; bounding the run's first ticket lets its index cut the search to a few rows.
     const auto primero = static_cast<qint32>(
-        std::max<qint64>(qint64(nro) - (kMaximoPorRun - 1), std::numeric_limits<qint32>::min()));
+        std::max<qint64>(qint64(nro) - (stock::BoletosPorLibreco - 1), std::numeric_limits<qint32>::min()));
     Consulta c(s,
                s.dialecto().Primero(QStringLiteral(
                    "SELECT DatosLibrecos.Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, "
@@ -114,9 +112,6 @@ std::optional<QVariant> Entero(const QString& texto)
     return ok ? std::optional<QVariant>(n) : std::nullopt;
 }
 
-// A null QString binds as SQL NULL; trip texts are stored as text, empty when there is none.
-QString Vacio(const QString& t) { return t.isNull() ? QStringLiteral("") : t; }
-
 // The trip as DatosLibrecos keeps it, after its key; nullopt when a date or number is unreadable.
 std::optional<QVariantList> Viaje(const RendicionReg& r)
 {
@@ -127,7 +122,7 @@ std::optional<QVariantList> Viaje(const RendicionReg& r)
     const auto serie = Entero(r.NrSerie);
     if (!fecha.isValid() || !interno || !conductor1 || !conductor2 || !serie)
         return std::nullopt;
-    return QVariantList{fecha, Vacio(r.Hora), Vacio(r.Origen), Vacio(r.Destino), Vacio(r.Formula),
+    return QVariantList{fecha, SinNulo(r.Hora), SinNulo(r.Origen), SinNulo(r.Destino), SinNulo(r.Formula),
                         *interno, *conductor1, *conductor2, *serie};
 }
 
@@ -138,7 +133,7 @@ bool RunValido(const RendicionReg& r)
     if (NoVendido(r))
         return true;
     return (r.Codigo == QLatin1String("V") || r.Codigo == QLatin1String("A")) && r.Cantidad >= 1 &&
-           r.Cantidad <= kMaximoPorRun;
+           r.Cantidad <= stock::BoletosPorLibreco;
 }
 
 struct Limites {

@@ -1,5 +1,6 @@
 #include "Servicios.h"
 
+#include "Cifras.h"
 #include "Libro.h"
 #include "Textos.h"
 #include "startup/Consulta.h"
@@ -144,9 +145,7 @@ qint16 AgregarServicio(Sesion& s, qint16 codigo, const QString& horario, const Q
              {pid, codigo, pid, horario, origen, destino, formula, ruta});
     libro::Movimiento m;
     m.Servicio = static_cast<qint32>(pid);
-    bool ok = false;
-    if (const int f = formula.toInt(&ok); ok)
-        m.Formula = f;
+    m.Formula = cifras::LeerNumero32(formula);
     m.Detalle = QStringLiteral("%1 %2 - %3, formulario %4, ruta %5, sector %6")
                     .arg(horario, origen, destino, formula, QString::number(ruta), QString::number(codigo));
     libro::Anotar(s, libro::Operacion::ServicioAlta, m);
@@ -168,9 +167,8 @@ qint16 ClaveDeLinea(const QString& linea)
     qsizetype n = 0;
     while (n < linea.size() && linea[n].isDigit() && linea[n].unicode() < 128)
         ++n;
-    bool ok = false;
-    const int clave = linea.left(n).toInt(&ok);
-    return ok && clave <= std::numeric_limits<qint16>::max() ? static_cast<qint16>(clave) : qint16(-1);
+    const auto clave = cifras::LeerNumero(linea.left(n));
+    return clave && *clave <= std::numeric_limits<qint16>::max() ? static_cast<qint16>(*clave) : qint16(-1);
 }
 
 DiasServicio LeerDiasServicio(const Sesion& s, qint16 pid)

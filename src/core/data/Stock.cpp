@@ -1,6 +1,5 @@
 #include "Stock.h"
 
-#include "Cifras.h"
 #include "Libro.h"
 #include "Textos.h"
 
@@ -8,19 +7,8 @@
 #include "startup/Sesion.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace stock {
-
-std::optional<qint64> LeerNumero(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    if (!SoloCifras(t))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    return ok ? n : std::numeric_limits<qint64>::max();
-}
 
 std::optional<qint32> NumeroCompleto(qint64 formula, qint64 serie)
 {

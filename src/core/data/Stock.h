@@ -14,11 +14,8 @@ namespace stock {
 constexpr qint64 SerieMaxima = 999999;
 constexpr qint64 FormulaMaxima = 32767;
 constexpr qint64 NumeroMaximo = 2147483647;
-constexpr qint64 BoletosPorLibreco = 50;
-
-// The whole number typed in a box: digits only, blanks around them allowed. nullopt for anything
-// else (empty, letters, signs, decimals); a number too long for 64 bits reads as the largest.
-std::optional<qint64> LeerNumero(const QString& texto);
+// Tickets to a booklet, and so the longest run a settlement takes.
+constexpr qint32 BoletosPorLibreco = 50;
 
 // The ticket form followed by the serial written with six digits (form 12, serial 345: 12000345);
 // nullopt when the serial is outside 0..999999 or the result passes 2147483647.

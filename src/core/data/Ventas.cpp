@@ -1,5 +1,7 @@
 #include "Ventas.h"
 
+#include "Columnas.h"
+
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -23,8 +25,8 @@ Alcance AlcanceDe(qint16 modo)
 
 bool EsMes(qint16 modo) { return modo % 2 == 0; }
 
-// A null QString binds as NULL, which matches nothing; an empty filter means settlements stored empty.
-QString Vacio(const QString& t) { return t.isNull() ? QStringLiteral("") : t; }
+// NULL would match nothing: an empty filter means settlements stored empty.
+using columnas::SinNulo;
 
 // The settlements dated desde to hasta that the mode looks at, with the values this binds.
 QString Liquidaciones(Alcance a, const QDate& desde, const QDate& hasta, const Filtro& f, QVariantList& valores)
@@ -32,10 +34,10 @@ QString Liquidaciones(Alcance a, const QDate& desde, const QDate& hasta, const F
     valores << desde << hasta;
     QString sql = QStringLiteral("DatosLibrecos.Fecha BETWEEN ? AND ?");
     if (a == Alcance::Formula) {
-        valores << Vacio(f.formula);
+        valores << SinNulo(f.formula);
         sql += QStringLiteral(" AND DatosLibrecos.FORMULA = ?");
     } else if (a == Alcance::Servicio) {
-        valores << Vacio(f.hora) << Vacio(f.origen) << Vacio(f.destino);
+        valores << SinNulo(f.hora) << SinNulo(f.origen) << SinNulo(f.destino);
         sql += QStringLiteral(" AND DatosLibrecos.Hora = ? AND DatosLibrecos.Origen = ? AND DatosLibrecos.Destino = ?");
     }
     return sql;
@@ -53,7 +55,7 @@ void Sumar(VentasMes& mes, const QDate& fecha, qint64 n)
 // as a join, PostgreSQL hashes every run ever recorded to count a month of all forms.
 void SumarPorDia(const Sesion& s, Alcance a, const QString& codigo, const Filtro& f, VentasMes& mes)
 {
-    QVariantList valores{Vacio(codigo)};
+    QVariantList valores{SinNulo(codigo)};
     const QDate hasta = mes.Primero.addDays(mes.PorDia.size() - 1);
     Consulta c(s,
                QStringLiteral("SELECT Fecha, SUM(Vendidos) FROM (SELECT DatosLibrecos.Fecha AS Fecha, "
@@ -69,7 +71,7 @@ void SumarPorDia(const Sesion& s, Alcance a, const QString& codigo, const Filtro
 // Every run of the month with its day, by day and then in the order the runs were recorded.
 void ListarRuns(const Sesion& s, const QString& codigo, const Filtro& f, VentasMes& mes, ListaLibrecos& lista)
 {
-    QVariantList valores{Vacio(codigo)};
+    QVariantList valores{SinNulo(codigo)};
     const QDate hasta = mes.Primero.addDays(mes.PorDia.size() - 1);
     // DatosLibrecos.Pid is the key: the join finds each run's settlement once.
     Consulta c(s,

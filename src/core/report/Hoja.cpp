@@ -37,3 +37,10 @@ int Hoja::columnas() const
         n = std::max(n, it.key().second + 1);
     return n;
 }
+
+QVariant NumeroOTexto(const QString& texto)
+{
+    bool ok = false;
+    const qint64 n = texto.trimmed().toLongLong(&ok);
+    return ok ? QVariant(n) : QVariant(texto);
+}

@@ -66,3 +66,7 @@ private:
     QVector<Bordes> bordes_;
     QMap<int, double> anchos_;
 };
+
+// A whole number (a key, a ticket number, a count) goes in as a number, as a value typed into the
+// cell would; any other text as text.
+QVariant NumeroOTexto(const QString& texto);

@@ -16,19 +16,11 @@ void EscribirFecha(Hoja& h, int fila, int col, const QDate& fecha, bool negrita)
     h.celda(fila, col).formatoNumero = QStringLiteral("dd/mm/yyyy");
 }
 
-// Keys and ticket numbers go in as numbers, as a typed value would; anything else as text.
-QVariant Numero(const QString& texto)
-{
-    bool ok = false;
-    const qint64 n = texto.toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant(texto);
-}
-
 void EscribirLibreco(Hoja& h, int fila, const LibrecoReg& r)
 {
     h.escribir(fila, kColumnaC, r.PID, true);
-    h.escribir(fila, kColumnaC + 1, Numero(r.Desde), true);
-    h.escribir(fila, kColumnaC + 2, Numero(r.Hasta), true);
+    h.escribir(fila, kColumnaC + 1, NumeroOTexto(r.Desde), true);
+    h.escribir(fila, kColumnaC + 2, NumeroOTexto(r.Hasta), true);
     const QDate viaje = fechas::LeerFecha(r.FechaAux);
     if (viaje.isValid())
         EscribirFecha(h, fila, kColumnaC + 3, viaje, true);

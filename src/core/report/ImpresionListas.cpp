@@ -9,14 +9,6 @@ namespace {
 // Cells are named here as the spreadsheet shows them: a column letter and a row from 1.
 int Col(char letra) { return letra - 'A'; }
 
-// Keys, ticket numbers and counts go in as numbers, as a typed value would; the rest as text.
-QVariant Valor(const QString& texto)
-{
-    bool ok = false;
-    const qint64 n = texto.toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant(texto);
-}
-
 void Escribir(Hoja& h, int fila, char col, const QVariant& valor, bool negrita = false)
 {
     h.escribir(fila - 1, Col(col), valor, negrita);
@@ -110,7 +102,7 @@ private:
     {
         const int columnas[] = {0, 3, 4, 5, 6, 7, 8, 9, 10};
         for (int i = 0; i < int(std::size(columnas)); ++i)
-            Escribir(h_, fila_, char('C' + i), Valor(f.value(columnas[i])));
+            Escribir(h_, fila_, char('C' + i), NumeroOTexto(f.value(columnas[i])));
         h_.bordear(Celdas('C', fila_, 'K', fila_), Todos, Grosor::Pelo);
     }
 
@@ -140,10 +132,10 @@ Hoja RangosLibres(const QVector<QStringList>& filas, const QString& formula, con
     for (int i = 0; i < n; ++i) {
         const QStringList& f = filas[i];
         const int fila = 4 + i;
-        Escribir(h, fila, 'C', Valor(f.value(0)), true);
-        Escribir(h, fila, 'D', Valor(f.value(1)), true);
-        Escribir(h, fila, 'E', Valor(f.value(2)), true);
-        Escribir(h, fila, 'F', Valor(f.value(4)), true);
+        Escribir(h, fila, 'C', NumeroOTexto(f.value(0)), true);
+        Escribir(h, fila, 'D', NumeroOTexto(f.value(1)), true);
+        Escribir(h, fila, 'E', NumeroOTexto(f.value(2)), true);
+        Escribir(h, fila, 'F', NumeroOTexto(f.value(4)), true);
         if (avance)
             avance(i + 1, n);
     }

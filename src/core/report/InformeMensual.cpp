@@ -12,14 +12,6 @@ constexpr double kTamano = 14;
 constexpr Grosor kMarco = Grosor::Fino;
 constexpr Grosor kPelo = Grosor::Pelo;
 
-// Whole numbers go in as numbers, as a value typed into the cell would; anything else as text.
-QVariant Valor(const QString& texto)
-{
-    bool ok = false;
-    const qint64 n = texto.trimmed().toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant(texto);
-}
-
 void Encabezado(Hoja& h, const QString& hora, const QString& origen, const QString& destino)
 {
     h.escribir(0, kB, QStringLiteral("INFORME MENSUAL DE VENTAS"));
@@ -43,8 +35,8 @@ void Encabezado(Hoja& h, const QString& hora, const QString& origen, const QStri
 void Fila(Hoja& h, int fila, const QStringList& celdas, bool encabezado)
 {
     h.escribir(fila, kB, celdas.value(0));
-    h.escribir(fila, kC, encabezado ? QVariant(celdas.value(1)) : Valor(celdas.value(1)));
-    h.escribir(fila, kD, encabezado ? QVariant(celdas.value(2)) : Valor(celdas.value(2)));
+    h.escribir(fila, kC, encabezado ? QVariant(celdas.value(1)) : NumeroOTexto(celdas.value(1)));
+    h.escribir(fila, kD, encabezado ? QVariant(celdas.value(2)) : NumeroOTexto(celdas.value(2)));
     h.bordear({fila, kB, fila, kD}, Todos, encabezado ? kMarco : kPelo);
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// The records keep text fields: how a row's columns become that text, and how values go back
+// into a statement.
+namespace columnas {
+
+// A column as record text: NULL reads as empty text, never as "0".
+QString Texto(const QVariant& v);
+
+// A date column as the records show it, dd/MM/yyyy; NULL as empty text.
+QString Fecha(const QVariant& v);
+
+// A number column that may be NULL.
+std::optional<qint32> Numero(const QVariant& v);
+
+// A number to bind: NULL when there is none.
+QVariant Valor(const std::optional<qint32>& n);
+
+// A record text to bind into a text column: a null QString would bind as NULL, and these columns
+// keep empty text instead.
+QString SinNulo(const QString& t);
+
+}  // namespace columnas
