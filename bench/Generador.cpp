@@ -1,6 +1,6 @@
 #include "Generador.h"
 
-#include "data/Esquema.h"
+#include "database/Esquema.h"
 #include "data/Formularios.h"
 #include "data/Libro.h"
 #include "data/Rutas.h"

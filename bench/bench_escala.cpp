@@ -4,7 +4,7 @@
 
 #include "controls/Grilla.h"
 #include "data/Conciliacion.h"
-#include "data/Esquema.h"
+#include "database/Esquema.h"
 #include "data/Librecos.h"
 #include "data/Libro.h"
 #include "data/Rendicion.h"

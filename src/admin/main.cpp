@@ -2,8 +2,8 @@
 
 #include "Administracion.h"
 #include "data/Conciliacion.h"
-#include "data/Esquema.h"
-#include "data/Respaldo.h"
+#include "database/Esquema.h"
+#include "database/Respaldo.h"
 #include "data/Rutas.h"
 #include "data/Sectores.h"
 #include "data/Cifras.h"

@@ -1,8 +1,7 @@
-#include "Arranque.h"
+#include "session/Arranque.h"
 #include "Contexto.h"
-#include "Isesion.h"
 #include "controls/Mensajes.h"
-#include "data/Respaldo.h"
+#include "database/Respaldo.h"
 #include "startup/Sesion.h"
 #include "startup/UsoLocal.h"
 
@@ -31,7 +30,7 @@ int main(int argc, char* argv[])
 
     Sesion sesion(*config, carpeta);
     Ventanas ventanas(sesion, mensajes);
-    ventanas.Mostrar<Isesion>();
+    ventanas.Mostrar(QStringLiteral("Isesion"));
     // Start-up timing: quit as soon as the log-in window is up.
     if (qEnvironmentVariableIsSet("LIBRECOS_SALIR_AL_MOSTRAR"))
         QTimer::singleShot(0, &app, &QCoreApplication::quit);

@@ -2,7 +2,7 @@
 // look at each screen at the size it opens with, without clicking through the program.
 //   librecos-capturas CARPETA_DEL_PROGRAMA CLAVE_DE_ADMIN CARPETA_DE_SALIDA
 
-#include "Arranque.h"
+#include "session/Arranque.h"
 #include "Catalogo.h"
 #include "Contexto.h"
 #include "controls/Grilla.h"

@@ -1,28 +1,33 @@
 #include "Cableado.h"
 
-#include "ABM.h"
-#include "ABMForma.h"
-#include "ABMLIBRECO.h"
-#include "ABMServicios.h"
-#include "ABMUsuarios.h"
-#include "AbmRutas.h"
-#include "AbmSect.h"
-#include "Alarma.h"
-#include "Asignacion.h"
-#include "CARGA.h"
-#include "Conciliacion.h"
-#include "Configuracion.h"
-#include "Consultas.h"
+#include "administration/ABM.h"
+#include "administration/ABMForma.h"
+#include "administration/ABMLIBRECO.h"
+#include "administration/ABMServicios.h"
+#include "administration/ABMUsuarios.h"
+#include "administration/AbmRutas.h"
+#include "administration/AbmSect.h"
+#include "settlement/Alarma.h"
+#include "services/Asignacion.h"
+#include "stock/CARGA.h"
+#include "accountability/Conciliacion.h"
+#include "session/Configuracion.h"
+#include "queries/Consultas.h"
 #include "Contexto.h"
-#include "FrmBoletos.h"
-#include "Isesion.h"
-#include "Movimientos.h"
-#include "PanelVentas.h"
-#include "Sectores.h"
-#include "SelRutF.h"
-#include "Serv.h"
-#include "Serv2.h"
-#include "Usuarios.h"
+#include "controls/ReglasComunes.h"
+#include "settlement/FrmBoletos.h"
+#include "session/Isesion.h"
+#include "accountability/Movimientos.h"
+#include "queries/PanelVentas.h"
+#include "session/Sectores.h"
+#include "services/SelRutF.h"
+#include "services/Serv.h"
+#include "services/Serv2.h"
+#include "administration/Usuarios.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace cableado {
 
@@ -190,3 +195,13 @@ void Registrar(Ventanas& v)
 }
 
 }  // namespace cableado
+
+// The registry is made here, above the screens, so that it can hold them all without the screens'
+// common header knowing any of them.
+Ventanas::Ventanas(Sesion& sesion, Mensajes& mensajes)
+    : ctx_{sesion, mensajes, *this, [] { QCoreApplication::exit(0); },
+           [](const QString& ruta) { return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta)); }}
+{
+    InstalarReglasComunes();
+    cableado::Registrar(*this);
+}

@@ -1,25 +1,12 @@
 #include "Contexto.h"
 
-#include "Cableado.h"
-#include "controls/ReglasComunes.h"
 #include "report/EscritorXlsx.h"
 #include "report/Hoja.h"
 #include "startup/Sesion.h"
 
-#include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
-#include <QUrl>
 
 #include <algorithm>
-
-Ventanas::Ventanas(Sesion& sesion, Mensajes& mensajes)
-    : ctx_{sesion, mensajes, *this, [] { QCoreApplication::exit(0); },
-           [](const QString& ruta) { return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta)); }}
-{
-    InstalarReglasComunes();
-    cableado::Registrar(*this);
-}
 
 Ventanas::~Ventanas()
 {

@@ -32,7 +32,7 @@ class Ventanas {
 public:
     using Fabrica = std::function<QWidget*(Contexto&)>;
 
-    // Registers every screen (see Cableado).
+    // Registers every screen and installs the keyboard rules; made by the wiring (Cableado.cpp).
     Ventanas(Sesion& sesion, Mensajes& mensajes);
     // Screens still loaded go with the context they hold.
     ~Ventanas();

@@ -1,4 +1,4 @@
-#include "data/Esquema.h"
+#include "database/Esquema.h"
 #include "startup/Dialecto.h"
 #include "startup/Sesion.h"
 

@@ -1,7 +1,7 @@
 #include "BaseDePrueba.h"
 
 #include "data/Conciliacion.h"
-#include "data/Esquema.h"
+#include "database/Esquema.h"
 #include "data/Libro.h"
 #include "data/Rendicion.h"
 #include "startup/Consulta.h"

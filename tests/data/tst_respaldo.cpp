@@ -1,8 +1,8 @@
 #include "BaseDePrueba.h"
 
 #include "data/Conciliacion.h"
-#include "data/Esquema.h"
-#include "data/Respaldo.h"
+#include "database/Esquema.h"
+#include "database/Respaldo.h"
 #include "data/Stock.h"
 #include "startup/Consulta.h"
 #include "startup/UsoLocal.h"

@@ -1,6 +1,6 @@
 #include "BaseDePrueba.h"
 
-#include "data/Esquema.h"
+#include "database/Esquema.h"
 #include "startup/Consulta.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "BaseDePrueba.h"
 
 #include "codec/Contrasenas.h"
-#include "data/Esquema.h"
+#include "database/Esquema.h"
 #include "data/Formularios.h"
 #include "data/Librecos.h"
 #include "data/Rendicion.h"

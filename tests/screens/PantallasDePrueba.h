@@ -3,7 +3,7 @@
 #include "MensajesDePrueba.h"
 
 #include "Contexto.h"
-#include "Isesion.h"
+#include "session/Isesion.h"
 #include "startup/Sesion.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
 
-#include "ABM.h"
-#include "Configuracion.h"
+#include "administration/ABM.h"
+#include "session/Configuracion.h"
 #include "Contexto.h"
-#include "Usuarios.h"
+#include "administration/Usuarios.h"
 
 #include <QApplication>
 #include <QPushButton>

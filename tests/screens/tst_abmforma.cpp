@@ -1,4 +1,4 @@
-#include "ABMForma.h"
+#include "administration/ABMForma.h"
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"

@@ -1,4 +1,4 @@
-#include "ABMLIBRECO.h"
+#include "administration/ABMLIBRECO.h"
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"

@@ -1,7 +1,7 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
 
-#include "AbmRutas.h"
+#include "administration/AbmRutas.h"
 #include "startup/Consulta.h"
 
 #include <QApplication>

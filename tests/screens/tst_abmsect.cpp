@@ -1,7 +1,7 @@
 #include "BaseDePrueba.h"
 #include "MensajesDePrueba.h"
 
-#include "AbmSect.h"
+#include "administration/AbmSect.h"
 #include "Contexto.h"
 #include "startup/Consulta.h"
 

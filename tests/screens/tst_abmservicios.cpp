@@ -1,7 +1,7 @@
 #include "BaseDePrueba.h"
 #include "MensajesDePrueba.h"
 
-#include "ABMServicios.h"
+#include "administration/ABMServicios.h"
 #include "Contexto.h"
 #include "controls/Grilla.h"
 #include "startup/Consulta.h"

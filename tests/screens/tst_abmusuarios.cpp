@@ -1,10 +1,10 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
 
-#include "ABM.h"
-#include "ABMUsuarios.h"
+#include "administration/ABM.h"
+#include "administration/ABMUsuarios.h"
 #include "Contexto.h"
-#include "Usuarios.h"
+#include "administration/Usuarios.h"
 #include "codec/Contrasenas.h"
 #include "controls/Grilla.h"
 #include "data/Usuarios.h"

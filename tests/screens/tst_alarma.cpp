@@ -1,4 +1,4 @@
-#include "Alarma.h"
+#include "settlement/Alarma.h"
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
 #include "controls/Grilla.h"

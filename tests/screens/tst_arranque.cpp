@@ -1,5 +1,5 @@
-#include "Arranque.h"
-#include "Configuracion.h"
+#include "session/Arranque.h"
+#include "session/Configuracion.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
 #include "startup/Sesion.h"

@@ -1,4 +1,4 @@
-#include "Asignacion.h"
+#include "services/Asignacion.h"
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"

@@ -1,8 +1,8 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
 
-#include "Isesion.h"
-#include "Sectores.h"
+#include "session/Isesion.h"
+#include "session/Sectores.h"
 #include "codec/Contrasenas.h"
 
 #include <QDir>

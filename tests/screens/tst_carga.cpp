@@ -1,5 +1,5 @@
 #include "BaseDePrueba.h"
-#include "CARGA.h"
+#include "stock/CARGA.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
 #include "controls/Grilla.h"

@@ -2,7 +2,7 @@
 #include "LectorXlsx.h"
 #include "PantallasDePrueba.h"
 
-#include "Conciliacion.h"
+#include "accountability/Conciliacion.h"
 #include "controls/Grilla.h"
 #include "data/Librecos.h"
 #include "data/Rendicion.h"

@@ -1,8 +1,8 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
 
-#include "Consultas.h"
-#include "PanelVentas.h"
+#include "queries/Consultas.h"
+#include "queries/PanelVentas.h"
 #include "controls/Grilla.h"
 #include "data/Librecos.h"
 

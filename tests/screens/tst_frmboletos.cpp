@@ -1,7 +1,7 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
 
-#include "FrmBoletos.h"
+#include "settlement/FrmBoletos.h"
 #include "data/Rendicion.h"
 #include "startup/Consulta.h"
 

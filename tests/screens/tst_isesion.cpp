@@ -1,10 +1,10 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
 
-#include "Configuracion.h"
+#include "session/Configuracion.h"
 #include "Contexto.h"
-#include "Isesion.h"
-#include "Sectores.h"
+#include "session/Isesion.h"
+#include "session/Sectores.h"
 #include "codec/Contrasenas.h"
 
 #include <QApplication>

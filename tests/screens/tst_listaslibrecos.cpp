@@ -1,4 +1,4 @@
-#include "ListasLibrecos.h"
+#include "queries/ListasLibrecos.h"
 #include "controls/Grilla.h"
 
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 #include "LectorXlsx.h"
 #include "PantallasDePrueba.h"
 
-#include "Movimientos.h"
+#include "accountability/Movimientos.h"
 #include "controls/Grilla.h"
 #include "data/Formularios.h"
 #include "data/Stock.h"

@@ -1,9 +1,9 @@
 #include "BaseDePrueba.h"
 #include "Cableado.h"
 #include "LectorXlsx.h"
-#include "PanelVentas.h"
+#include "queries/PanelVentas.h"
 #include "PantallasDePrueba.h"
-#include "Serv2.h"
+#include "services/Serv2.h"
 #include "controls/GraficoVentas.h"
 #include "controls/Grilla.h"
 

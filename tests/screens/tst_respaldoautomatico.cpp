@@ -1,8 +1,8 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
 
-#include "RespaldoAutomatico.h"
-#include "Sectores.h"
+#include "session/RespaldoAutomatico.h"
+#include "session/Sectores.h"
 #include "codec/Contrasenas.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 #include "MensajesDePrueba.h"
 
 #include "Contexto.h"
-#include "SelRutF.h"
-#include "Serv.h"
+#include "services/SelRutF.h"
+#include "services/Serv.h"
 #include "controls/Calendario.h"
 #include "controls/Grilla.h"
 

@@ -1,6 +1,6 @@
 #include "Conciliacion.h"
 
-#include "Esquema.h"
+#include "database/Esquema.h"
 #include "Libro.h"
 #include "Stock.h"
 #include "startup/Consulta.h"

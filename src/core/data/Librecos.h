@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Registros.h"
+#include "records/Registros.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Hoja.h"
-#include "data/Registros.h"
+#include "records/Registros.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Registros.h"
+#include "records/Registros.h"
 
 // What the screens hand to one another for the whole process; logging out keeps it.
 struct EstadoSesion {

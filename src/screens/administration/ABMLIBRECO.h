@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/Librecos.h"
-#include "data/Registros.h"
+#include "records/Registros.h"
 
 #include <QVector>
 #include <QWidget>

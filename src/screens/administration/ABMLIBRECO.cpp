@@ -1,7 +1,7 @@
 #include "ABMLIBRECO.h"
 
 #include "Contexto.h"
-#include "ListasLibrecos.h"
+#include "queries/ListasLibrecos.h"
 #include "controls/Grilla.h"
 #include "controls/Opcion.h"
 #include "data/Cifras.h"

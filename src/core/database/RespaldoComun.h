@@ -1,8 +1,12 @@
 #pragma once
 
-#include "Respaldo.h"
+#include "RespaldoBase.h"
 
+#include <QDateTime>
 #include <optional>
+
+class Sesion;
+struct ConfigConexion;
 
 // What the local and the server backups share; used by Respaldo.cpp and RespaldoServidor.cpp only.
 namespace respaldo::comun {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RespaldoBase.h"
+
 #include <QDateTime>
 #include <QMap>
 #include <QString>
@@ -12,20 +14,6 @@ struct ConfigConexion;
 // (librecos-AAAAMMDD-HHMMSS.db on the local database, .dump on PostgreSQL) only after it has been
 // read back and found whole, so a file with that name is always a good backup.
 namespace respaldo {
-
-// The local database file of the application folder.
-QString RutaBaseLocal(const QString& carpetaAplicacion);
-
-// Where backups go unless told otherwise: respaldos/ beside the local database file, or beside
-// the program for a server.
-QString CarpetaPredeterminada(const ConfigConexion& c, const QString& carpetaAplicacion);
-
-struct Resultado {
-    bool ok = false;
-    QString archivo;    // the backup written, or the file restored from
-    QString mensaje;    // what to tell the user, in one paragraph
-    QStringList borrados;  // older automatic backups removed
-};
 
 // A consistent copy of the database s is connected to, written to carpeta and verified: on the
 // local database through the engine's online backup while other offices keep writing (integrity,
@@ -51,22 +39,10 @@ bool HayRespaldoDelDia(const QString& carpeta, const QDate& dia);
 Resultado Restaurar(const ConfigConexion& config, const QString& carpetaAplicacion, const QString& archivo,
                     bool confirmado, const QDateTime& momento = QDateTime::currentDateTime());
 
-// What reading a local database file back finds.
-struct Examen {
-    bool ok = false;
-    QString mensaje;              // why the file cannot be used
-    int version = 0;
-    QStringList tablas;           // every table, as the engine names it
-    QMap<QString, qint64> filas;  // rows of every table; not read from a PostgreSQL dump
-};
-
 // Opens the local database file ruta and reads it back: the engine's integrity check, the schema
 // version and the rows of every table; nombre is how the messages name it. Any version passes: the
 // restore judges it. The file is left in rollback-journal mode, a single file with nothing beside it.
 Examen Examinar(const QString& ruta, const QString& nombre);
-
-// The tables a database of this schema version holds (none for 0), as the schema creates them.
-QStringList TablasDeVersion(int version);
 
 // Rows of every table of the database s is connected to, the table names as the engine gives them.
 QMap<QString, qint64> ContarFilas(const Sesion& s);

@@ -2,7 +2,7 @@
 
 #include "Contexto.h"
 #include "RespaldoAutomatico.h"
-#include "data/Esquema.h"
+#include "database/Esquema.h"
 #include "data/Usuarios.h"
 #include "startup/Sesion.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Registros.h"
+#include "records/Registros.h"
 
 #include <QVector>
 #include <QWidget>

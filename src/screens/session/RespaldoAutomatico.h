@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Respaldo.h"
+#include "database/Respaldo.h"
 
 #include <QDate>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "Esquema.h"
 
-#include "Libro.h"
-#include "Rendicion.h"
+#include "data/Libro.h"
+#include "data/Rendicion.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
