@@ -1,6 +1,15 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (ccache keeps rebuilds short).
+#   tools/compilar.sh [-DOPCION=VALOR ...] [OBJETIVO ...]
+# Leading -D arguments go to cmake, which keeps them for later runs in that folder; the rest go to
+# ninja. LIBRECOS_BUILD names another folder (tools/probar.sh --sanitizadores builds in build-san/).
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
-cmake -S "$raiz" -B "$raiz/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C "$raiz/build" "$@"
+dir=${LIBRECOS_BUILD:-$raiz/build}
+opciones=()
+while [ $# -gt 0 ] && [[ "$1" == -D* ]]; do
+  opciones+=("$1")
+  shift
+done
+cmake -S "$raiz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${opciones[@]}" >/dev/null
+ninja -C "$dir" "$@"

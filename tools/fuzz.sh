@@ -7,21 +7,29 @@
 #   tools/fuzz.sh corto [SEGUNDOS]   replays the kept cases and fuzzes each target SEGUNDOS (default 6)
 #   tools/fuzz.sh largo [SEGUNDOS]   the same for a long run, SEGUNDOS per target (default 600)
 #
+# Leading -D arguments go to cmake, as with tools/compilar.sh (tools/probar.sh passes
+# -DLIBRECOS_AVISOS_COMO_ERRORES=ON).
+#
 # Builds with clang into build/fuzz (LIBRECOS_FUZZ_BUILD names another folder), where the corpora
 # grow from fuzz/semillas/ from run to run. An input that breaks a target is copied into
 # fuzz/regresiones/<target>/, so that every later run replays it, and the run fails.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
+opciones_cmake=()
+while [ $# -gt 0 ] && [[ "$1" == -D* ]]; do
+  opciones_cmake+=("$1")
+  shift
+done
 modo=${1:-corto}
 case "$modo" in
   corto) segundos=${2:-6} ;;
   largo) segundos=${2:-600} ;;
-  *) echo "Uso: $0 corto|largo [SEGUNDOS]" >&2; exit 2 ;;
+  *) echo "Uso: $0 [-DOPCION=VALOR ...] corto|largo [SEGUNDOS]" >&2; exit 2 ;;
 esac
 [[ "$segundos" =~ ^[1-9][0-9]*$ ]] || { echo "SEGUNDOS debe ser un número entero positivo" >&2; exit 2; }
 
 dir=${LIBRECOS_FUZZ_BUILD:-$raiz/build/fuzz}
-cmake -S "$raiz/fuzz" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S "$raiz/fuzz" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ "${opciones_cmake[@]}" >/dev/null
 ninja -C "$dir" >"$dir/compilacion.log" 2>&1 || { cat "$dir/compilacion.log" >&2; exit 1; }
 
 # The configuration target writes a file at every run: on tmpfs that costs no disk.

@@ -1,7 +1,7 @@
 # A throwaway PostgreSQL 15 cluster on loopback for the tools that need a server, sourced:
 #   source tools/postgres-temporal.sh BASE [-c setting=value ...]
-# starts it on the first free port from 55432 ($puerto) with the empty database BASE, and stops
-# and removes it when the sourcing script ends, however it ends.
+# starts it on the first free port from 55432, or from LIBRECOS_PG_PUERTO, ($puerto) with the empty
+# database BASE, and stops and removes it when the sourcing script ends, however it ends.
 pg=/usr/lib/postgresql/15/bin
 pg_dir=$(mktemp -d)
 chmod 755 "$pg_dir"
@@ -15,7 +15,7 @@ parar_postgres() {
 }
 trap parar_postgres EXIT
 chown -R postgres:postgres "$pg_dir" 2>/dev/null || sudo chown -R postgres:postgres "$pg_dir"
-puerto=55432
+puerto=${LIBRECOS_PG_PUERTO:-55432}
 while (echo >/dev/tcp/127.0.0.1/$puerto) 2>/dev/null; do puerto=$((puerto + 1)); done
 como_postgres "$pg/initdb" -D "$pg_dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync >/dev/null
 como_postgres "$pg/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/data/server.log" -w -t 30 \

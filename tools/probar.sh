@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test through CTest, then a short run of the fuzz targets
-# (tools/fuzz.sh). The PostgreSQL tests get a throwaway PostgreSQL 15 cluster on loopback, stopped
-# however the tests end.
+# Installs, builds with warnings as errors and runs every test through CTest, then a short run of
+# the fuzz targets (tools/fuzz.sh). The PostgreSQL tests get a throwaway PostgreSQL 15 cluster on
+# loopback, stopped however the tests end.
+#
+#   tools/probar.sh                  the run CI makes, in build/
+#   tools/probar.sh --sanitizadores  the same tests built in build-san/ under AddressSanitizer (leaks
+#                                    included) and UndefinedBehaviorSanitizer; several times slower,
+#                                    so run by hand. The fuzz targets already run under both.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
+sanitizadores=0
+case "${1:-}" in
+  "") ;;
+  --sanitizadores) sanitizadores=1 ;;
+  *) echo "Uso: $0 [--sanitizadores]" >&2; exit 2 ;;
+esac
 "$raiz/tools/instalar.sh"
-"$raiz/tools/compilar.sh"
+
+if [ "$sanitizadores" -eq 1 ]; then
+  export LIBRECOS_BUILD="$raiz/build-san"
+  "$raiz/tools/compilar.sh" -DLIBRECOS_AVISOS_COMO_ERRORES=ON -DLIBRECOS_SANITIZADORES=ON
+  export ASAN_OPTIONS="detect_leaks=1"
+  export LSAN_OPTIONS="suppressions=$raiz/tools/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+else
+  "$raiz/tools/compilar.sh" -DLIBRECOS_AVISOS_COMO_ERRORES=ON
+fi
 
 source "$raiz/tools/postgres-temporal.sh" librecos_test -c fsync=off
 
 export LIBRECOS_PG="127.0.0.1:$puerto:librecos_test:postgres"
-cd "$raiz/build"
+cd "${LIBRECOS_BUILD:-$raiz/build}"
 ctest --output-on-failure -j2 --timeout 600
-"$raiz/tools/fuzz.sh" corto
+[ "$sanitizadores" -eq 1 ] || "$raiz/tools/fuzz.sh" -DLIBRECOS_AVISOS_COMO_ERRORES=ON corto

@@ -13,7 +13,8 @@ qint64 Numero(const QString& t) { return t == QLatin1String("-") ? -1 : t.toLong
 // A run of tickets from desde to hasta; an empty one (hasta before desde) leaves both columns empty.
 Fila Boletos(libro::Operacion op, qint64 desde, qint64 hasta)
 {
-    Fila f{libro::Codigo(op)};
+    Fila f;
+    f.codigo = libro::Codigo(op);
     if (desde <= hasta) {
         f.desde = desde;
         f.hasta = hasta;
@@ -54,7 +55,11 @@ QVector<Paso> Leer(const QString& ruta)
     for (qsizetype i = 0; i + 1 < lineas.size(); ++i) {
         const QStringList c = QString::fromUtf8(lineas[i]).split(kSeparador);
         if (c.size() >= 3 && c[0] == QLatin1String("I")) {
-            pasos.append({c[1].toLongLong(), c[2], c.mid(3)});
+            Paso p;
+            p.n = c[1].toLongLong();
+            p.tipo = c[2];
+            p.datos = c.mid(3);
+            pasos.append(p);
         } else if (c.size() >= 5 && c[0] == QLatin1String("R") && !pasos.isEmpty() &&
                    pasos.last().n == c[1].toLongLong()) {
             pasos.last().resultado = c[2];

@@ -58,8 +58,9 @@ void Preparar(Sesion& s)
         const QString formula = QString::fromLatin1(f);
         formularios::AgregarFormulario(s, formula, QStringLiteral("Prueba de carga"), 1);
         for (qint16 sector : {1, 2}) {
-            servicios::AgregarServicio(s, sector, QStringLiteral("%1:30").arg(6 + i++, 2, 10, QLatin1Char('0')),
+            servicios::AgregarServicio(s, sector, QStringLiteral("%1:30").arg(6 + i, 2, 10, QLatin1Char('0')),
                                        QStringLiteral("Terminal"), QStringLiteral("Destino %1").arg(i), formula, ruta);
+            ++i;
         }
         for (const stock::Rango& r : stock::CortarEnLibrecos(formula.toInt(), 1, 500).rangos)
             stock::GuardarRango(s, r.desde, r.hasta, formula);

@@ -84,7 +84,7 @@ QStringList Cortos(const QVector<libro::Movimiento>& l)
 QString Estado(Sesion& s)
 {
     QStringList e;
-    for (const QString& t : {"BOLETOS", "Librecos", "ServiciosAsig", "BoletosUtilizados", "Usuarios", "Movimientos"})
+    for (const QString& t : QStringList{"BOLETOS", "Librecos", "ServiciosAsig", "BoletosUtilizados", "Usuarios", "Movimientos"})
         e << t + ":" + Escalar(s, "SELECT COUNT(*) FROM " + t)->toString();
     e << Escalar(s, "SELECT SUM(Desde + Asignado) FROM BOLETOS")->toString();
     e << Escalar(s, "SELECT SUM(DESDE) FROM Librecos")->toString();
@@ -124,9 +124,9 @@ private slots:
                            << QStringList{"RENDICION_N 12000151-12000200 L3 N9000042 S17"};
         QTest::newRow("correccion") << Operar([](Sesion& s) { rendicion::ActualizarDatoLibreco(s, 44, 0, 9000042, 3); })
                                     << QStringList{"CORRECCION L3 N9000042"};
-        QTest::newRow("usuario alta") << Operar([](Sesion& s) { usuarios::AgregarUsuario(s, {2, "Beto", "beto", 2, "clave"}); })
+        QTest::newRow("usuario alta") << Operar([](Sesion& s) { usuarios::AgregarUsuario(s, {2, "Beto", "beto", 2, "clave", false, {}}); })
                                       << QStringList{"USUARIO_ALTA"};
-        QTest::newRow("usuario modificacion") << Operar([](Sesion& s) { usuarios::ModificarUsuario(s, {1, "Ana", "ana", 1, ""}); })
+        QTest::newRow("usuario modificacion") << Operar([](Sesion& s) { usuarios::ModificarUsuario(s, {1, "Ana", "ana", 1, "", false, {}}); })
                                               << QStringList{"USUARIO_MODIFICACION"};
         QTest::newRow("usuario clave") << Operar([](Sesion& s) { usuarios::CambiarContra(s, "ANA", "otra"); })
                                        << QStringList{"USUARIO_CLAVE"};
@@ -264,8 +264,8 @@ private slots:
         QFETCH(QString, actual);
         BASE_DE_PRUEBA(b);
         Sesion& s = b.sesion();
-        QVERIFY(usuarios::AgregarUsuario(s, {2, "Ana", "ana", 1, "Secreta-1"}));
-        QVERIFY(usuarios::AgregarUsuario(s, {0, "Baja", "baja", 3, "Secreta-1"}));
+        QVERIFY(usuarios::AgregarUsuario(s, {2, "Ana", "ana", 1, "Secreta-1", false, {}}));
+        QVERIFY(usuarios::AgregarUsuario(s, {0, "Baja", "baja", 3, "Secreta-1", false, {}}));
         s.estado.UsuarioActual = "quien-estaba";
         s.estado.SectorActual = "Terminal";
         const int antes = Todos(s).size();
@@ -288,7 +288,7 @@ private slots:
         BASE_DE_PRUEBA(b);
         Sesion& s = b.sesion();
         const QString nombre = "O'Brien %1 %3\"; DROP TABLE Movimientos; --";
-        usuarios::AgregarUsuario(s, {1, nombre, "obrien", 1, "x"});
+        usuarios::AgregarUsuario(s, {1, nombre, "obrien", 1, "x", false, {}});
         rutas::AgregarRuta(s, nombre);
         const QVector<libro::Movimiento> l = Todos(s);
         QCOMPARE(l.size(), 3);  // the tables were created, then the two rows

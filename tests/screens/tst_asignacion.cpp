@@ -199,8 +199,11 @@ private slots:
         ListaLibrecos& rangos = b.sesion().estado.RangosLibres;
         rangos.Reg.clear();
         for (int k = 0; k < 3000; ++k) {
-            rangos.Reg.append(
-                {.PID = 100 + k, .Desde = QString::number(2001 + 50 * k), .Hasta = QString::number(2050 + 50 * k)});
+            LibrecoReg r;
+            r.PID = 100 + k;
+            r.Desde = QString::number(2001 + 50 * k);
+            r.Hasta = QString::number(2050 + 50 * k);
+            rangos.Reg.append(r);
         }
         rangos.Cantidad = 3000;
         auto* boletos = Control<QListWidget>(a, "ListaBoletos");

@@ -36,7 +36,7 @@ void TresDias(BaseDePrueba& b)
     QVERIFY(stock::GuardarRango(s, 12000051, 12000100, "12"));
     Dia("2026-03-02 10:30:00");
     s.estado.UsuarioActual = "ana";
-    usuarios::AgregarUsuario(s, {2, kNombre, "jose", 5, "clave"});
+    usuarios::AgregarUsuario(s, {2, kNombre, "jose", 5, "clave", false, {}});
     Dia("2026-03-03 23:59:59");
 }
 

@@ -184,7 +184,9 @@ Conciliacion Conciliar(const Sesion& s, std::optional<qint32> formula)
     if (!formulas.contains(*formula) && !Catalogada(s, *formula))
         return {QStringLiteral("Formulario desconocido: %1").arg(*formula), {}};
     // Ranges that run past the form's numbers may have brought their other forms along.
-    return {{}, {formulas.value(*formula, PorFormula{*formula})}};
+    PorFormula sinMovimientos;
+    sinMovimientos.formula = *formula;
+    return {{}, {formulas.value(*formula, sinMovimientos)}};
 }
 
 }  // namespace conciliacion

@@ -139,7 +139,7 @@ Guardado GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& form
     const auto anterior = Escalar(
         s, s.dialecto().Primero(QStringLiteral("SELECT HASTA FROM BOLETOS WHERE DESDE <= ? ORDER BY DESDE DESC")), {hasta});
     if (anterior && !anterior->isNull() && anterior->toLongLong() >= desde)
-        return {Rechazo::EnStock};
+        return Guardado{.rechazo = Rechazo::EnStock, .previo = {}, .fecha = {}};
     if (auto recibido = YaRecibido(s, desde, hasta))
         return *recibido;
     const qint64 pid = s.ProximoPid(QStringLiteral("BOLETOS"));
