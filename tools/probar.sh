@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs, builds with warnings as errors and runs every test through CTest, then a short run of
+# Installs, checks the house style (.clang-format), builds with warnings as errors and runs every test through CTest, then a short run of
 # the fuzz targets (tools/fuzz.sh). The PostgreSQL tests get a throwaway PostgreSQL 15 cluster on
 # loopback, stopped however the tests end.
 #
@@ -16,6 +16,8 @@ case "${1:-}" in
   *) echo "Uso: $0 [--sanitizadores]" >&2; exit 2 ;;
 esac
 "$raiz/tools/instalar.sh"
+# The house style first: a file out of it fails the run before anything is built.
+"$raiz/tools/formato.sh" --comprobar
 
 if [ "$sanitizadores" -eq 1 ]; then
   export LIBRECOS_BUILD="$raiz/build-san"
