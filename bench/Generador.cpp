@@ -1,6 +1,5 @@
 #include "Generador.h"
 
-#include "database/Esquema.h"
 #include "data/Formularios.h"
 #include "data/Libro.h"
 #include "data/Rutas.h"
@@ -8,6 +7,7 @@
 #include "data/Servicios.h"
 #include "data/Stock.h"
 #include "data/Usuarios.h"
+#include "database/Esquema.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -64,10 +64,11 @@ public:
 private:
     QSqlQuery Preparar(int filas)
     {
-        const QString fila = QLatin1Char('(') + QStringList(columnas_.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                             QLatin1Char(')');
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(tabla_, columnas_.join(QLatin1Char(','))) +
-                            QStringList(filas, fila).join(QLatin1Char(','));
+        const QString fila = QLatin1Char('(')
+                             + QStringList(columnas_.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                             + QLatin1Char(')');
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(tabla_, columnas_.join(QLatin1Char(',')))
+                            + QStringList(filas, fila).join(QLatin1Char(','));
         QSqlQuery q(s_.db());
         if (!q.prepare(sql))
             throw ErrorBD(q.lastError().text());
@@ -91,8 +92,14 @@ private:
     QVariantList valores_;
 };
 
-QVariant Nulo() { return QVariant(QMetaType::fromType<int>()); }
-QVariant Opcional(const std::optional<qint32>& n) { return n ? QVariant(*n) : Nulo(); }
+QVariant Nulo()
+{
+    return QVariant(QMetaType::fromType<int>());
+}
+QVariant Opcional(const std::optional<qint32>& n)
+{
+    return n ? QVariant(*n) : Nulo();
+}
 
 struct Servicio {
     qint16 numero = 0;
@@ -112,25 +119,35 @@ struct Libreco {
     const Servicio* servicio = nullptr;
     QDate asignado;
     QDate viaje;
-    qint32 primero = 0;   // first unsettled ticket
+    qint32 primero = 0;  // first unsettled ticket
     qint32 formula() const { return kPrimeraFormula + static_cast<qint32>(n / kLibrecosPorFormula); }
-    qint32 desde() const { return formula() * 1000000 + static_cast<qint32>(n % kLibrecosPorFormula) * stock::BoletosPorLibreco + 1; }
+    qint32 desde() const
+    {
+        return formula() * 1000000 + static_cast<qint32>(n % kLibrecosPorFormula) * stock::BoletosPorLibreco + 1;
+    }
     qint32 hasta() const { return desde() + stock::BoletosPorLibreco - 1; }
 };
 
 class Escritor {
 public:
     Escritor(Sesion& s, const Tamano& t)
-        : s_(s), t_(t), azar_(t.semilla),
-          boletos_(s, QStringLiteral("BOLETOS"), {"PID", "Desde", "Hasta", "formula", "Asignado", "Fecha", "NroLibreco"}),
-          librecos_(s, QStringLiteral("Librecos"), {"PID", "FECHA", "HORA", "ORIGEN", "DESTINO", "DESDE", "HASTA",
-                                                    "FORMULA", "NRSERIE", "nrointerno", "conductor1", "conductor2"}),
+        : s_(s),
+          t_(t),
+          azar_(t.semilla),
+          boletos_(s, QStringLiteral("BOLETOS"),
+                   {"PID", "Desde", "Hasta", "formula", "Asignado", "Fecha", "NroLibreco"}),
+          librecos_(s, QStringLiteral("Librecos"),
+                    {"PID", "FECHA", "HORA", "ORIGEN", "DESTINO", "DESDE", "HASTA", "FORMULA", "NRSERIE", "nrointerno",
+                     "conductor1", "conductor2"}),
           asig_(s, QStringLiteral("ServiciosAsig"), {"PID", "FECHA", "NroServicio", "Asignado", "NroAsignacion"}),
-          datos_(s, QStringLiteral("DatosLibrecos"), {"Pid", "Fecha", "Hora", "Origen", "Destino", "FORMULA",
-                                                      "NroInterno", "conductor1", "conductor2", "NrSerie"}),
-          runs_(s, QStringLiteral("BoletosUtilizados"), {"PID", "Numero", "NroBoleto", "Codigo", "Cantidad", "fechacarga"}),
-          libro_(s, QStringLiteral("Movimientos"), {"PID", "Momento", "Usuario", "Sector", "Operacion", "Formula", "Desde",
-                                                    "Hasta", "Libreco", "NrSerie", "Servicio", "FechaViaje", "Detalle"})
+          datos_(s, QStringLiteral("DatosLibrecos"),
+                 {"Pid", "Fecha", "Hora", "Origen", "Destino", "FORMULA", "NroInterno", "conductor1", "conductor2",
+                  "NrSerie"}),
+          runs_(s, QStringLiteral("BoletosUtilizados"),
+                {"PID", "Numero", "NroBoleto", "Codigo", "Cantidad", "fechacarga"}),
+          libro_(s, QStringLiteral("Movimientos"),
+                 {"PID", "Momento", "Usuario", "Sector", "Operacion", "Formula", "Desde", "Hasta", "Libreco", "NrSerie",
+                  "Servicio", "FechaViaje", "Detalle"})
     {
         proximoMovimiento_ = s.ProximoPid(QStringLiteral("Movimientos"));
     }
@@ -173,7 +190,8 @@ private:
 
     QString Momento(const QDate& dia, int segundos) const
     {
-        return dia.toString(QStringLiteral("yyyy-MM-dd ")) + QTime(0, 0).addSecs(segundos).toString(QStringLiteral("HH:mm:ss"));
+        return dia.toString(QStringLiteral("yyyy-MM-dd "))
+               + QTime(0, 0).addSecs(segundos).toString(QStringLiteral("HH:mm:ss"));
     }
 
     void Anotar(libro::Operacion op, const QString& momento, const libro::Movimiento& m)
@@ -224,8 +242,8 @@ private:
             l.viaje = viaje;
             l.primero = l.desde();
             libro::Movimiento m = DelLibreco(l, l.desde(), l.hasta());
-            m.Detalle = l.servicio->hora + QLatin1Char(' ') + l.servicio->origen + QStringLiteral(" - ") +
-                        l.servicio->destino;
+            m.Detalle =
+                l.servicio->hora + QLatin1Char(' ') + l.servicio->origen + QStringLiteral(" - ") + l.servicio->destino;
             Anotar(libro::Operacion::Asignacion, Momento(dia, 10 * 3600 + 2 * j), m);
             abiertos_.push_back(l);
         }
@@ -256,7 +274,8 @@ private:
         } else {
             libro::Movimiento m = DelLibreco(l, nro, siguiente - 1);
             m.Detalle = QString::number(cantidad) + QStringLiteral(" boletos");
-            Anotar(codigo == QLatin1String("V") ? libro::Operacion::RendicionV : libro::Operacion::RendicionA, momento, m);
+            Anotar(codigo == QLatin1String("V") ? libro::Operacion::RendicionV : libro::Operacion::RendicionA, momento,
+                   m);
             if (finaliza) {
                 libro::Movimiento c = DelLibreco(l, siguiente, l.hasta());
                 c.Detalle = c.Desde ? QStringLiteral("Vuelven al stock") : QStringLiteral("Sin boletos sobrantes");
@@ -350,8 +369,8 @@ private:
     Resumen resumen_;
 };
 
-const char* const kLugares[] = {"RETIRO", "LA PLATA", "MAR DEL PLATA", "ROSARIO", "CORDOBA", "MENDOZA",
-                                "TANDIL", "BAHIA BLANCA", "SANTA FE", "PARANA", "NEUQUEN"};
+const char* const kLugares[] = {"RETIRO", "LA PLATA",     "MAR DEL PLATA", "ROSARIO", "CORDOBA", "MENDOZA",
+                                "TANDIL", "BAHIA BLANCA", "SANTA FE",      "PARANA",  "NEUQUEN"};
 
 // The catalogue through the data operations: the user, sectors, routes, forms and services.
 QVector<Servicio> Catalogo(Sesion& s, const Tamano& t)
@@ -367,7 +386,8 @@ QVector<Servicio> Catalogo(Sesion& s, const Tamano& t)
     const qint64 librecos = qint64(t.dias + 2) * t.servicios + 14 * t.servicios;
     const int formulas = int(librecos / kLibrecosPorFormula) + 1;
     for (int f = 0; f < formulas; ++f)
-        formularios::AgregarFormulario(s, QString::number(kPrimeraFormula + f), QStringLiteral("Tarifa %1").arg(f + 1), 1);
+        formularios::AgregarFormulario(s, QString::number(kPrimeraFormula + f), QStringLiteral("Tarifa %1").arg(f + 1),
+                                       1);
     QVector<Servicio> l;
     for (int r = 0; r < kRutas; ++r)
         rutas::AgregarRuta(s, QStringLiteral("RUTA %1").arg(r + 1));

@@ -12,19 +12,19 @@ class Sesion;
 namespace generador {
 
 struct Tamano {
-    int dias = 3650;        // days of history, ending on the day before `hoy`
-    int servicios = 300;    // daily services, each with one booklet a day
+    int dias = 3650;      // days of history, ending on the day before `hoy`
+    int servicios = 300;  // daily services, each with one booklet a day
     quint32 semilla = 1;
     QDate hoy = QDate::currentDate();
 };
 
 // What was written, for the report and for the benchmark to pick its samples.
 struct Resumen {
-    qint64 librecos = 0;   // booklets settled
-    qint64 runs = 0;       // settled runs
+    qint64 librecos = 0;  // booklets settled
+    qint64 runs = 0;      // settled runs
     qint64 movimientos = 0;
     qint64 rangosLibres = 0;
-    qint64 abiertos = 0;   // booklets still assigned
+    qint64 abiertos = 0;  // booklets still assigned
     qint64 milisegundos = 0;
 };
 

@@ -1,5 +1,4 @@
 #include "BaseDePrueba.h"
-
 #include "data/Conciliacion.h"
 #include "data/Librecos.h"
 #include "data/Rendicion.h"
@@ -9,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
 #include <cstdio>
 
 namespace {
@@ -73,12 +73,13 @@ int main(int argc, char* argv[])
     const qint64 cargar = t.restart();
     const conciliacion::Conciliacion c = conciliacion::Conciliar(s);
     const qint64 conciliar = t.elapsed();
-    std::printf("%s: %lld booklets, %lld runs, %lld ledger rows written in %lld s; reconciliation of %lld forms "
-                "in %lld ms (%s)\n",
-                qPrintable(s.dialecto().nombre()), static_cast<long long>(n),
-                Escalar(s, QStringLiteral("SELECT COUNT(*) FROM BoletosUtilizados"))->toLongLong(),
-                Escalar(s, QStringLiteral("SELECT COUNT(*) FROM Movimientos"))->toLongLong(),
-                static_cast<long long>(cargar / 1000), static_cast<long long>(c.formulas.size()),
-                static_cast<long long>(conciliar), c.cuadra() ? "balanced" : "NOT BALANCED");
+    std::printf(
+        "%s: %lld booklets, %lld runs, %lld ledger rows written in %lld s; reconciliation of %lld forms "
+        "in %lld ms (%s)\n",
+        qPrintable(s.dialecto().nombre()), static_cast<long long>(n),
+        Escalar(s, QStringLiteral("SELECT COUNT(*) FROM BoletosUtilizados"))->toLongLong(),
+        Escalar(s, QStringLiteral("SELECT COUNT(*) FROM Movimientos"))->toLongLong(),
+        static_cast<long long>(cargar / 1000), static_cast<long long>(c.formulas.size()),
+        static_cast<long long>(conciliar), c.cuadra() ? "balanced" : "NOT BALANCED");
     return c.cuadra() ? 0 : 1;
 }

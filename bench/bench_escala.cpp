@@ -1,10 +1,8 @@
 #include "BaseDePrueba.h"
 #include "Generador.h"
 #include "LlenarGrilla.h"
-
 #include "controls/Grilla.h"
 #include "data/Conciliacion.h"
-#include "database/Esquema.h"
 #include "data/Librecos.h"
 #include "data/Libro.h"
 #include "data/Rendicion.h"
@@ -12,6 +10,7 @@
 #include "data/Stock.h"
 #include "data/Usuarios.h"
 #include "data/Ventas.h"
+#include "database/Esquema.h"
 #include "startup/ConfigConexion.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -23,12 +22,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <sys/resource.h>
 
 namespace {
 
@@ -95,8 +93,8 @@ std::optional<Opciones> LeerOpciones(const QStringList& a)
         else
             return std::nullopt;
     }
-    if (o.carpeta.isEmpty() || o.tamano.dias < 1 || o.tamano.servicios < 1 || o.repeticiones < 1 ||
-        !QStringList{"generar", "medir", "todo"}.contains(o.orden))
+    if (o.carpeta.isEmpty() || o.tamano.dias < 1 || o.tamano.servicios < 1 || o.repeticiones < 1
+        || !QStringList{"generar", "medir", "todo"}.contains(o.orden))
         return std::nullopt;
     return o;
 }
@@ -178,7 +176,8 @@ struct Liquidacion {
 
 Liquidacion LeerLiquidacion(const Sesion& s, qint64 pid)
 {
-    Consulta c(s, QStringLiteral("SELECT Fecha, FORMULA, Hora, Origen, Destino FROM DatosLibrecos WHERE Pid = ?"), {pid});
+    Consulta c(s, QStringLiteral("SELECT Fecha, FORMULA, Hora, Origen, Destino FROM DatosLibrecos WHERE Pid = ?"),
+               {pid});
     Liquidacion l;
     if (c.Siguiente()) {
         l.fecha = c.Valor(0).toDate();
@@ -239,10 +238,11 @@ public:
 
     void BuscarRun(qint32 nro) const
     {
-        Dos(QStringLiteral("SELECT DatosLibrecos.Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, "
-                           "conductor2, NrSerie, NroBoleto, Cantidad, Codigo, fechacarga FROM BoletosUtilizados, "
-                           "DatosLibrecos WHERE %1 <= ? AND BoletosUtilizados.NroBoleto + BoletosUtilizados.Cantidad - 1 >= ? "
-                           "AND DatosLibrecos.Pid = BoletosUtilizados.Numero")
+        Dos(QStringLiteral(
+                "SELECT DatosLibrecos.Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, "
+                "conductor2, NrSerie, NroBoleto, Cantidad, Codigo, fechacarga FROM BoletosUtilizados, "
+                "DatosLibrecos WHERE %1 <= ? AND BoletosUtilizados.NroBoleto + BoletosUtilizados.Cantidad - 1 >= ? "
+                "AND DatosLibrecos.Pid = BoletosUtilizados.Numero")
                 .arg(Sin(QStringLiteral("BoletosUtilizados.NroBoleto"))),
             {nro, nro});
     }
@@ -251,11 +251,13 @@ public:
     {
         const QDate primero(fecha.year(), fecha.month(), 1);
         for (QDate d = primero; d.month() == primero.month(); d = d.addDays(1))
-            Dos(QStringLiteral("SELECT DatosLibrecos.Fecha, BoletosUtilizados.Cantidad, DatosLibrecos.FORMULA "
-                               "FROM BoletosUtilizados, DatosLibrecos WHERE BoletosUtilizados.Codigo = ? "
-                               "AND DatosLibrecos.Pid = %1 AND %2 = ? AND DatosLibrecos.Hora = ? "
-                               "AND DatosLibrecos.Origen = ? AND DatosLibrecos.Destino = ? ORDER BY BoletosUtilizados.PID")
-                    .arg(Sin(QStringLiteral("BoletosUtilizados.Numero")), Sin(QStringLiteral("DatosLibrecos.Fecha"), true)),
+            Dos(QStringLiteral(
+                    "SELECT DatosLibrecos.Fecha, BoletosUtilizados.Cantidad, DatosLibrecos.FORMULA "
+                    "FROM BoletosUtilizados, DatosLibrecos WHERE BoletosUtilizados.Codigo = ? "
+                    "AND DatosLibrecos.Pid = %1 AND %2 = ? AND DatosLibrecos.Hora = ? "
+                    "AND DatosLibrecos.Origen = ? AND DatosLibrecos.Destino = ? ORDER BY BoletosUtilizados.PID")
+                    .arg(Sin(QStringLiteral("BoletosUtilizados.Numero")),
+                         Sin(QStringLiteral("DatosLibrecos.Fecha"), true)),
                 {QStringLiteral("V"), d, f.hora, f.origen, f.destino});
     }
 
@@ -288,8 +290,8 @@ QVector<double> Arranques(const QString& programa, int veces)
     QVector<double> ms;
     QTemporaryDir dir;
     const QString copia = QDir(dir.path()).filePath(QStringLiteral("librecos"));
-    if (programa.isEmpty() || !QFile::copy(programa, copia) ||
-        !config::EscribirFabrica(QDir(dir.path()).filePath(QStringLiteral("config.ini"))))
+    if (programa.isEmpty() || !QFile::copy(programa, copia)
+        || !config::EscribirFabrica(QDir(dir.path()).filePath(QStringLiteral("config.ini"))))
         return ms;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LIBRECOS_SALIR_AL_MOSTRAR"), QStringLiteral("1"));
@@ -311,12 +313,18 @@ QVector<double> Arranques(const QString& programa, int veces)
 QString Objetivo(Clase c)
 {
     switch (c) {
-    case Clase::Lectura: return QStringLiteral("≤ 10× read");
-    case Clase::Escritura: return QStringLiteral("≤ 3× write");
-    case Clase::Mes: return QStringLiteral("≤ 20× read");
-    case Clase::Conciliacion: return QStringLiteral("≤ 1000 ms");
-    case Clase::Ingreso: return QStringLiteral("apart");
-    case Clase::Base: return QString();
+        case Clase::Lectura:
+            return QStringLiteral("≤ 10× read");
+        case Clase::Escritura:
+            return QStringLiteral("≤ 3× write");
+        case Clase::Mes:
+            return QStringLiteral("≤ 20× read");
+        case Clase::Conciliacion:
+            return QStringLiteral("≤ 1000 ms");
+        case Clase::Ingreso:
+            return QStringLiteral("apart");
+        case Clase::Base:
+            return QString();
     }
     return {};
 }
@@ -337,20 +345,23 @@ int Medir(Sesion& s, const Opciones& o)
     QVector<Medida> l;
     const qint64 boletos = Numero(s, QStringLiteral("SELECT MAX(PID) FROM BOLETOS"));
     const auto pisoLectura = [&](int i) {
-        Escalar(s, QStringLiteral("SELECT Desde FROM BOLETOS WHERE PID = ?"), {1 + (i * 7919) % std::max<qint64>(1, boletos)});
+        Escalar(s, QStringLiteral("SELECT Desde FROM BOLETOS WHERE PID = ?"),
+                {1 + (i * 7919) % std::max<qint64>(1, boletos)});
     };
     const qint64 usuario = Numero(s, QStringLiteral("SELECT PID FROM Usuarios WHERE Nusuario = ?"),
                                   {QString::fromLatin1(generador::Usuario)});
     const auto pisoEscritura = [&](int i) {
         Transaccion t(s);
         if (Ejecutar(s, QStringLiteral("UPDATE Usuarios SET Nombre = ? WHERE PID = ?"),
-                     {QStringLiteral("Banco de pruebas %1").arg(i), usuario}) != 1)
+                     {QStringLiteral("Banco de pruebas %1").arg(i), usuario})
+            != 1)
             throw ErrorBD(QStringLiteral("the write floor changed no row"));
         t.Confirmar();
     };
     // The floors are measured before and after the operations, and their samples pooled.
     Medida lectura = Medir(QStringLiteral("read floor (one row by key)"), Clase::Base, 10 * n, pisoLectura);
-    Medida escritura = Medir(QStringLiteral("write floor (one row by key, durable commit)"), Clase::Base, 2 * n, pisoEscritura);
+    Medida escritura =
+        Medir(QStringLiteral("write floor (one row by key, durable commit)"), Clase::Base, 2 * n, pisoEscritura);
 
     l << Medir(QStringLiteral("log-in check (argon2id)"), Clase::Ingreso, std::min(n, 5), [&](int) {
         usuarios::ValidarUsuario(s, QString::fromLatin1(generador::Usuario), QString::fromLatin1(generador::Clave));
@@ -409,7 +420,8 @@ int Medir(Sesion& s, const Opciones& o)
         rendir.append(RunDe(s, rangos[i].desde + 20, 10, true, m.hoy));
     l << Medir(QStringLiteral("settlement that finishes the booklet"), Clase::Escritura, n,
                [&](int i) { rendicion::GuardarRendicion(s, rendir[i]); });
-    l << Medir(QStringLiteral("list: untouched booklets"), Clase::Lectura, n, [&](int) { librecos::ListarLibrecos(s, 0); });
+    l << Medir(QStringLiteral("list: untouched booklets"), Clase::Lectura, n,
+               [&](int) { librecos::ListarLibrecos(s, 0); });
     l << Medir(QStringLiteral("list: booklets settled in part"), Clase::Lectura, n,
                [&](int) { librecos::ListarLibrecos(s, 1); });
     qint64 filasStock = 0;
@@ -456,10 +468,11 @@ int Medir(Sesion& s, const Opciones& o)
     {
         QVector<RendicionReg> r(b + 1);
         for (int i = 0; i <= b; ++i)
-            librecos::AsignarLibreco(s, {m.hoy.addDays(2), QStringLiteral("23:00"), QStringLiteral("RETIRO"),
-                                         QStringLiteral("TANDIL"), 1, qint16(rangos[n + 1 + i].desde / 1000000),
-                                         99100000 + i},
-                                     rangos[n + 1 + i]);
+            librecos::AsignarLibreco(
+                s,
+                {m.hoy.addDays(2), QStringLiteral("23:00"), QStringLiteral("RETIRO"), QStringLiteral("TANDIL"), 1,
+                 qint16(rangos[n + 1 + i].desde / 1000000), 99100000 + i},
+                rangos[n + 1 + i]);
         for (int i = 0; i <= b; ++i)
             r[i] = RunDe(s, rangos[n + 1 + i].desde, 20, false, m.hoy);
         base << Medir(QStringLiteral("settlement of a run"), Clase::Base, b, [&](int i) { ing.Rendir(r[i]); });
@@ -490,15 +503,33 @@ int Medir(Sesion& s, const Opciones& o)
         double veces = 0;
         bool ok = true;
         switch (x.clase) {
-        case Clase::Lectura: veces = med / pl; ok = veces <= 10; break;
-        case Clase::Escritura: veces = med / pe; ok = veces <= 3; break;
-        case Clase::Mes: veces = med / pl; ok = veces <= 20; break;
-        case Clase::Conciliacion: veces = med / pl; ok = med <= 1000; break;
-        case Clase::Ingreso: veces = med / pl; break;
-        case Clase::Base: break;
+            case Clase::Lectura:
+                veces = med / pl;
+                ok = veces <= 10;
+                break;
+            case Clase::Escritura:
+                veces = med / pe;
+                ok = veces <= 3;
+                break;
+            case Clase::Mes:
+                veces = med / pl;
+                ok = veces <= 20;
+                break;
+            case Clase::Conciliacion:
+                veces = med / pl;
+                ok = med <= 1000;
+                break;
+            case Clase::Ingreso:
+                veces = med / pl;
+                break;
+            case Clase::Base:
+                break;
         }
         std::printf("| %s | %.3f | %.3f | %.1f | %s | %s |\n", qPrintable(x.nombre), med, x.Percentil(0.95), veces,
-                    qPrintable(Objetivo(x.clase)), x.clase == Clase::Ingreso ? "" : ok ? "met" : "MISSED");
+                    qPrintable(Objetivo(x.clase)),
+                    x.clase == Clase::Ingreso ? ""
+                    : ok                      ? "met"
+                                              : "MISSED");
     }
     const auto mediana = [](QVector<double> v) {
         std::sort(v.begin(), v.end());
@@ -508,17 +539,21 @@ int Medir(Sesion& s, const Opciones& o)
                 grilla <= 300 ? "met" : "MISSED");
     const double ar = mediana(arranque);
     std::printf("| start to the log-in window | %.1f | | | ≤ 300 ms | %s |\n", ar,
-                ar < 0 ? "not measured" : ar <= 300 ? "met" : "MISSED");
-    std::printf("\nBaseline (median of %d; each query sent twice, keys found by walking every row, one statement "
-                "per day, no secondary index):\n| Operation | Baseline ms | Now ms | Gain |\n|---|---:|---:|---:|\n",
-                b);
+                ar < 0      ? "not measured"
+                : ar <= 300 ? "met"
+                            : "MISSED");
+    std::printf(
+        "\nBaseline (median of %d; each query sent twice, keys found by walking every row, one statement "
+        "per day, no secondary index):\n| Operation | Baseline ms | Now ms | Gain |\n|---|---:|---:|---:|\n",
+        b);
     for (const Medida& x : base) {
         const auto actual = std::find_if(l.cbegin(), l.cend(), [&](const Medida& y) { return y.nombre == x.nombre; });
         std::printf("| %s | %.1f | %.3f | %.0f× |\n", qPrintable(x.nombre), x.Mediana(), actual->Mediana(),
                     x.Mediana() / actual->Mediana());
     }
     std::printf("\nPeak memory: benchmark %ld MB, program at start %ld MB. Whole reconciliation: %s\n",
-                propio.ru_maxrss / 1024, hijos.ru_maxrss / 1024, conciliado && cuadra ? "balances" : "DOES NOT BALANCE");
+                propio.ru_maxrss / 1024, hijos.ru_maxrss / 1024,
+                conciliado && cuadra ? "balances" : "DOES NOT BALANCE");
     std::fflush(stdout);
     return conciliado && cuadra ? 0 : 1;
 }
@@ -538,8 +573,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const auto o = LeerOpciones(app.arguments());
     if (!o) {
-        std::fprintf(stderr, "usage: bench_escala generar|medir|todo --carpeta DIR [--dias N] [--servicios N] "
-                             "[--semilla N] [--repeticiones N] [--librecos PROGRAMA]\n");
+        std::fprintf(stderr,
+                     "usage: bench_escala generar|medir|todo --carpeta DIR [--dias N] [--servicios N] "
+                     "[--semilla N] [--repeticiones N] [--librecos PROGRAMA]\n");
         return 2;
     }
     // Without a PostgreSQL server named there is nothing to run on: the test runner skips.
@@ -551,12 +587,12 @@ int main(int argc, char* argv[])
     try {
         if (o->orden != QLatin1String("medir")) {
             const generador::Resumen r = generador::Generar(*s, o->tamano);
-            std::printf("%s: %lld booklets settled, %lld runs, %lld ledger rows, %lld free ranges, %lld booklets "
-                        "open, written in %.1f s\n",
-                        qPrintable(s->dialecto().nombre()), static_cast<long long>(r.librecos),
-                        static_cast<long long>(r.runs), static_cast<long long>(r.movimientos),
-                        static_cast<long long>(r.rangosLibres), static_cast<long long>(r.abiertos),
-                        double(r.milisegundos) / 1000.0);
+            std::printf(
+                "%s: %lld booklets settled, %lld runs, %lld ledger rows, %lld free ranges, %lld booklets "
+                "open, written in %.1f s\n",
+                qPrintable(s->dialecto().nombre()), static_cast<long long>(r.librecos), static_cast<long long>(r.runs),
+                static_cast<long long>(r.movimientos), static_cast<long long>(r.rangosLibres),
+                static_cast<long long>(r.abiertos), double(r.milisegundos) / 1000.0);
             std::fflush(stdout);
         }
         if (o->orden != QLatin1String("generar"))

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+
 #include <cstdio>
 
 // Fills the grid the way the query screens do (hidden, row by row) and sorts it.

@@ -95,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo)
         if (c.unicode() > 255)
             c = QLatin1Char('?');
     }
-    EXIGIR(Tbase::CodificarBase64(ancho) == Tbase::CodificarBase64(conPregunta), "un carácter ancho no se guardó como ?");
+    EXIGIR(Tbase::CodificarBase64(ancho) == Tbase::CodificarBase64(conPregunta),
+           "un carácter ancho no se guardó como ?");
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -28,9 +29,9 @@ const Clave kClaves[] = {
 
 bool Iguales(const ConfigConexion& a, const ConfigConexion& b)
 {
-    return a.Tipo == b.Tipo && a.Usuario == b.Usuario && a.Contra == b.Contra && a.Ip == b.Ip &&
-           a.Puerto == b.Puerto && a.Instancia == b.Instancia && a.Base == b.Base && a.Motor == b.Motor &&
-           a.RespaldosGuardar == b.RespaldosGuardar;
+    return a.Tipo == b.Tipo && a.Usuario == b.Usuario && a.Contra == b.Contra && a.Ip == b.Ip && a.Puerto == b.Puerto
+           && a.Instancia == b.Instancia && a.Base == b.Base && a.Motor == b.Motor
+           && a.RespaldosGuardar == b.RespaldosGuardar;
 }
 
 bool Iguales(const std::optional<ConfigConexion>& a, const std::optional<ConfigConexion>& b)
@@ -98,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo)
 
     // An unknown key, or a key in capitals, changes nothing.
     EXIGIR(Iguales(c, config::Interpretar(ConLinea(texto, QStringLiteral("TIPO=x")))), "TIPO=x cambió la lectura");
-    EXIGIR(Iguales(c, config::Interpretar(ConLinea(texto, QStringLiteral("comentario")))), "una línea sin clave cambió la lectura");
+    EXIGIR(Iguales(c, config::Interpretar(ConLinea(texto, QStringLiteral("comentario")))),
+           "una línea sin clave cambió la lectura");
 
     // A key set again on a last line wins, whatever came before, and touches nothing else.
     const QString nuevo = QStringLiteral(" 10.0.0.5\\ñ'\t");
@@ -115,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo)
     EXIGIR(t.has_value() == c.has_value() && (!c || t->Tipo == -7), "tipo=-7");
     // The backups kept: a whole number from 1 up; anything else is the default.
     const int porDefecto = ConfigConexion{}.RespaldosGuardar;
-    for (const auto& [valor, esperado] : {std::pair{"7", 7}, {"0", porDefecto}, {"-2", porDefecto}, {"siete", porDefecto}}) {
+    for (const auto& [valor, esperado] :
+         {std::pair{"7", 7}, {"0", porDefecto}, {"-2", porDefecto}, {"siete", porDefecto}}) {
         const auto r = config::Interpretar(ConLinea(texto, QLatin1String(config::ClaveRespaldosGuardar) + '=' + valor));
         EXIGIR(r.has_value() == c.has_value(), valor);
         if (!c)
@@ -129,9 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo)
 
     // What was read, written back as a file, reads the same.
     if (c) {
-        QString escrito = QStringLiteral("tipo=") + QString::number(c->Tipo) + QLatin1String("\r\n") +
-                          QLatin1String(config::ClaveRespaldosGuardar) + '=' + QString::number(c->RespaldosGuardar) +
-                          QLatin1String("\r\n");
+        QString escrito = QStringLiteral("tipo=") + QString::number(c->Tipo) + QLatin1String("\r\n")
+                          + QLatin1String(config::ClaveRespaldosGuardar) + '=' + QString::number(c->RespaldosGuardar)
+                          + QLatin1String("\r\n");
         for (const Clave& k : kClaves)
             escrito += QLatin1String(k.nombre) + '=' + (*c).*k.campo + QLatin1String("\r\n");
         const auto releido = config::Interpretar(escrito);

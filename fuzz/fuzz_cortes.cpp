@@ -60,7 +60,8 @@ void Cortar(qint64 formula, qint64 ini, qint64 fin)
         EXIGIR(r.desde % 10 == 1, caso + ": libreco " + QString::number(i));
         EXIGIR(r.desde / kMillon == formula && r.hasta / kMillon == formula, caso + ": otro formulario");
         if (i > 0)
-            EXIGIR(qint64{r.desde} == qint64{c.rangos[i - 1].hasta} + 1, caso + ": hueco o solape en " + QString::number(i));
+            EXIGIR(qint64{r.desde} == qint64{c.rangos[i - 1].hasta} + 1,
+                   caso + ": hueco o solape en " + QString::number(i));
     }
     EXIGIR(c.rangos.last().desde <= ultimo && c.rangos.last().hasta >= ultimo, caso + ": el último no cubre el fin");
 }
@@ -71,33 +72,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo)
 {
     FuzzedDataProvider p(datos, largo);
     switch (p.ConsumeIntegralInRange<int>(0, 7)) {
-    case 0:  // anything
-        Cortar(p.ConsumeIntegral<qint64>(), p.ConsumeIntegral<qint64>(), p.ConsumeIntegral<qint64>());
-        break;
-    case 1: {  // a delivery of a few booklets anywhere in the serials
-        const qint64 formula = p.ConsumeIntegralInRange<qint64>(-3, 33000);
-        const qint64 ini = p.ConsumeIntegralInRange<qint64>(-1000, 1001000);
-        Cortar(formula, ini, ini + p.ConsumeIntegralInRange<qint64>(-5, 2000));
-        break;
-    }
-    case 2: {  // the last booklet of the serials and the largest forms
-        const qint64 formula = p.ConsumeIntegralInRange<qint64>(2140, 2150);
-        const qint64 ini = stock::SerieMaxima - p.ConsumeIntegralInRange<qint64>(-5, 600);
-        Cortar(formula, ini, ini + p.ConsumeIntegralInRange<qint64>(0, 600));
-        break;
-    }
-    case 3: {  // a whole delivery, up to every serial of a form: the slowest, so the rarest
-        const qint64 formula = p.ConsumeIntegralInRange<qint64>(0, 2200);
-        const qint64 ini = p.ConsumeIntegralInRange<qint64>(0, 99999) * 10 + 1;
-        Cortar(formula, ini, p.ConsumeIntegralInRange<qint64>(ini, 1000010));
-        break;
-    }
-    default: {  // a delivery of up to a hundred booklets from a serial ending in 1
-        const qint64 formula = p.ConsumeIntegralInRange<qint64>(0, 2200);
-        const qint64 ini = p.ConsumeIntegralInRange<qint64>(0, 99999) * 10 + 1;
-        Cortar(formula, ini, ini + p.ConsumeIntegralInRange<qint64>(-1, 5010));
-        break;
-    }
+        case 0:  // anything
+            Cortar(p.ConsumeIntegral<qint64>(), p.ConsumeIntegral<qint64>(), p.ConsumeIntegral<qint64>());
+            break;
+        case 1: {  // a delivery of a few booklets anywhere in the serials
+            const qint64 formula = p.ConsumeIntegralInRange<qint64>(-3, 33000);
+            const qint64 ini = p.ConsumeIntegralInRange<qint64>(-1000, 1001000);
+            Cortar(formula, ini, ini + p.ConsumeIntegralInRange<qint64>(-5, 2000));
+            break;
+        }
+        case 2: {  // the last booklet of the serials and the largest forms
+            const qint64 formula = p.ConsumeIntegralInRange<qint64>(2140, 2150);
+            const qint64 ini = stock::SerieMaxima - p.ConsumeIntegralInRange<qint64>(-5, 600);
+            Cortar(formula, ini, ini + p.ConsumeIntegralInRange<qint64>(0, 600));
+            break;
+        }
+        case 3: {  // a whole delivery, up to every serial of a form: the slowest, so the rarest
+            const qint64 formula = p.ConsumeIntegralInRange<qint64>(0, 2200);
+            const qint64 ini = p.ConsumeIntegralInRange<qint64>(0, 99999) * 10 + 1;
+            Cortar(formula, ini, p.ConsumeIntegralInRange<qint64>(ini, 1000010));
+            break;
+        }
+        default: {  // a delivery of up to a hundred booklets from a serial ending in 1
+            const qint64 formula = p.ConsumeIntegralInRange<qint64>(0, 2200);
+            const qint64 ini = p.ConsumeIntegralInRange<qint64>(0, 99999) * 10 + 1;
+            Cortar(formula, ini, ini + p.ConsumeIntegralInRange<qint64>(-1, 5010));
+            break;
+        }
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "data/Fechas.h"
 
 #include <QStringList>
+
 #include <cstddef>
 #include <cstdint>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -81,8 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo)
     FuzzedDataProvider p(datos, largo);
     const int anio = p.ConsumeIntegralInRange<int>(-10, 10000);
     const qint16 dias = p.ConsumeIntegral<qint16>();
-    const qint64 juliano = p.ConsumeBool() ? p.ConsumeIntegral<qint64>()
-                                           : QDate(2026, 1, 1).toJulianDay() + p.ConsumeIntegralInRange<int>(-800000, 800000);
+    const qint64 juliano = p.ConsumeBool()
+                               ? p.ConsumeIntegral<qint64>()
+                               : QDate(2026, 1, 1).toJulianDay() + p.ConsumeIntegralInRange<int>(-800000, 800000);
     const std::string resto = p.ConsumeRemainingBytesAsString();
     const QString texto = QString::fromUtf8(resto.data(), static_cast<qsizetype>(resto.size()));
 

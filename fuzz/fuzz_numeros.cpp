@@ -35,8 +35,8 @@ void Numero(const QString& texto)
 {
     const auto n = cifras::LeerNumero(texto);
     const auto esperado = Leido(texto);
-    EXIGIR(n == esperado, "LeerNumero(\"" + QString::fromLatin1(texto.toUtf8().toPercentEncoding()) + "\") = " +
-                              (n ? QString::number(*n) : QStringLiteral("nada")));
+    EXIGIR(n == esperado, "LeerNumero(\"" + QString::fromLatin1(texto.toUtf8().toPercentEncoding())
+                              + "\") = " + (n ? QString::number(*n) : QStringLiteral("nada")));
     const bool cabe = esperado && *esperado <= std::numeric_limits<qint32>::max();
     EXIGIR(cifras::LeerNumero32(texto) == (cabe ? std::optional<qint32>(qint32(*esperado)) : std::nullopt),
            "LeerNumero32(\"" + QString::fromLatin1(texto.toUtf8().toPercentEncoding()) + "\")");

@@ -45,9 +45,15 @@ QString Run(qint64 nro, const QString& codigo, qint64 cantidad, qint64 serie)
     return QStringLiteral("%1 %2 %3 %4").arg(nro).arg(codigo).arg(cantidad).arg(serie);
 }
 
-qint64 Valor(const std::optional<qint32>& n) { return n ? *n : -1; }
+qint64 Valor(const std::optional<qint32>& n)
+{
+    return n ? *n : -1;
+}
 
-qint64 Valor(const QVariant& v) { return v.isNull() ? -1 : v.toLongLong(); }
+qint64 Valor(const QVariant& v)
+{
+    return v.isNull() ? -1 : v.toLongLong();
+}
 
 // A stock row sharing a ticket with desde..hasta, if any.
 bool Solapa(const QMap<qint64, Stock>& stock, qint64 desde, qint64 hasta)
@@ -65,32 +71,33 @@ void Aplicar(Estado& e, const libro::Movimiento& m, QStringList& faltas)
     const qint64 desde = Valor(m.Desde);
     const qint64 hasta = Valor(m.Hasta);
     const qint64 pid = Valor(m.Libreco);
-    const QString fila = QStringLiteral("movimiento %1 %2 %3-%4 libreco %5: ").arg(m.PID).arg(m.Codigo).arg(desde).arg(hasta).arg(pid);
+    const QString fila =
+        QStringLiteral("movimiento %1 %2 %3-%4 libreco %5: ").arg(m.PID).arg(m.Codigo).arg(desde).arg(hasta).arg(pid);
     auto falta = [&](const QString& t) { faltas << fila + t; };
     switch (*op) {
-    case Operacion::Carga:
-        if (Solapa(e.stock, desde, hasta))
-            falta(QStringLiteral("cargado sobre un rango guardado"));
-        e.stock[desde] = {hasta, 0};
-        return;
-    case Operacion::Baja:
-        if (e.stock.value(desde, {-1, -1}) != Stock{hasta, 0})
-            falta(QStringLiteral("borrado sin ser un rango libre"));
-        e.stock.remove(desde);
-        return;
-    case Operacion::Asignacion:
-        if (e.stock.value(desde, {-1, -1}) != Stock{hasta, 0})
-            falta(QStringLiteral("asignado sin ser un rango libre"));
-        if (e.librecos.contains(pid))
-            falta(QStringLiteral("la clave del libreco ya estaba en uso"));
-        e.stock[desde] = {hasta, pid};
-        e.librecos[pid] = {desde, desde, hasta, Valor(m.NrSerie)};
-        return;
-    default:
-        break;
+        case Operacion::Carga:
+            if (Solapa(e.stock, desde, hasta))
+                falta(QStringLiteral("cargado sobre un rango guardado"));
+            e.stock[desde] = {hasta, 0};
+            return;
+        case Operacion::Baja:
+            if (e.stock.value(desde, {-1, -1}) != Stock{hasta, 0})
+                falta(QStringLiteral("borrado sin ser un rango libre"));
+            e.stock.remove(desde);
+            return;
+        case Operacion::Asignacion:
+            if (e.stock.value(desde, {-1, -1}) != Stock{hasta, 0})
+                falta(QStringLiteral("asignado sin ser un rango libre"));
+            if (e.librecos.contains(pid))
+                falta(QStringLiteral("la clave del libreco ya estaba en uso"));
+            e.stock[desde] = {hasta, pid};
+            e.librecos[pid] = {desde, desde, hasta, Valor(m.NrSerie)};
+            return;
+        default:
+            break;
     }
-    if (*op != Operacion::Desasignacion && *op != Operacion::RendicionV && *op != Operacion::RendicionA &&
-        *op != Operacion::RendicionN && *op != Operacion::Cierre)
+    if (*op != Operacion::Desasignacion && *op != Operacion::RendicionV && *op != Operacion::RendicionA
+        && *op != Operacion::RendicionN && *op != Operacion::Cierre)
         return;
     if (!e.librecos.contains(pid)) {
         falta(QStringLiteral("el libreco no existe"));
@@ -146,9 +153,8 @@ Estado Tablas(const Sesion& s)
     return e;
 }
 
-template <class K, class V>
-void Comparar(const QString& que, const QMap<K, V>& libro, const QMap<K, V>& tablas, QStringList& faltas,
-              const std::function<QString(const V&)>& texto)
+template <class K, class V> void Comparar(const QString& que, const QMap<K, V>& libro, const QMap<K, V>& tablas,
+                                          QStringList& faltas, const std::function<QString(const V&)>& texto)
 {
     QSet<K> claves;
     for (auto it = libro.begin(); it != libro.end(); ++it)
@@ -169,9 +175,10 @@ void Comparar(const QString& que, const QMap<K, V>& libro, const QMap<K, V>& tab
 QStringList Repetidas(const Sesion& s)
 {
     static const char* const kClaves[][2] = {
-        {"Usuarios", "PID"},  {"SECTORES", "PID"},         {"Rutas", "PID"},           {"Servicios", "PID"},
-        {"HabilitServ", "IDServ"}, {"Formularios", "pid"}, {"BOLETOS", "PID"},         {"Librecos", "PID"},
-        {"ServiciosAsig", "PID"},  {"DatosLibrecos", "Pid"}, {"BoletosUtilizados", "PID"}, {"Movimientos", "PID"},
+        {"Usuarios", "PID"},      {"SECTORES", "PID"},          {"Rutas", "PID"},
+        {"Servicios", "PID"},     {"HabilitServ", "IDServ"},    {"Formularios", "pid"},
+        {"BOLETOS", "PID"},       {"Librecos", "PID"},          {"ServiciosAsig", "PID"},
+        {"DatosLibrecos", "Pid"}, {"BoletosUtilizados", "PID"}, {"Movimientos", "PID"},
     };
     QStringList faltas;
     for (const auto& t : kClaves) {
@@ -194,8 +201,9 @@ QStringList Vinculos(const Sesion& s)
         while (c.Siguiente())
             faltas << falta.arg(c.Valor(0).toString(), c.Valor(1).toString());
     };
-    contar(QStringLiteral("SELECT Librecos.PID, COUNT(ServiciosAsig.PID) FROM Librecos LEFT JOIN ServiciosAsig ON "
-                          "ServiciosAsig.Asignado = Librecos.PID GROUP BY Librecos.PID HAVING COUNT(ServiciosAsig.PID) <> 1"),
+    contar(QStringLiteral(
+               "SELECT Librecos.PID, COUNT(ServiciosAsig.PID) FROM Librecos LEFT JOIN ServiciosAsig ON "
+               "ServiciosAsig.Asignado = Librecos.PID GROUP BY Librecos.PID HAVING COUNT(ServiciosAsig.PID) <> 1"),
            QStringLiteral("el libreco %1 tiene %2 asignaciones"));
     contar(QStringLiteral("SELECT ServiciosAsig.PID, ServiciosAsig.Asignado FROM ServiciosAsig LEFT JOIN Librecos ON "
                           "Librecos.PID = ServiciosAsig.Asignado WHERE Librecos.PID IS NULL"),
@@ -232,7 +240,9 @@ QStringList Base(const Sesion& s, QStringList* resumen)
     qint64 fin = std::numeric_limits<qint64>::min();
     for (auto it = tablas.stock.begin(); it != tablas.stock.end(); ++it) {
         if (it.key() <= fin || it.value().hasta < it.key())
-            faltas << QStringLiteral("el rango %1-%2 se superpone a otro o está vacío").arg(it.key()).arg(it.value().hasta);
+            faltas << QStringLiteral("el rango %1-%2 se superpone a otro o está vacío")
+                          .arg(it.key())
+                          .arg(it.value().hasta);
         fin = std::max(fin, it.value().hasta);
     }
 
@@ -255,8 +265,9 @@ QStringList Base(const Sesion& s, QStringList* resumen)
     if (!c.error.isEmpty())
         faltas << c.error;
     for (const conciliacion::PorFormula& p : c.formulas) {
-        const QString linea = QStringLiteral("formulario %1: recibidos %2, retirados %3, libres %4, en librecos %5, "
-                                             "vendidos %6, anulados %7, faltantes %8 tramos, duplicados %9 tramos")
+        const QString linea = QStringLiteral(
+                                  "formulario %1: recibidos %2, retirados %3, libres %4, en librecos %5, "
+                                  "vendidos %6, anulados %7, faltantes %8 tramos, duplicados %9 tramos")
                                   .arg(p.formula)
                                   .arg(p.recibidos)
                                   .arg(p.retirados)
@@ -327,7 +338,8 @@ QStringList Diario(const Sesion& s, const QString& usuario, const QVector<diario
         qsizetype i = 0;
         while (i < esperadas.size() && i < reales.size() && esperadas[i].Coincide(reales[i]))
             ++i;
-        faltas << QStringLiteral("%1: el libro no es lo que el diario informa hecho; fila %2: esperada %3, en el libro %4")
+        faltas << QStringLiteral(
+                      "%1: el libro no es lo que el diario informa hecho; fila %2: esperada %3, en el libro %4")
                       .arg(usuario)
                       .arg(i + 1)
                       .arg(i < esperadas.size() ? esperadas[i].Texto() : QStringLiteral("ninguna"))

@@ -8,7 +8,10 @@ namespace {
 
 const QChar kSeparador = QLatin1Char('\t');
 
-qint64 Numero(const QString& t) { return t == QLatin1String("-") ? -1 : t.toLongLong(); }
+qint64 Numero(const QString& t)
+{
+    return t == QLatin1String("-") ? -1 : t.toLongLong();
+}
 
 // A run of tickets from desde to hasta; an empty one (hasta before desde) leaves both columns empty.
 Fila Boletos(libro::Operacion op, qint64 desde, qint64 hasta)
@@ -24,7 +27,10 @@ Fila Boletos(libro::Operacion op, qint64 desde, qint64 hasta)
 
 }  // namespace
 
-Escritor::Escritor(const QString& ruta) : f_(ruta) { f_.open(QIODevice::WriteOnly | QIODevice::Append); }
+Escritor::Escritor(const QString& ruta) : f_(ruta)
+{
+    f_.open(QIODevice::WriteOnly | QIODevice::Append);
+}
 
 void Escritor::Linea(const QStringList& campos)
 {
@@ -60,8 +66,8 @@ QVector<Paso> Leer(const QString& ruta)
             p.tipo = c[2];
             p.datos = c.mid(3);
             pasos.append(p);
-        } else if (c.size() >= 5 && c[0] == QLatin1String("R") && !pasos.isEmpty() &&
-                   pasos.last().n == c[1].toLongLong()) {
+        } else if (c.size() >= 5 && c[0] == QLatin1String("R") && !pasos.isEmpty()
+                   && pasos.last().n == c[1].toLongLong()) {
             pasos.last().resultado = c[2];
             pasos.last().reintentos = c[3].toInt();
             pasos.last().motivo = c[4];
@@ -72,8 +78,8 @@ QVector<Paso> Leer(const QString& ruta)
 
 bool Fila::Coincide(const Fila& real) const
 {
-    return codigo == real.codigo && desde == real.desde && hasta == real.hasta && serie == real.serie &&
-           (!libreco || *libreco == real.libreco.value_or(-1));
+    return codigo == real.codigo && desde == real.desde && hasta == real.hasta && serie == real.serie
+           && (!libreco || *libreco == real.libreco.value_or(-1));
 }
 
 QString Fila::Texto() const

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
 #include <optional>
 
 // The journal of one office of the stress run: a line before each call of a data operation (what

@@ -1,7 +1,6 @@
 #include "Oficina.h"
 
 #include "Diario.h"
-
 #include "data/Conciliacion.h"
 #include "data/Formularios.h"
 #include "data/Librecos.h"
@@ -19,6 +18,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QThread>
+
 #include <cstdio>
 #include <functional>
 
@@ -29,19 +29,31 @@ namespace {
 // A clerk who meets a database error presses the button again, a few times at most.
 constexpr int kIntentos = 8;
 
-QString N(qint64 n) { return QString::number(n); }
+QString N(qint64 n)
+{
+    return QString::number(n);
+}
 
-QString PrimeraLinea(const QString& t) { return t.section(QLatin1Char('\n'), 0, 0); }
+QString PrimeraLinea(const QString& t)
+{
+    return t.section(QLatin1Char('\n'), 0, 0);
+}
 
 QString Motivo(rendicion::Rendicion r)
 {
     switch (r) {
-    case rendicion::Rendicion::Guardada: return {};
-    case rendicion::Rendicion::DatosInvalidos: return QStringLiteral("DatosInvalidos");
-    case rendicion::Rendicion::LibrecoNoEncontrado: return QStringLiteral("LibrecoNoEncontrado");
-    case rendicion::Rendicion::NoEsPrimerBoleto: return QStringLiteral("NoEsPrimerBoleto");
-    case rendicion::Rendicion::PasaDelFinal: return QStringLiteral("PasaDelFinal");
-    case rendicion::Rendicion::SinStock: return QStringLiteral("SinStock");
+        case rendicion::Rendicion::Guardada:
+            return {};
+        case rendicion::Rendicion::DatosInvalidos:
+            return QStringLiteral("DatosInvalidos");
+        case rendicion::Rendicion::LibrecoNoEncontrado:
+            return QStringLiteral("LibrecoNoEncontrado");
+        case rendicion::Rendicion::NoEsPrimerBoleto:
+            return QStringLiteral("NoEsPrimerBoleto");
+        case rendicion::Rendicion::PasaDelFinal:
+            return QStringLiteral("PasaDelFinal");
+        case rendicion::Rendicion::SinStock:
+            return QStringLiteral("SinStock");
     }
     return QStringLiteral("?");
 }
@@ -59,7 +71,8 @@ public:
     bool Preparar()
     {
         const auto servicios = Leer(QStringLiteral("ListarServicios"), [&] { return servicios::ListarServicios(s_); });
-        const auto formas = Leer(QStringLiteral("ListarFormularios"), [&] { return formularios::ListarFormularios(s_, 0); });
+        const auto formas =
+            Leer(QStringLiteral("ListarFormularios"), [&] { return formularios::ListarFormularios(s_, 0); });
         const auto hoy = Leer(QStringLiteral("FechaServidor"), [&] { return s_.FechaServidor(); });
         if (!servicios || !formas || !hoy)
             return false;
@@ -78,8 +91,8 @@ public:
             void (Oficina::*accion)();
         };
         static const Peso kPesos[] = {
-            {14, 20, &Oficina::Carga},  {22, 35, &Oficina::Asigna}, {30, 40, &Oficina::Rinde},
-            {6, 5, &Oficina::Desasigna}, {5, 0, &Oficina::Baja},    {4, 0, &Oficina::Corrige},
+            {14, 20, &Oficina::Carga},   {22, 35, &Oficina::Asigna}, {30, 40, &Oficina::Rinde},
+            {6, 5, &Oficina::Desasigna}, {5, 0, &Oficina::Baja},     {4, 0, &Oficina::Corrige},
             {19, 0, &Oficina::Lee},
         };
         int dado = Azar(0, 99);
@@ -106,8 +119,8 @@ private:
 
     // Runs one call, journalled, again after each database error up to kIntentos times. hacer
     // returns why it was refused, empty when done; read gives back what it read.
-    template <class F>
-    auto Llamar(const QString& tipo, const QStringList& datos, F hacer) -> std::optional<decltype(hacer())>
+    template <class F> auto Llamar(const QString& tipo, const QStringList& datos, F hacer)
+        -> std::optional<decltype(hacer())>
     {
         const qint64 n = ++n_;
         d_.Intento(n, tipo, datos);
@@ -115,7 +128,8 @@ private:
             try {
                 auto r = hacer();
                 if constexpr (std::is_same_v<decltype(r), QString>)
-                    d_.Resultado(n, r.isEmpty() ? QStringLiteral("hecho") : QStringLiteral("rechazado"), r, intento - 1);
+                    d_.Resultado(n, r.isEmpty() ? QStringLiteral("hecho") : QStringLiteral("rechazado"), r,
+                                 intento - 1);
                 else
                     d_.Resultado(n, QStringLiteral("hecho"), {}, intento - 1);
                 return r;
@@ -129,8 +143,7 @@ private:
         }
     }
 
-    template <class F>
-    auto Leer(const QString& nombre, F leer) -> std::optional<decltype(leer())>
+    template <class F> auto Leer(const QString& nombre, F leer) -> std::optional<decltype(leer())>
     {
         return Llamar(QStringLiteral("lee"), {nombre}, leer);
     }
@@ -175,8 +188,13 @@ private:
                 rangos.append(r);
         }
         const ServicioReg& v = delFormulario[Azar(0, static_cast<int>(delFormulario.size()) - 1)];
-        librecos::DatosAsignacion d{hoy_.addDays(Azar(-3, 3)), v.Horario, v.Origen, v.Destino, v.Numero,
-                                    static_cast<qint16>(f.toInt()), *librecos::NumeroSerie(N(Azar(1, 999999)))};
+        librecos::DatosAsignacion d{hoy_.addDays(Azar(-3, 3)),
+                                    v.Horario,
+                                    v.Origen,
+                                    v.Destino,
+                                    v.Numero,
+                                    static_cast<qint16>(f.toInt()),
+                                    *librecos::NumeroSerie(N(Azar(1, 999999)))};
         QStringList datos{N(d.servicio), N(d.nrSerie)};
         for (const librecos::RangoElegido& r : rangos)
             datos << N(r.pid) << N(r.desde) << N(r.hasta);
@@ -190,8 +208,8 @@ private:
     // A booklet from the lists of assigned (tipo 0) or partly settled (tipo 1) booklets.
     std::optional<LibrecoReg> Libreco(qint16 tipo)
     {
-        const auto lista = Leer(QStringLiteral("ListarLibrecos %1").arg(tipo),
-                                [&] { return librecos::ListarLibrecos(s_, tipo); });
+        const auto lista =
+            Leer(QStringLiteral("ListarLibrecos %1").arg(tipo), [&] { return librecos::ListarLibrecos(s_, tipo); });
         if (!lista || lista->Reg.isEmpty())
             return std::nullopt;
         return lista->Reg[Fila(lista->Reg.size())];
@@ -223,8 +241,9 @@ private:
         } else {
             reg.Codigo = dado < 16 ? QStringLiteral("V") : QStringLiteral("A");
             // Now and then a run past the booklet's end, which is refused.
-            reg.Cantidad = static_cast<qint16>(dado == 15 ? std::min<qint64>(quedan + 1, stock::BoletosPorLibreco)
-                                                          : Azar(1, static_cast<int>(std::min<qint64>(quedan, stock::BoletosPorLibreco))));
+            reg.Cantidad = static_cast<qint16>(
+                dado == 15 ? std::min<qint64>(quedan + 1, stock::BoletosPorLibreco)
+                           : Azar(1, static_cast<int>(std::min<qint64>(quedan, stock::BoletosPorLibreco))));
             reg.Desasignar = Azar(0, 3) == 0;
         }
         const QString serie = reg.NrSerie.isEmpty() ? QStringLiteral("-") : N(reg.NrSerie.toLongLong());
@@ -245,9 +264,12 @@ private:
         Escribir(QStringLiteral("desasigna"),
                  {N(v.pid), N(v.desde), N(v.hasta), v.nrSerie ? N(*v.nrSerie) : QStringLiteral("-")}, [&] {
                      switch (librecos::DesasignarLibreco(s_, v)) {
-                     case librecos::Desasignacion::Hecha: return QString();
-                     case librecos::Desasignacion::ConBoletosRendidos: return QStringLiteral("ConBoletosRendidos");
-                     case librecos::Desasignacion::NoEncontrado: break;
+                         case librecos::Desasignacion::Hecha:
+                             return QString();
+                         case librecos::Desasignacion::ConBoletosRendidos:
+                             return QStringLiteral("ConBoletosRendidos");
+                         case librecos::Desasignacion::NoEncontrado:
+                             break;
                      }
                      return QStringLiteral("NoEncontrado");
                  });
@@ -255,7 +277,8 @@ private:
 
     void Baja()
     {
-        const auto libres = Leer(QStringLiteral("ListarRangosLibres"), [&] { return librecos::ListarRangosLibres(s_); });
+        const auto libres =
+            Leer(QStringLiteral("ListarRangosLibres"), [&] { return librecos::ListarRangosLibres(s_); });
         if (!libres || libres->Reg.isEmpty())
             return;
         const LibrecoReg& l = libres->Reg[Azar(0, static_cast<int>(libres->Reg.size()) - 1)];
@@ -294,9 +317,15 @@ private:
             {"BuscarLibreco 0", [&] { rendicion::BuscarLibreco(s_, boleto, 0); }},
             {"BuscarLibreco 1", [&] { rendicion::BuscarLibreco(s_, boleto, 1); }},
             {"ListarLibrecosPendientes", [&] { rendicion::ListarLibrecosPendientes(s_, dia); }},
-            {"CantidadBoletos", [&] { ventas::CantidadBoletos(s_, dia, static_cast<qint16>(Azar(1, 4)), QStringLiteral("V"), filtro, lista); }},
+            {"CantidadBoletos",
+             [&] {
+                 ventas::CantidadBoletos(s_, dia, static_cast<qint16>(Azar(1, 4)), QStringLiteral("V"), filtro, lista);
+             }},
             {"VentasDelMes", [&] { ventas::VentasDelMes(s_, dia, 4, QStringLiteral("V"), filtro, lista); }},
-            {"Listar", [&] { libro::Listar(s_, {dia, dia, {}, std::nullopt}); }},
+            {"Listar",
+             [&] {
+                 libro::Listar(s_, {dia, dia, {}, std::nullopt});
+             }},
             {"HistoriaBoleto", [&] { libro::HistoriaBoleto(s_, N(boleto)); }},
             {"Conciliar", [&] { conciliacion::Conciliar(s_, f.toInt()); }},
             {"ListarServicios", [&] { servicios::ListarServicios(s_); }},
@@ -329,7 +358,10 @@ QString ArchivoDiario(const QString& carpeta, int id)
     return QDir(carpeta).filePath(QStringLiteral("diario-%1.txt").arg(id));
 }
 
-QString Usuario(int id) { return QStringLiteral("oficina%1").arg(id); }
+QString Usuario(int id)
+{
+    return QStringLiteral("oficina%1").arg(id);
+}
 
 int Ejecutar(const Opciones& o)
 {

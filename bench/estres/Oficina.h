@@ -11,9 +11,9 @@ struct Opciones {
     QString carpeta;
     int id = 0;
     quint64 semilla = 0;
-    qint64 pasos = 300;      // calls of data operations to make
-    int ventana = 100;       // deliveries are drawn from the first `ventana` booklets of each form
-    bool caida = false;      // the mix of the kill test; "listo" on stdout once connected
+    qint64 pasos = 300;  // calls of data operations to make
+    int ventana = 100;   // deliveries are drawn from the first `ventana` booklets of each form
+    bool caida = false;  // the mix of the kill test; "listo" on stdout once connected
 };
 
 // The journal's file name and the ledger user of office id.

@@ -2,7 +2,6 @@
 #include "Comprobacion.h"
 #include "Diario.h"
 #include "Oficina.h"
-
 #include "data/Formularios.h"
 #include "data/Rutas.h"
 #include "data/Sectores.h"
@@ -19,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QThread>
+
 #include <cstdio>
 #include <memory>
 
@@ -34,7 +34,11 @@ namespace {
 
 constexpr int kSinMotor = 77;
 
-void Imprimir(const QString& t) { std::printf("%s\n", qPrintable(t)); std::fflush(stdout); }
+void Imprimir(const QString& t)
+{
+    std::printf("%s\n", qPrintable(t));
+    std::fflush(stdout);
+}
 
 bool Informar(const QString& que, const QStringList& faltas)
 {
@@ -72,9 +76,13 @@ void Preparar(Sesion& s)
 bool EscribirConfig(const QString& carpeta, const ConfigConexion& c)
 {
     const QStringList lineas = {
-        QStringLiteral("tipo=%1").arg(c.Tipo), QStringLiteral("ip=") + c.Ip, QStringLiteral("puerto=") + c.Puerto,
-        QStringLiteral("motor=") + c.Motor, QStringLiteral("base=") + c.Base,
-        QStringLiteral("usuario_servidor=") + c.Usuario, QStringLiteral("contra_servidor=") + c.Contra,
+        QStringLiteral("tipo=%1").arg(c.Tipo),
+        QStringLiteral("ip=") + c.Ip,
+        QStringLiteral("puerto=") + c.Puerto,
+        QStringLiteral("motor=") + c.Motor,
+        QStringLiteral("base=") + c.Base,
+        QStringLiteral("usuario_servidor=") + c.Usuario,
+        QStringLiteral("contra_servidor=") + c.Contra,
     };
     QSaveFile f(QDir(carpeta).filePath(QStringLiteral("config.ini")));
     if (!f.open(QIODevice::WriteOnly))
@@ -85,9 +93,9 @@ bool EscribirConfig(const QString& carpeta, const ConfigConexion& c)
 
 QStringList Argumentos(const oficina::Opciones& o)
 {
-    QStringList a{QStringLiteral("--oficina"), QString::number(o.id), QStringLiteral("--semilla"),
-                  QString::number(o.semilla), QStringLiteral("--carpeta"), o.carpeta,
-                  QStringLiteral("--pasos"), QString::number(o.pasos), QStringLiteral("--ventana"),
+    QStringList a{QStringLiteral("--oficina"), QString::number(o.id),       QStringLiteral("--semilla"),
+                  QString::number(o.semilla),  QStringLiteral("--carpeta"), o.carpeta,
+                  QStringLiteral("--pasos"),   QString::number(o.pasos),    QStringLiteral("--ventana"),
                   QString::number(o.ventana)};
     if (o.caida)
         a << QStringLiteral("--caida");
@@ -108,7 +116,8 @@ struct Cifras {
         for (const diario::Paso& p : pasos) {
             ++llamadas;
             lecturas += p.tipo == QLatin1String("lee");
-            porTipo[p.tipo + QLatin1Char(' ') + (p.resultado.isEmpty() ? QStringLiteral("en curso") : p.resultado)] += 1;
+            porTipo[p.tipo + QLatin1Char(' ') + (p.resultado.isEmpty() ? QStringLiteral("en curso") : p.resultado)] +=
+                1;
             hechas += p.resultado == QLatin1String("hecho");
             fallidas += p.resultado == QLatin1String("error");
             reintentos += p.reintentos;
@@ -127,7 +136,8 @@ struct Cifras {
             t << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
         for (auto it = motivos.begin(); it != motivos.end(); ++it)
             m << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
-        return QStringLiteral("  por tipo: %1\n  rechazos: %2").arg(t.join(QStringLiteral(", ")), m.join(QStringLiteral(", ")));
+        return QStringLiteral("  por tipo: %1\n  rechazos: %2")
+            .arg(t.join(QStringLiteral(", ")), m.join(QStringLiteral(", ")));
     }
 };
 
@@ -261,8 +271,8 @@ private:
                 Imprimir(QStringLiteral("  ") + r);
             Imprimir(QStringLiteral("  claves repetidas, rangos en dos librecos, vínculos, libro contra tablas, "
                                     "conciliación: %1")
-                         .arg(faltas.isEmpty() ? QStringLiteral("sin fallas") : QString::number(faltas.size()) +
-                                                                                   QStringLiteral(" fallas")));
+                         .arg(faltas.isEmpty() ? QStringLiteral("sin fallas")
+                                               : QString::number(faltas.size()) + QStringLiteral(" fallas")));
         }
         return Informar(QStringLiteral("base"), faltas);
     }
@@ -278,10 +288,14 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    const QCommandLineOption oficinas(QStringLiteral("oficinas"), QStringLiteral("offices at once"), QStringLiteral("K"), QStringLiteral("8"));
-    const QCommandLineOption pasos(QStringLiteral("pasos"), QStringLiteral("calls per office"), QStringLiteral("N"), QStringLiteral("700"));
-    const QCommandLineOption caidas(QStringLiteral("caidas"), QStringLiteral("offices killed"), QStringLiteral("M"), QStringLiteral("100"));
-    const QCommandLineOption semilla(QStringLiteral("semilla"), QStringLiteral("seed"), QStringLiteral("S"), QStringLiteral("1"));
+    const QCommandLineOption oficinas(QStringLiteral("oficinas"), QStringLiteral("offices at once"),
+                                      QStringLiteral("K"), QStringLiteral("8"));
+    const QCommandLineOption pasos(QStringLiteral("pasos"), QStringLiteral("calls per office"), QStringLiteral("N"),
+                                   QStringLiteral("700"));
+    const QCommandLineOption caidas(QStringLiteral("caidas"), QStringLiteral("offices killed"), QStringLiteral("M"),
+                                    QStringLiteral("100"));
+    const QCommandLineOption semilla(QStringLiteral("semilla"), QStringLiteral("seed"), QStringLiteral("S"),
+                                     QStringLiteral("1"));
     // An office's own options, given by the run that starts it.
     const QCommandLineOption oficina(QStringLiteral("oficina"), QString(), QStringLiteral("I"));
     const QCommandLineOption carpeta(QStringLiteral("carpeta"), QString(), QStringLiteral("DIR"));

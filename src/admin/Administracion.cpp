@@ -2,8 +2,8 @@
 
 #include "data/Conciliacion.h"
 #include "data/Formularios.h"
-#include "data/Sectores.h"
 #include "data/Rutas.h"
+#include "data/Sectores.h"
 #include "data/Servicios.h"
 #include "data/Stock.h"
 #include "data/Usuarios.h"
@@ -56,9 +56,9 @@ void AgregarServicios(Sesion& s)
         {3, 1, 20, "18:20", "Terminal Central", "Tandil", 0},
     };
     for (const ServicioDemo& v : servicios) {
-        const qint16 pid = servicios::AgregarServicio(s, v.sector, QString::fromLatin1(v.horario),
-                                                      QString::fromLatin1(v.origen), QString::fromLatin1(v.destino),
-                                                      QString::number(v.formula), v.ruta);
+        const qint16 pid =
+            servicios::AgregarServicio(s, v.sector, QString::fromLatin1(v.horario), QString::fromLatin1(v.origen),
+                                       QString::fromLatin1(v.destino), QString::number(v.formula), v.ruta);
         if (v.noCorre >= 0)
             servicios::MarcarDiaSinServicio(s, pid, v.noCorre);
     }

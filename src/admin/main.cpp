@@ -1,14 +1,14 @@
 // librecos-admin: sets up the database and keeps the rows the screens do not maintain.
 
 #include "Administracion.h"
+#include "data/Cifras.h"
 #include "data/Conciliacion.h"
-#include "database/Esquema.h"
-#include "database/Respaldo.h"
 #include "data/Rutas.h"
 #include "data/Sectores.h"
-#include "data/Cifras.h"
 #include "data/Stock.h"
 #include "data/Usuarios.h"
+#include "database/Esquema.h"
+#include "database/Respaldo.h"
 #include "startup/ConfigConexion.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -184,8 +184,8 @@ int main(int argc, char* argv[])
         return Fallar(QString::fromUtf8(kUso));
 
     const QString ruta = p.isSet(QStringLiteral("config"))
-        ? p.value(QStringLiteral("config"))
-        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("config.ini"));
+                             ? p.value(QStringLiteral("config"))
+                             : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("config.ini"));
     const auto config = config::Leer(ruta);
     if (!config)
         return Fallar(QStringLiteral("No se puede leer ") + ruta);
@@ -197,8 +197,8 @@ int main(int argc, char* argv[])
     if (!PrepararBaseLocal(*config, carpeta))
         return Fallar(QStringLiteral("No se puede crear la base local en ") + carpeta);
     UsoLocal uso;
-    if (config->Tipo != 0 &&
-        uso.Tomar(respaldo::RutaBaseLocal(carpeta), UsoLocal::Modo::Compartido) == UsoLocal::Estado::Ocupado)
+    if (config->Tipo != 0
+        && uso.Tomar(respaldo::RutaBaseLocal(carpeta), UsoLocal::Modo::Compartido) == UsoLocal::Estado::Ocupado)
         return Fallar(QStringLiteral("Se está restaurando la base de datos; repita la orden en unos momentos."));
 
     Sesion s(*config, carpeta);
@@ -206,8 +206,8 @@ int main(int argc, char* argv[])
     const QString cuenta = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
     s.estado.UsuarioActual = QStringLiteral("librecos-admin") + (cuenta.isEmpty() ? QString() : " (" + cuenta + ")");
     if (!s.AbrirConexion(QStringLiteral("bd/librecos.db")))
-        return Fallar(QStringLiteral("No se puede establecer una conexion con el servidor solicitado: ") +
-                      s.ErrorConexion());
+        return Fallar(QStringLiteral("No se puede establecer una conexion con el servidor solicitado: ")
+                      + s.ErrorConexion());
     try {
         return Ejecutar(s, p);
     } catch (const ErrorBD& e) {

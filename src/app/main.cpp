@@ -1,7 +1,7 @@
-#include "session/Arranque.h"
 #include "Contexto.h"
 #include "controls/Mensajes.h"
 #include "database/Respaldo.h"
+#include "session/Arranque.h"
 #include "startup/Sesion.h"
 #include "startup/UsoLocal.h"
 
@@ -21,8 +21,8 @@ int main(int argc, char* argv[])
         return 0;
     // Held while the program runs, so that a restore never replaces the file under it.
     UsoLocal uso;
-    if (config->Tipo != 0 &&
-        uso.Tomar(respaldo::RutaBaseLocal(carpeta), UsoLocal::Modo::Compartido) == UsoLocal::Estado::Ocupado) {
+    if (config->Tipo != 0
+        && uso.Tomar(respaldo::RutaBaseLocal(carpeta), UsoLocal::Modo::Compartido) == UsoLocal::Estado::Ocupado) {
         mensajes.Critico(nullptr, QStringLiteral("Se está restaurando la base de datos. Abra el programa de nuevo en "
                                                  "unos momentos."));
         return 0;

@@ -2,11 +2,11 @@
 // look at each screen at the size it opens with, without clicking through the program.
 //   librecos-capturas CARPETA_DEL_PROGRAMA CLAVE_DE_ADMIN CARPETA_DE_SALIDA
 
-#include "session/Arranque.h"
 #include "Catalogo.h"
 #include "Contexto.h"
 #include "controls/Grilla.h"
 #include "controls/Mensajes.h"
+#include "session/Arranque.h"
 #include "startup/Sesion.h"
 
 #include <QApplication>
@@ -47,7 +47,10 @@ bool Guardar(QWidget* w, const QDir& salida, const QString& nombre)
     return ok;
 }
 
-template <class T> T* Hijo(QWidget* w, const char* nombre) { return w ? w->findChild<T*>(nombre) : nullptr; }
+template <class T> T* Hijo(QWidget* w, const char* nombre)
+{
+    return w ? w->findChild<T*>(nombre) : nullptr;
+}
 
 void Pulsar(QWidget* w, const char* boton)
 {

@@ -1,5 +1,8 @@
 #include "Cableado.h"
 
+#include "Contexto.h"
+#include "accountability/Conciliacion.h"
+#include "accountability/Movimientos.h"
 #include "administration/ABM.h"
 #include "administration/ABMForma.h"
 #include "administration/ABMLIBRECO.h"
@@ -7,23 +10,20 @@
 #include "administration/ABMUsuarios.h"
 #include "administration/AbmRutas.h"
 #include "administration/AbmSect.h"
-#include "settlement/Alarma.h"
-#include "services/Asignacion.h"
-#include "stock/CARGA.h"
-#include "accountability/Conciliacion.h"
-#include "session/Configuracion.h"
-#include "queries/Consultas.h"
-#include "Contexto.h"
+#include "administration/Usuarios.h"
 #include "controls/ReglasComunes.h"
-#include "settlement/FrmBoletos.h"
-#include "session/Isesion.h"
-#include "accountability/Movimientos.h"
+#include "queries/Consultas.h"
 #include "queries/PanelVentas.h"
-#include "session/Sectores.h"
+#include "services/Asignacion.h"
 #include "services/SelRutF.h"
 #include "services/Serv.h"
 #include "services/Serv2.h"
-#include "administration/Usuarios.h"
+#include "session/Configuracion.h"
+#include "session/Isesion.h"
+#include "session/Sectores.h"
+#include "settlement/Alarma.h"
+#include "settlement/FrmBoletos.h"
+#include "stock/CARGA.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -141,11 +141,10 @@ void ConectarConsultas(Ventanas& v, Consultas& c)
 
 void ConectarUsuarios(Ventanas& v, Usuarios& u)
 {
-    QObject::connect(&u, &Usuarios::Editar, &u,
-                     [&v](qint16 pid, const QString& usuario, const QString& contra, qint16 nivel,
-                          const QString& nombre, qint16 tipo) {
-                         v.Obtener<ABMUsuarios>()->Cambio(pid, usuario, contra, nivel, nombre, tipo);
-                     });
+    QObject::connect(
+        &u, &Usuarios::Editar, &u,
+        [&v](qint16 pid, const QString& usuario, const QString& contra, qint16 nivel, const QString& nombre,
+             qint16 tipo) { v.Obtener<ABMUsuarios>()->Cambio(pid, usuario, contra, nivel, nombre, tipo); });
 }
 
 void ConectarABMUsuarios(Ventanas& v, ABMUsuarios& a)

@@ -94,5 +94,6 @@ void EntregarHoja(Contexto& ctx, QWidget* padre, const Hoja& hoja, const QString
         ctx.mensajes.Informar(padre, QStringLiteral("Planilla guardada en ") + nativa);
     else
         ctx.mensajes.Informar(padre, QStringLiteral("No hay un programa de planillas para abrirla. "
-                                                    "Planilla guardada en ") + nativa);
+                                                    "Planilla guardada en ")
+                                         + nativa);
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+
 #include <functional>
 #include <initializer_list>
 

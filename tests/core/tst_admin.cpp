@@ -98,25 +98,24 @@ private slots:
                                          << "duplicados: 15000001-15000003 (3)";
         QTest::newRow("formulario con letras") << "" << QStringList{"conciliar", "--formula", "1a"} << 1
                                                << "El formulario debe ser un número de 0 a 32767";
-        QTest::newRow("formulario desconocido") << "" << QStringList{"conciliar", "--formula", "99"} << 1
-                                                << "Formulario desconocido: 99";
+        QTest::newRow("formulario desconocido")
+            << "" << QStringList{"conciliar", "--formula", "99"} << 1 << "Formulario desconocido: 99";
         const QString dias = "La cantidad de días anteriores debe ser un número de 0 a 10";
-        QTest::newRow("ruta sin nombre") << "" << QStringList{"ruta", "agregar", " "} << 1 << "Escriba el nombre de la ruta";
+        QTest::newRow("ruta sin nombre") << "" << QStringList{"ruta", "agregar", " "} << 1
+                                         << "Escriba el nombre de la ruta";
         QTest::newRow("sector con 11 dias") << "" << QStringList{"sector", "agregar", "X", "--dias", "11"} << 1 << dias;
-        QTest::newRow("sector con 99999 dias") << "" << QStringList{"sector", "agregar", "X", "--dias", "99999"} << 1
-                                               << dias;
+        QTest::newRow("sector con 99999 dias")
+            << "" << QStringList{"sector", "agregar", "X", "--dias", "99999"} << 1 << dias;
         QTest::newRow("base al dia") << "" << QStringList{"actualizar"} << 0 << "ya está en la versión 4";
         // A database of version 1: no ledger, no version table, none of the indexes of version 3.
         QString version1;
         for (const QString& ddl : esquema::SentenciasVersion(Dialecto(Dialecto::Motor::SQLite), 3))
             version1 += "DROP INDEX " + ddl.section(' ', 2, 2) + "; ";
         version1 += "DROP TABLE Movimientos; DROP TABLE VersionEsquema";
-        QTest::newRow("base de la version 1") << version1
-                                              << QStringList{"ruta", "agregar", "COSTA"} << 1
-                                              << "Actualícela con: librecos-admin actualizar";
-        QTest::newRow("actualizar la version 1") << version1
-                                                 << QStringList{"actualizar"} << 0
-                                                 << "saldo inicial: 30 rangos libres y 0 librecos abiertos";
+        QTest::newRow("base de la version 1")
+            << version1 << QStringList{"ruta", "agregar", "COSTA"} << 1 << "Actualícela con: librecos-admin actualizar";
+        QTest::newRow("actualizar la version 1")
+            << version1 << QStringList{"actualizar"} << 0 << "saldo inicial: 30 rangos libres y 0 librecos abiertos";
     }
 
     void conciliar()
@@ -146,7 +145,8 @@ private slots:
         QCOMPARE(admin({"sector", "agregar", "Norte"}).estado, 0);
         QCOMPARE(admin({"demo", "--password", "x"}).estado, 0);
         const QStringList libro = Admin::Codigos(admin.Libro());
-        QCOMPARE(libro.mid(0, 5), (QStringList{"ESQUEMA", "RUTA_ALTA", "USUARIO_ALTA", "USUARIO_CLAVE", "SECTOR_ALTA"}));
+        QCOMPARE(libro.mid(0, 5),
+                 (QStringList{"ESQUEMA", "RUTA_ALTA", "USUARIO_ALTA", "USUARIO_CLAVE", "SECTOR_ALTA"}));
         QCOMPARE(libro.count("CARGA"), 30);
         QCOMPARE(libro.count("FORMULARIO_ALTA"), 4);
         QCOMPARE(libro.count("SERVICIO_ALTA"), 7);

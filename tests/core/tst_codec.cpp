@@ -11,10 +11,14 @@ private slots:
     {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("base64");
-        QTest::newRow("vacio") << "" << "";
-        QTest::newRow("abc") << "abc" << "YWJj";
-        QTest::newRow("un caracter") << "a" << "YQ==";
-        QTest::newRow("dos caracteres") << "ab" << "YWI=";
+        QTest::newRow("vacio") << ""
+                               << "";
+        QTest::newRow("abc") << "abc"
+                             << "YWJj";
+        QTest::newRow("un caracter") << "a"
+                                     << "YQ==";
+        QTest::newRow("dos caracteres") << "ab"
+                                        << "YWI=";
         QTest::newRow("latin1") << QString::fromUtf8("ñ") << "8Q==";
         QTest::newRow("fuera de latin1 es ?") << QString::fromUtf8("€") << "Pw==";
     }
@@ -32,10 +36,13 @@ private slots:
     {
         QTest::addColumn<QString>("entrada");
         QTest::addColumn<QString>("error");
-        QTest::newRow("largo") << "abcde" << "Length of Base64 encoded input string is not a multiple of 4.";
-        QTest::newRow("caracter") << "ab-d" << "Illegal character in Base64 encoded data.";
+        QTest::newRow("largo") << "abcde"
+                               << "Length of Base64 encoded input string is not a multiple of 4.";
+        QTest::newRow("caracter") << "ab-d"
+                                  << "Illegal character in Base64 encoded data.";
         QTest::newRow("no ascii") << QString::fromUtf8("abñd") << "Illegal character in Base64 encoded data.";
-        QTest::newRow("igual en medio") << "a=bc" << "Illegal character in Base64 encoded data.";
+        QTest::newRow("igual en medio") << "a=bc"
+                                        << "Illegal character in Base64 encoded data.";
     }
 
     void erroresDeDecodificacion()
@@ -56,11 +63,16 @@ private slots:
         QTest::addColumn<QString>("tecleada");
         QTest::addColumn<QString>("guardada");
         QTest::addColumn<int>("resultado");
-        QTest::newRow("codificada igual") << "abc" << "YWJj" << 1;
-        QTest::newRow("codificada distinta") << "abd" << "YWJj" << 2;
-        QTest::newRow("vacias") << "" << "" << 1;
-        QTest::newRow("cinco caracteres es plana") << "clave" << "clave" << 3;
-        QTest::newRow("plana de cuatro letras parece base64") << "hola" << "hola" << 2;
+        QTest::newRow("codificada igual") << "abc"
+                                          << "YWJj" << 1;
+        QTest::newRow("codificada distinta") << "abd"
+                                             << "YWJj" << 2;
+        QTest::newRow("vacias") << ""
+                                << "" << 1;
+        QTest::newRow("cinco caracteres es plana") << "clave"
+                                                   << "clave" << 3;
+        QTest::newRow("plana de cuatro letras parece base64") << "hola"
+                                                              << "hola" << 2;
     }
 
     void compararContra()
@@ -80,10 +92,14 @@ private slots:
         const QString hash = contrasenas::Hash("Secreta1");
         QTest::newRow("hash correcto") << "Secreta1" << hash << true << false;
         QTest::newRow("hash distinto en mayusculas") << "secreta1" << hash << false << false;
-        QTest::newRow("base64 correcta") << "abc" << "YWJj" << true << true;
-        QTest::newRow("base64 incorrecta") << "abd" << "YWJj" << false << false;
-        QTest::newRow("plana correcta") << "clave" << "clave" << true << true;
-        QTest::newRow("plana incorrecta") << "clavo" << "clave" << false << false;
+        QTest::newRow("base64 correcta") << "abc"
+                                         << "YWJj" << true << true;
+        QTest::newRow("base64 incorrecta") << "abd"
+                                           << "YWJj" << false << false;
+        QTest::newRow("plana correcta") << "clave"
+                                        << "clave" << true << true;
+        QTest::newRow("plana incorrecta") << "clavo"
+                                          << "clave" << false << false;
     }
 
     void verificar()

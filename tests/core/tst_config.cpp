@@ -30,20 +30,31 @@ private slots:
         QTest::addColumn<QString>("ip");
         QTest::addColumn<QString>("puerto");
 
-        QTest::newRow("fabrica") << "tipo=1\r\nip=000.000.000.000\r\npuerto=1433\r\n" << true << 1
-                                 << "000.000.000.000" << "1433";
-        QTest::newRow("sin tipo es servidor") << "ip=10.0.0.5\r\npuerto=1433" << true << 0 << "10.0.0.5" << "1433";
-        QTest::newRow("clave en mayusculas se ignora") << "TIPO=1\r\nip=a" << true << 0 << "a" << "";
-        QTest::newRow("blanco antes del igual se ignora") << "tipo = 1\r\nip=a" << true << 0 << "a" << "";
-        QTest::newRow("segundo igual corta el valor") << "tipo=0\r\nip=10.0.0.5=x" << true << 0 << "10.0.0.5" << "";
+        QTest::newRow("fabrica") << "tipo=1\r\nip=000.000.000.000\r\npuerto=1433\r\n"
+                                 << true << 1 << "000.000.000.000"
+                                 << "1433";
+        QTest::newRow("sin tipo es servidor") << "ip=10.0.0.5\r\npuerto=1433" << true << 0 << "10.0.0.5"
+                                              << "1433";
+        QTest::newRow("clave en mayusculas se ignora") << "TIPO=1\r\nip=a" << true << 0 << "a"
+                                                       << "";
+        QTest::newRow("blanco antes del igual se ignora") << "tipo = 1\r\nip=a" << true << 0 << "a"
+                                                          << "";
+        QTest::newRow("segundo igual corta el valor") << "tipo=0\r\nip=10.0.0.5=x" << true << 0 << "10.0.0.5"
+                                                      << "";
         QTest::newRow("blancos quedan en el valor") << "ip= 10.0.0.5 \npuerto=1433 " << true << 0 << " 10.0.0.5 "
                                                     << "1433 ";
-        QTest::newRow("otras lineas se ignoran") << "comentario\r\nclave=valor\r\ntipo=3" << true << 3 << "" << "";
-        QTest::newRow("tipo no numerico") << "tipo=uno" << false << 0 << "" << "";
-        QTest::newRow("tipo vacio") << "tipo=" << false << 0 << "" << "";
-        QTest::newRow("tipo fuera de rango") << "tipo=40000" << false << 0 << "" << "";
-        QTest::newRow("linea vacia") << "tipo=1\r\n\r\nip=a" << false << 0 << "" << "";
-        QTest::newRow("clave propia sin igual") << "tipo=1\r\npuerto" << false << 0 << "" << "";
+        QTest::newRow("otras lineas se ignoran") << "comentario\r\nclave=valor\r\ntipo=3" << true << 3 << ""
+                                                 << "";
+        QTest::newRow("tipo no numerico") << "tipo=uno" << false << 0 << ""
+                                          << "";
+        QTest::newRow("tipo vacio") << "tipo=" << false << 0 << ""
+                                    << "";
+        QTest::newRow("tipo fuera de rango") << "tipo=40000" << false << 0 << ""
+                                             << "";
+        QTest::newRow("linea vacia") << "tipo=1\r\n\r\nip=a" << false << 0 << ""
+                                     << "";
+        QTest::newRow("clave propia sin igual") << "tipo=1\r\npuerto" << false << 0 << ""
+                                                << "";
     }
 
     void interpretar()
@@ -67,7 +78,8 @@ private slots:
         QCOMPARE(d->Instancia, QString("Vuvidivir"));
         QCOMPARE(d->Base, QString("Librecos"));
         QCOMPARE(d->Motor, QString("sqlserver"));
-        const auto c = config::Interpretar("tipo=0\nusuario_servidor=u\ncontra_servidor=p\ninstancia=I\nbase=B\nmotor=postgresql");
+        const auto c =
+            config::Interpretar("tipo=0\nusuario_servidor=u\ncontra_servidor=p\ninstancia=I\nbase=B\nmotor=postgresql");
         QCOMPARE(c->Usuario, QString("u"));
         QCOMPARE(c->Contra, QString("p"));
         QCOMPARE(c->Instancia, QString("I"));

@@ -80,7 +80,7 @@ class TstConPantalla : public QObject {
     static QString Programa(const QString& resto)
     {
         return QStringLiteral("echo \"pantalla:$DISPLAY\"; ")
-            + QStringLiteral("echo \"hijos:$(cat /proc/$PPID/task/$PPID/children)\"; ") + resto;
+               + QStringLiteral("echo \"hijos:$(cat /proc/$PPID/task/$PPID/children)\"; ") + resto;
     }
 
 private slots:

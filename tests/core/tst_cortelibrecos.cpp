@@ -79,40 +79,40 @@ private slots:
         using C = stock::Corte;
         QTest::newRow("1-49, un rango") << qint64(12) << qint64(1) << qint64(49) << C::Correcto << false
                                         << "12000001-12000049";
-        QTest::newRow("1-50, diferencia 49") << qint64(12) << qint64(1) << qint64(50) << C::Correcto << false
-                                             << "12000001-12000050";
-        QTest::newRow("1-51, dos librecos") << qint64(12) << qint64(1) << qint64(51) << C::Correcto << true
-                                            << "12000001-12000050 12000051-12000100";
+        QTest::newRow("1-50, diferencia 49")
+            << qint64(12) << qint64(1) << qint64(50) << C::Correcto << false << "12000001-12000050";
+        QTest::newRow("1-51, dos librecos")
+            << qint64(12) << qint64(1) << qint64(51) << C::Correcto << true << "12000001-12000050 12000051-12000100";
         QTest::newRow("101-300") << qint64(12) << qint64(101) << qint64(300) << C::Correcto << true
                                  << "12000101-12000150 12000151-12000200 12000201-12000250 12000251-12000300";
         QTest::newRow("101-320, el ultimo completo")
             << qint64(12) << qint64(101) << qint64(320) << C::Correcto << true
             << "12000101-12000150 12000151-12000200 12000201-12000250 12000251-12000300 12000301-12000350";
-        QTest::newRow("100-400 no termina en 1") << qint64(12) << qint64(100) << qint64(400) << C::NoEmpiezaEnUno
-                                                 << true << "";
+        QTest::newRow("100-400 no termina en 1")
+            << qint64(12) << qint64(100) << qint64(400) << C::NoEmpiezaEnUno << true << "";
         QTest::newRow("un solo boleto") << qint64(12) << qint64(5) << qint64(5) << C::SinRango << false << "";
         QTest::newRow("al reves") << qint64(12) << qint64(9) << qint64(3) << C::SinRango << false << "";
-        QTest::newRow("al reves con serie de siete cifras") << qint64(12) << qint64(1000010) << qint64(1000000)
-                                                            << C::SinRango << false << "";
-        QTest::newRow("al reves con formulario excedido") << qint64(40000) << qint64(9) << qint64(3) << C::SinRango
-                                                          << false << "";
-        QTest::newRow("serie inicial excedida") << qint64(12) << qint64(1000000) << qint64(1000010)
-                                                << C::SerieExcedida << false << "";
+        QTest::newRow("al reves con serie de siete cifras")
+            << qint64(12) << qint64(1000010) << qint64(1000000) << C::SinRango << false << "";
+        QTest::newRow("al reves con formulario excedido")
+            << qint64(40000) << qint64(9) << qint64(3) << C::SinRango << false << "";
+        QTest::newRow("serie inicial excedida")
+            << qint64(12) << qint64(1000000) << qint64(1000010) << C::SerieExcedida << false << "";
         // Cut to 32 bits these two would read as serials 90 and 100.
-        QTest::newRow("series negativas") << qint64(12) << qint64(-4294967206) << qint64(-4294967196)
-                                          << C::SerieExcedida << false << "";
-        QTest::newRow("serie final excedida") << qint64(12) << qint64(1) << qint64(1000000) << C::SerieExcedida
-                                              << false << "";
-        QTest::newRow("ultimo libreco pasa de 999999") << qint64(12) << qint64(999901) << qint64(999960)
-                                                       << C::LibrecoExcedido << true << "";
-        QTest::newRow("ultimo libreco hasta 999950") << qint64(12) << qint64(999851) << qint64(999950)
-                                                     << C::Correcto << true << "12999851-12999900 12999901-12999950";
-        QTest::newRow("formulario excedido") << qint64(40000) << qint64(1) << qint64(10) << C::FormulaExcedida
-                                             << false << "";
-        QTest::newRow("numero completo excedido") << qint64(2147) << qint64(483601) << qint64(483650)
-                                                  << C::NumeroExcedido << false << "";
-        QTest::newRow("numero completo al limite") << qint64(2147) << qint64(483601) << qint64(483647)
-                                                   << C::Correcto << false << "2147483601-2147483647";
+        QTest::newRow("series negativas")
+            << qint64(12) << qint64(-4294967206) << qint64(-4294967196) << C::SerieExcedida << false << "";
+        QTest::newRow("serie final excedida")
+            << qint64(12) << qint64(1) << qint64(1000000) << C::SerieExcedida << false << "";
+        QTest::newRow("ultimo libreco pasa de 999999")
+            << qint64(12) << qint64(999901) << qint64(999960) << C::LibrecoExcedido << true << "";
+        QTest::newRow("ultimo libreco hasta 999950") << qint64(12) << qint64(999851) << qint64(999950) << C::Correcto
+                                                     << true << "12999851-12999900 12999901-12999950";
+        QTest::newRow("formulario excedido")
+            << qint64(40000) << qint64(1) << qint64(10) << C::FormulaExcedida << false << "";
+        QTest::newRow("numero completo excedido")
+            << qint64(2147) << qint64(483601) << qint64(483650) << C::NumeroExcedido << false << "";
+        QTest::newRow("numero completo al limite")
+            << qint64(2147) << qint64(483601) << qint64(483647) << C::Correcto << false << "2147483601-2147483647";
     }
     void cortar()
     {

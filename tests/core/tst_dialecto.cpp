@@ -16,7 +16,8 @@ private slots:
         QTest::newRow("sqlite") << int(Dialecto::Motor::SQLite) << "SELECT PID FROM BOLETOS ORDER BY PID desc LIMIT 1";
         QTest::newRow("postgresql") << int(Dialecto::Motor::PostgreSQL)
                                     << "SELECT PID FROM BOLETOS ORDER BY PID desc LIMIT 1";
-        QTest::newRow("sqlserver") << int(Dialecto::Motor::SQLServer) << "SELECT top 1 PID FROM BOLETOS ORDER BY PID desc";
+        QTest::newRow("sqlserver") << int(Dialecto::Motor::SQLServer)
+                                   << "SELECT top 1 PID FROM BOLETOS ORDER BY PID desc";
     }
 
     void primero()
@@ -43,9 +44,12 @@ private slots:
         QTest::addColumn<int>("motor");
         QTest::addColumn<QString>("esperado");
         QTest::addColumn<QString>("tipo");  // of the ledger's Momento column
-        QTest::newRow("sqlite") << int(Dialecto::Motor::SQLite) << "datetime('now', 'localtime')" << "DATETIME";
-        QTest::newRow("postgresql") << int(Dialecto::Motor::PostgreSQL) << "LOCALTIMESTAMP(0)" << "TIMESTAMP(0)";
-        QTest::newRow("sqlserver") << int(Dialecto::Motor::SQLServer) << "CURRENT_TIMESTAMP" << "DATETIME2(0)";
+        QTest::newRow("sqlite") << int(Dialecto::Motor::SQLite) << "datetime('now', 'localtime')"
+                                << "DATETIME";
+        QTest::newRow("postgresql") << int(Dialecto::Motor::PostgreSQL) << "LOCALTIMESTAMP(0)"
+                                    << "TIMESTAMP(0)";
+        QTest::newRow("sqlserver") << int(Dialecto::Motor::SQLServer) << "CURRENT_TIMESTAMP"
+                                   << "DATETIME2(0)";
     }
 
     void momentoServidor()

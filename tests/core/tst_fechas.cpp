@@ -13,19 +13,32 @@ private slots:
         QTest::addColumn<QString>("expandido");
         QTest::addColumn<QDate>("fecha");  // invalid: "Formato incorrecto"
 
-        QTest::newRow("ddmm takes the year given") << "0512" << "05/12/2031" << QDate(2031, 12, 5);
-        QTest::newRow("ddmmyy") << "051226" << "05/12/2026" << QDate(2026, 12, 5);
-        QTest::newRow("ddmmyyyy") << "05122026" << "05/12/2026" << QDate(2026, 12, 5);
-        QTest::newRow("eight characters with slashes are cut as digits") << "05/12/26" << "05//1/2/26" << QDate();
-        QTest::newRow("other lengths stay as typed") << "5/12/2026" << "5/12/2026" << QDate(2026, 12, 5);
-        QTest::newRow("full form") << "05/12/2026" << "05/12/2026" << QDate(2026, 12, 5);
-        QTest::newRow("no such day") << "31022026" << "31/02/2026" << QDate();
-        QTest::newRow("month 13") << "0113" << "01/13/2031" << QDate();
-        QTest::newRow("letters") << "abcd" << "ab/cd/2031" << QDate();
-        QTest::newRow("quote") << "05'12" << "05'12" << QDate();
-        QTest::newRow("empty") << "" << "" << QDate();
-        QTest::newRow("two-digit year in full form") << "5/12/26" << "5/12/26" << QDate();
-        QTest::newRow("huge number") << "999999999999" << "999999999999" << QDate();
+        QTest::newRow("ddmm takes the year given") << "0512"
+                                                   << "05/12/2031" << QDate(2031, 12, 5);
+        QTest::newRow("ddmmyy") << "051226"
+                                << "05/12/2026" << QDate(2026, 12, 5);
+        QTest::newRow("ddmmyyyy") << "05122026"
+                                  << "05/12/2026" << QDate(2026, 12, 5);
+        QTest::newRow("eight characters with slashes are cut as digits") << "05/12/26"
+                                                                         << "05//1/2/26" << QDate();
+        QTest::newRow("other lengths stay as typed") << "5/12/2026"
+                                                     << "5/12/2026" << QDate(2026, 12, 5);
+        QTest::newRow("full form") << "05/12/2026"
+                                   << "05/12/2026" << QDate(2026, 12, 5);
+        QTest::newRow("no such day") << "31022026"
+                                     << "31/02/2026" << QDate();
+        QTest::newRow("month 13") << "0113"
+                                  << "01/13/2031" << QDate();
+        QTest::newRow("letters") << "abcd"
+                                 << "ab/cd/2031" << QDate();
+        QTest::newRow("quote") << "05'12"
+                               << "05'12" << QDate();
+        QTest::newRow("empty") << ""
+                               << "" << QDate();
+        QTest::newRow("two-digit year in full form") << "5/12/26"
+                                                     << "5/12/26" << QDate();
+        QTest::newRow("huge number") << "999999999999"
+                                     << "999999999999" << QDate();
     }
     void expandirYLeer()
     {

@@ -53,17 +53,16 @@ private slots:
         const Hoja h = hoja_conciliacion::Armar(DosFormulas(), kMomento);
         QCOMPARE(h.texto(0, 0), QString("CONCILIACIÓN DE BOLETOS"));
         QCOMPARE(h.texto(1, 0), QString("05/03/2026 09:30"));
-        QCOMPARE(Filas(h, 3, 5, 8),
-                 (QList<QStringList>{{"Formulario", "Recibidos", "Retirados", "Libres", "En librecos", "Vendidos",
-                                      "Anulados", "Diferencia"},
-                                     {"12", "150", "40", "45", "0", "20", "40", "5"},
-                                     {"13", "50", "0", "40", "12", "0", "0", "-2"}}));
+        QCOMPARE(Filas(h, 3, 5, 8), (QList<QStringList>{{"Formulario", "Recibidos", "Retirados", "Libres",
+                                                         "En librecos", "Vendidos", "Anulados", "Diferencia"},
+                                                        {"12", "150", "40", "45", "0", "20", "40", "5"},
+                                                        {"13", "50", "0", "40", "12", "0", "0", "-2"}}));
         QCOMPARE(Filas(h, 7, 9, 4), (QList<QStringList>{{"FALTANTES", "", "", ""},
                                                         {"Formulario", "Desde", "Hasta", "Cantidad"},
                                                         {"12", "12000101", "12000105", "5"}}));
         QCOMPARE(Filas(h, 11, 13, 4), (QList<QStringList>{{"DUPLICADOS", "", "", ""},
-                                                         {"Formulario", "Desde", "Hasta", "Cantidad"},
-                                                         {"13", "13000001", "13000002", "2"}}));
+                                                          {"Formulario", "Desde", "Hasta", "Cantidad"},
+                                                          {"13", "13000001", "13000002", "2"}}));
         QCOMPARE(h.filas(), 14);
         // Figures stay numbers; the totals are framed.
         QCOMPARE(h.buscar(4, 1)->valor.typeId(), QMetaType::LongLong);

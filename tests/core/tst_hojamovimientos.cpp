@@ -35,10 +35,13 @@ private slots:
         QTest::addColumn<bool>("conSerie");
         QTest::addColumn<QString>("operacion");
         QTest::addColumn<QString>("libreco");
-        QTest::newRow("conocida") << "RENDICION_V" << true << "Rendición: vendidos" << "9000042";
+        QTest::newRow("conocida") << "RENDICION_V" << true << "Rendición: vendidos"
+                                  << "9000042";
         // Rows written before the serial was kept name the booklet by its key.
-        QTest::newRow("sin serie") << "CIERRE" << false << "Fin del libreco: sobrantes al stock" << "3";
-        QTest::newRow("codigo desconocido") << "OTRA_COSA" << true << "OTRA_COSA" << "9000042";
+        QTest::newRow("sin serie") << "CIERRE" << false << "Fin del libreco: sobrantes al stock"
+                                   << "3";
+        QTest::newRow("codigo desconocido") << "OTRA_COSA" << true << "OTRA_COSA"
+                                            << "9000042";
     }
 
     void celdas()

@@ -19,9 +19,18 @@ constexpr int B = 1, C = 2;
 QStringList Libreco(int nro, const QString& clave)
 {
     const QStringList fh = clave.isEmpty() ? QStringList{{}, {}} : clave.split(' ');
-    return {QStringLiteral("%1").arg(nro, 6, 10, QLatin1Char('0')), fh.value(0), fh.value(1), "Retiro", "Mar del Plata",
-            "12", QString::number(12000000 + 50 * nro + 1), QString::number(12000000 + 50 * nro + 50), "345",
-            "1001", "1002", "9000042"};
+    return {QStringLiteral("%1").arg(nro, 6, 10, QLatin1Char('0')),
+            fh.value(0),
+            fh.value(1),
+            "Retiro",
+            "Mar del Plata",
+            "12",
+            QString::number(12000000 + 50 * nro + 1),
+            QString::number(12000000 + 50 * nro + 50),
+            "345",
+            "1001",
+            "1002",
+            "9000042"};
 }
 
 // cuantos rows on each travel date and time, in order.
@@ -147,8 +156,19 @@ private slots:
         const Hoja h = impresion_listas::Librecos(Librecos({{k0830, 1}}));
         QCOMPARE(h.orientacion, Hoja::Orientacion::Horizontal);
         QCOMPARE(h.papel, Hoja::Papel::A4);
-        QCOMPARE(h.anchos(), (QMap<int, double>{{0, 4}, {1, 10.71}, {2, 4.86}, {3, 8.71}, {4, 10.71}, {5, 8},
-                                               {6, 13}, {7, 13}, {8, 10}, {9, 14}, {10, 14}, {11, 4}, {12, 4}}));
+        QCOMPARE(h.anchos(), (QMap<int, double>{{0, 4},
+                                                {1, 10.71},
+                                                {2, 4.86},
+                                                {3, 8.71},
+                                                {4, 10.71},
+                                                {5, 8},
+                                                {6, 13},
+                                                {7, 13},
+                                                {8, 10},
+                                                {9, 14},
+                                                {10, 14},
+                                                {11, 4},
+                                                {12, 4}}));
         QCOMPARE(h.bordes().first().grosor, Grosor::Pelo);
         const Rango marco = h.bordes().first().rango;
         QCOMPARE((QList<int>{marco.fila1, marco.col1, marco.fila2, marco.col2}), (QList<int>{1, 1, 31, 11}));
@@ -164,15 +184,15 @@ private slots:
         QCOMPARE(fila3, (QStringList{"Nro", "Origen", "Destino", "Formula", "Desde", "Hasta", "Interno", "Conductor",
                                      "Conductor 2"}));
         // The date, the time and the serial are not repeated in the row.
-        QCOMPARE(fila4, (QStringList{"1", "Retiro", "Mar del Plata", "12", "12000051", "12000100", "345", "1001",
-                                     "1002"}));
+        QCOMPARE(fila4,
+                 (QStringList{"1", "Retiro", "Mar del Plata", "12", "12000051", "12000100", "345", "1001", "1002"}));
         QCOMPARE(h.columnas(), 11);
         QVERIFY(h.buscar(3, C)->valor.typeId() != QMetaType::QString);
         QVERIFY(!h.buscar(3, C)->negrita);
         for (int f : {2, 3}) {
             const auto hay = std::any_of(h.bordes().cbegin(), h.bordes().cend(), [f](const Bordes& b) {
                 return b.bordes == Todos && b.grosor == Grosor::Pelo && b.rango.fila1 == f && b.rango.fila2 == f
-                    && b.rango.col1 == C && b.rango.col2 == 10;
+                       && b.rango.col1 == C && b.rango.col2 == 10;
             });
             QVERIFY2(hay, qPrintable(QString("row %1").arg(f + 1)));
         }
@@ -207,8 +227,8 @@ private slots:
     {
         QTest::addColumn<QVector<QStringList>>("filas");
         QTest::addColumn<QList<QStringList>>("impresas");  // C:F from row 4
-        QTest::newRow("empty list: the title and the header row only") << QVector<QStringList>{}
-                                                                      << QList<QStringList>{};
+        QTest::newRow("empty list: the title and the header row only")
+            << QVector<QStringList>{} << QList<QStringList>{};
         QTest::newRow("two ranges, the loading date left out")
             << QVector<QStringList>{{"000007", "12001001", "12001050", "10/01/2026", "50"},
                                     {"000012", "555000001", "555000010", "11/01/2026", "10"}}

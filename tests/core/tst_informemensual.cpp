@@ -4,9 +4,9 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
-#include <QTest>
 
 namespace {
 

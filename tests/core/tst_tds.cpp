@@ -6,13 +6,12 @@
 #include <QTest>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 // The SQL Server connection through the real ODBC driver manager and FreeTDS, against a loopback
@@ -27,11 +26,10 @@ constexpr int kPlazoColgadoMs = 20000;   // past this the driver is taken as hun
 
 // Pre-login answer: version 15.0, encryption not supported, so the client sends its login in clear.
 constexpr unsigned char kPrelogin[] = {0x04, 0x01, 0x00, 0x1A, 0x00, 0x00, 0x01, 0x00,  // header
-                                       0x00, 0x00, 0x0B, 0x00, 0x06,   // VERSION at 11, 6 bytes
-                                       0x01, 0x00, 0x11, 0x00, 0x01,   // ENCRYPTION at 17, 1 byte
-                                       0xFF,                           // end of options
-                                       0x0F, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                       0x02};
+                                       0x00, 0x00, 0x0B, 0x00, 0x06,                    // VERSION at 11, 6 bytes
+                                       0x01, 0x00, 0x11, 0x00, 0x01,                    // ENCRYPTION at 17, 1 byte
+                                       0xFF,                                            // end of options
+                                       0x0F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02};
 
 bool Recibir(int fd, char* destino, int n)
 {
@@ -100,8 +98,8 @@ public:
         dir.sin_family = AF_INET;
         dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t largo = sizeof dir;
-        if (bind(escucha_, reinterpret_cast<sockaddr*>(&dir), largo) == 0 && listen(escucha_, 4) == 0 &&
-            getsockname(escucha_, reinterpret_cast<sockaddr*>(&dir), &largo) == 0)
+        if (bind(escucha_, reinterpret_cast<sockaddr*>(&dir), largo) == 0 && listen(escucha_, 4) == 0
+            && getsockname(escucha_, reinterpret_cast<sockaddr*>(&dir), &largo) == 0)
             puerto_ = ntohs(dir.sin_port);
     }
     ~ServidorFalso() { close(escucha_); }
@@ -123,8 +121,8 @@ public:
                 continue;
             const QByteArray primero = LeerPaquete(c);
             primeros += primero.left(1);
-            if (conducta == Conducta::Responde && !primero.isEmpty() &&
-                send(c, kPrelogin, sizeof kPrelogin, MSG_NOSIGNAL) == sizeof kPrelogin)
+            if (conducta == Conducta::Responde && !primero.isEmpty()
+                && send(c, kPrelogin, sizeof kPrelogin, MSG_NOSIGNAL) == sizeof kPrelogin)
                 login = LeerLogin(LeerPaquete(c));
             if (conducta == Conducta::Calla)
                 abiertas.push_back(c);
@@ -161,10 +159,18 @@ private slots:
         QTest::addColumn<QString>("usuario");
         QTest::addColumn<QString>("contra");
         QTest::addColumn<QString>("base");
-        QTest::newRow("cierra tras el prelogin") << int(Conducta::Cierra) << "vuvidivir" << "pexlor3071" << "Librecos";
-        QTest::newRow("calla") << int(Conducta::Calla) << "vuvidivir" << "pexlor3071" << "Librecos";
-        QTest::newRow("login tal cual") << int(Conducta::Responde) << "vuvidivir" << "pexlor3071" << "Librecos";
-        QTest::newRow("login con ; } y blancos") << int(Conducta::Responde) << "ta;qui}lla" << " p;w}d} " << "Li;b}re";
+        QTest::newRow("cierra tras el prelogin") << int(Conducta::Cierra) << "vuvidivir"
+                                                 << "pexlor3071"
+                                                 << "Librecos";
+        QTest::newRow("calla") << int(Conducta::Calla) << "vuvidivir"
+                               << "pexlor3071"
+                               << "Librecos";
+        QTest::newRow("login tal cual") << int(Conducta::Responde) << "vuvidivir"
+                                        << "pexlor3071"
+                                        << "Librecos";
+        QTest::newRow("login con ; } y blancos") << int(Conducta::Responde) << "ta;qui}lla"
+                                                 << " p;w}d} "
+                                                 << "Li;b}re";
     }
 
     void abrirConexion()

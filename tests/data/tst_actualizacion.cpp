@@ -1,9 +1,8 @@
 #include "BaseDePrueba.h"
-
 #include "data/Conciliacion.h"
-#include "database/Esquema.h"
 #include "data/Libro.h"
 #include "data/Rendicion.h"
+#include "database/Esquema.h"
 #include "startup/Consulta.h"
 
 #include <QTest>
@@ -35,11 +34,13 @@ void Version1(BaseDePrueba& b)
 
 void Booklet(BaseDePrueba& b, int pid, int desde, int hasta, int stock, int servicio)
 {
-    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES (?, ?, ?, '12', 1, ?, ?)",
-          {stock, desde, hasta, kViaje, pid});
-    b.Sql("INSERT INTO Librecos (PID, FECHA, HORA, ORIGEN, DESDE, HASTA, FORMULA, NRSERIE) "
-          "VALUES (?, ?, '08:30', 'Norte', ?, ?, 12, ?)",
-          {pid, kViaje, desde, hasta, 9000000 + pid});
+    b.Sql(
+        "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES (?, ?, ?, '12', 1, ?, ?)",
+        {stock, desde, hasta, kViaje, pid});
+    b.Sql(
+        "INSERT INTO Librecos (PID, FECHA, HORA, ORIGEN, DESDE, HASTA, FORMULA, NRSERIE) "
+        "VALUES (?, ?, '08:30', 'Norte', ?, ?, 12, ?)",
+        {pid, kViaje, desde, hasta, 9000000 + pid});
     b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (?, ?, ?, ?, ?)",
           {pid, kViaje, servicio, pid, stock});
 }
@@ -54,10 +55,12 @@ void Run(BaseDePrueba& b, int pid, int nro, const QString& codigo, int cantidad)
 // part, and a finished booklet whose runs and returned rest remain.
 void Historia(BaseDePrueba& b)
 {
-    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha) VALUES (1, 12000001, 12000050, '12', 0, ?)",
-          {kViaje});
-    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha) VALUES (2, 12000231, 12000250, '12', 0, ?)",
-          {kViaje});
+    b.Sql(
+        "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha) VALUES (1, 12000001, 12000050, '12', 0, ?)",
+        {kViaje});
+    b.Sql(
+        "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha) VALUES (2, 12000231, 12000250, '12', 0, ?)",
+        {kViaje});
     Booklet(b, 1, 12000051, 12000100, 3, 17);
     Booklet(b, 2, 12000101, 12000150, 4, 18);
     Run(b, 1, 12000101, "V", 10);
@@ -67,7 +70,10 @@ void Historia(BaseDePrueba& b)
     Run(b, 4, 12000231, "N", 0);
 }
 
-int Contar(Sesion& s, const QString& sql) { return Escalar(s, "SELECT COUNT(*) FROM " + sql)->toInt(); }
+int Contar(Sesion& s, const QString& sql)
+{
+    return Escalar(s, "SELECT COUNT(*) FROM " + sql)->toInt();
+}
 
 }  // namespace
 
@@ -127,13 +133,17 @@ private slots:
 
         QStringList apertura;
         for (const libro::Movimiento& m : libro::Listar(s, {}).movimientos)
-            apertura << QString("%1 %2-%3 %4 %5").arg(m.Codigo).arg(m.Desde.value_or(0)).arg(m.Hasta.value_or(0))
-                            .arg(m.Servicio.value_or(0)).arg(m.Usuario);
-        QCOMPARE(apertura, (QStringList{"APERTURA_STOCK 12000001-12000050 0 librecos-admin",
-                                        "APERTURA_STOCK 12000231-12000250 0 librecos-admin",
-                                        "APERTURA_LIBRECO 12000051-12000100 17 librecos-admin",
-                                        "APERTURA_LIBRECO 12000113-12000150 18 librecos-admin",
-                                        "ESQUEMA 0-0 0 librecos-admin"}));
+            apertura << QString("%1 %2-%3 %4 %5")
+                            .arg(m.Codigo)
+                            .arg(m.Desde.value_or(0))
+                            .arg(m.Hasta.value_or(0))
+                            .arg(m.Servicio.value_or(0))
+                            .arg(m.Usuario);
+        QCOMPARE(apertura,
+                 (QStringList{"APERTURA_STOCK 12000001-12000050 0 librecos-admin",
+                              "APERTURA_STOCK 12000231-12000250 0 librecos-admin",
+                              "APERTURA_LIBRECO 12000051-12000100 17 librecos-admin",
+                              "APERTURA_LIBRECO 12000113-12000150 18 librecos-admin", "ESQUEMA 0-0 0 librecos-admin"}));
 
         // The balance holds from the first day: the runs settled before stay outside it.
         conciliacion::Conciliacion c = conciliacion::Conciliar(s);

@@ -1,8 +1,7 @@
 #include "BaseDePrueba.h"
-
 #include "data/Conciliacion.h"
-#include "data/Libro.h"
 #include "data/Librecos.h"
+#include "data/Libro.h"
 #include "data/Rendicion.h"
 #include "data/Stock.h"
 #include "startup/Consulta.h"
@@ -19,7 +18,10 @@ namespace {
 const QDate kViaje(2026, 3, 5);
 
 // Full ticket number of form 12.
-constexpr qint32 N(qint32 serie) { return 12000000 + serie; }
+constexpr qint32 N(qint32 serie)
+{
+    return 12000000 + serie;
+}
 
 void Cargar(Sesion& s, qint64 ini, qint64 fin)
 {
@@ -64,35 +66,35 @@ void Rendir(Sesion& s, const QString& codigo, qint32 nro, int cantidad, bool des
 void Paso(Sesion& s, int paso)
 {
     switch (paso) {
-    case 1:  // 100 tickets cut into two booklets: 1-50 and 51-100
-        Cargar(s, 1, 100);
-        break;
-    case 2:
-        QVERIFY(Asignar(s, N(1)));
-        break;
-    case 3:
-        Rendir(s, "V", N(1), 10, false);
-        break;
-    case 4:  // voided to the last ticket: the stock row goes
-        Rendir(s, "A", N(11), 40, true);
-        break;
-    case 5:  // sold in part, the rest back to stock as 61-100
-        QVERIFY(Asignar(s, N(51)));
-        Rendir(s, "V", N(51), 10, false);
-        Rendir(s, "N", N(61), 0, true);
-        break;
-    case 6: {
-        const qint32 pid = Asignar(s, N(61));
-        QVERIFY(pid);
-        QCOMPARE(librecos::DesasignarLibreco(s, {pid, N(61), N(100), 9000061}), librecos::Desasignacion::Hecha);
-        break;
-    }
-    case 7:
-        QVERIFY(librecos::BorrarRango(s, Libre(s, N(61))));
-        break;
-    case 8:
-        Cargar(s, 101, 150);
-        break;
+        case 1:  // 100 tickets cut into two booklets: 1-50 and 51-100
+            Cargar(s, 1, 100);
+            break;
+        case 2:
+            QVERIFY(Asignar(s, N(1)));
+            break;
+        case 3:
+            Rendir(s, "V", N(1), 10, false);
+            break;
+        case 4:  // voided to the last ticket: the stock row goes
+            Rendir(s, "A", N(11), 40, true);
+            break;
+        case 5:  // sold in part, the rest back to stock as 61-100
+            QVERIFY(Asignar(s, N(51)));
+            Rendir(s, "V", N(51), 10, false);
+            Rendir(s, "N", N(61), 0, true);
+            break;
+        case 6: {
+            const qint32 pid = Asignar(s, N(61));
+            QVERIFY(pid);
+            QCOMPARE(librecos::DesasignarLibreco(s, {pid, N(61), N(100), 9000061}), librecos::Desasignacion::Hecha);
+            break;
+        }
+        case 7:
+            QVERIFY(librecos::BorrarRango(s, Libre(s, N(61))));
+            break;
+        case 8:
+            Cargar(s, 101, 150);
+            break;
     }
 }
 
@@ -127,7 +129,8 @@ private slots:
         QTest::addColumn<QStringList>("historia11");
         const QStringList h61 = {"CARGA", "ASIGNACION", "RENDICION_N", "ASIGNACION", "DESASIGNACION", "BAJA"};
         const QStringList h11 = {"CARGA", "ASIGNACION", "RENDICION_A"};
-        QTest::newRow("carga cortada en librecos") << 1 << QList<qint64>{100, 0, 100, 0, 0, 0} << h61.mid(0, 1) << h11.mid(0, 1);
+        QTest::newRow("carga cortada en librecos")
+            << 1 << QList<qint64>{100, 0, 100, 0, 0, 0} << h61.mid(0, 1) << h11.mid(0, 1);
         QTest::newRow("asignacion") << 2 << QList<qint64>{100, 0, 50, 50, 0, 0} << h61.mid(0, 1) << h11.mid(0, 2);
         QTest::newRow("V en parte") << 3 << QList<qint64>{100, 0, 50, 40, 10, 0} << h61.mid(0, 1) << h11.mid(0, 2);
         QTest::newRow("A hasta el final") << 4 << QList<qint64>{100, 0, 50, 0, 10, 40} << h61.mid(0, 1) << h11;
@@ -169,19 +172,21 @@ private slots:
         QTest::addColumn<QVector<Tramo>>("duplicados");
         QTest::newRow("rango libre borrado") << 8 << "DELETE FROM BOLETOS WHERE Desde = 12000101" << 12
                                              << QVector<Tramo>{{N(101), N(150)}} << QVector<Tramo>{};
-        QTest::newRow("rango libre recortado") << 8 << "UPDATE BOLETOS SET Desde = 12000106 WHERE Desde = 12000101" << 12
-                                               << QVector<Tramo>{{N(101), N(105)}} << QVector<Tramo>{};
+        QTest::newRow("rango libre recortado") << 8 << "UPDATE BOLETOS SET Desde = 12000106 WHERE Desde = 12000101"
+                                               << 12 << QVector<Tramo>{{N(101), N(105)}} << QVector<Tramo>{};
         QTest::newRow("venta borrada") << 8 << "DELETE FROM BoletosUtilizados WHERE NroBoleto = 12000051" << 12
                                        << QVector<Tramo>{{N(51), N(60)}} << QVector<Tramo>{};
-        QTest::newRow("libreco abierto borrado") << 3 << "DELETE FROM Librecos" << 12
-                                                 << QVector<Tramo>{{N(11), N(50)}} << QVector<Tramo>{};
-        QTest::newRow("libreco abierto vuelto libre") << 3 << "UPDATE BOLETOS SET Asignado = 0" << 12
-                                                      << QVector<Tramo>{} << QVector<Tramo>{{N(1), N(50)}};
-        QTest::newRow("libre anotado como anulado")
-            << 8 << "INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad) VALUES (99, 99, 12000121, 'A', 5)"
-            << 12 << QVector<Tramo>{} << QVector<Tramo>{{N(121), N(125)}};
+        QTest::newRow("libreco abierto borrado")
+            << 3 << "DELETE FROM Librecos" << 12 << QVector<Tramo>{{N(11), N(50)}} << QVector<Tramo>{};
+        QTest::newRow("libreco abierto vuelto libre")
+            << 3 << "UPDATE BOLETOS SET Asignado = 0" << 12 << QVector<Tramo>{} << QVector<Tramo>{{N(1), N(50)}};
+        QTest::newRow("libre anotado como anulado") << 8
+                                                    << "INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, "
+                                                       "Cantidad) VALUES (99, 99, 12000121, 'A', 5)"
+                                                    << 12 << QVector<Tramo>{} << QVector<Tramo>{{N(121), N(125)}};
         QTest::newRow("stock nunca recibido")
-            << 1 << "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado) VALUES (99, 13000001, 13000010, '13', 0)"
+            << 1
+            << "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado) VALUES (99, 13000001, 13000010, '13', 0)"
             << 13 << QVector<Tramo>{} << QVector<Tramo>{{13000001, 13000010}};
     }
 

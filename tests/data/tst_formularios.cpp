@@ -1,5 +1,4 @@
 #include "BaseDePrueba.h"
-
 #include "data/Formularios.h"
 #include "startup/Consulta.h"
 
@@ -30,8 +29,9 @@ private slots:
     void filtroYOrden()
     {
         BASE_DE_PRUEBA(b);
-        b.Sql("INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES "
-              "(1, '9', '', 1), (2, '10', 'x', 0), (3, '555', '', 1)");
+        b.Sql(
+            "INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES "
+            "(1, '9', '', 1), (2, '10', 'x', 0), (3, '555', '', 1)");
         const ListaFormularios todos = formularios::ListarFormularios(b.sesion(), -1);
         QCOMPARE(todos.Cantidad, 3);
         QCOMPARE(Numeros(todos), QStringList({"10", "555", "9"}));  // ordered as text
@@ -45,8 +45,9 @@ private slots:
     void agregarTomaElMayorMasUno()
     {
         BASE_DE_PRUEBA(b);
-        b.Sql("INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES "
-              "(1, '1', '', 1), (9, '2', '', 1), (4, '3', '', 1)");
+        b.Sql(
+            "INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES "
+            "(1, '1', '', 1), (9, '2', '', 1), (4, '3', '', 1)");
         QCOMPARE(formularios::AgregarFormulario(b.sesion(), "777", "", 0), qint16(10));
         Consulta c(b.sesion(), "SELECT formulario, detalle, activado FROM Formularios WHERE pid = ?", {10});
         QVERIFY(c.Siguiente());
@@ -66,8 +67,9 @@ private slots:
     void modificarCambiaSoloSuFila()
     {
         BASE_DE_PRUEBA(b);
-        b.Sql("INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES "
-              "(12, '555', 'viejo', 1), (13, '556', 'otro', 1)");
+        b.Sql(
+            "INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES "
+            "(12, '555', 'viejo', 1), (13, '556', 'otro', 1)");
         formularios::ModificarFormulario(b.sesion(), 12, "it's", "", 0);
         const ListaFormularios l = formularios::ListarFormularios(b.sesion(), -1);
         QCOMPARE(l.Cantidad, 2);

@@ -1,5 +1,4 @@
 #include "BaseDePrueba.h"
-
 #include "data/Librecos.h"
 #include "startup/Consulta.h"
 
@@ -71,8 +70,8 @@ private slots:
         Rango(b, 3, 900, 949, "555");
         Rango(b, 9, 500, 549, "1234", 1);
 
-        const ListaLibrecos l = formula.isNull() ? ListarRangosLibres(b.sesion())
-                                                 : ListarRangosLibresFormula(b.sesion(), formula);
+        const ListaLibrecos l =
+            formula.isNull() ? ListarRangosLibres(b.sesion()) : ListarRangosLibresFormula(b.sesion(), formula);
         QCOMPARE(Pids(l), pids);
         // The count is the number of ranges; -1 when there is none.
         QCOMPARE(l.Cantidad, pids.isEmpty() ? -1 : qint32(pids.size()));
@@ -115,8 +114,9 @@ private slots:
         QVERIFY(!AsignarLibrecos(s, Servicio(), {{7, 1001, 1050}, {8, 1051, 1100}}));
 
         const QDate hoy = s.FechaServidor();
-        Consulta l(s, "SELECT PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE FROM Librecos "
-                      "WHERE PID > 4 ORDER BY PID");
+        Consulta l(s,
+                   "SELECT PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE FROM Librecos "
+                   "WHERE PID > 4 ORDER BY PID");
         const QList<QList<int>> esperados{{5, 1001, 1050}, {6, 1051, 1100}};
         for (const QList<int>& e : esperados) {
             QVERIFY(l.Siguiente());
@@ -147,7 +147,9 @@ private slots:
         QCOMPARE(Escalar(s, "SELECT NroLibreco FROM BOLETOS WHERE PID = 8 AND Asignado = 1")->toInt(), 6);
         QCOMPARE(Pids(ListarRangosLibresFormula(s, "1234")), QList<int>{9});
         // The service is now assigned on the travel date.
-        QCOMPARE(Escalar(s, "SELECT COUNT(*) FROM ServiciosAsig WHERE FECHA = ? AND NroServicio = 17", {kViaje})->toInt(), 2);
+        QCOMPARE(
+            Escalar(s, "SELECT COUNT(*) FROM ServiciosAsig WHERE FECHA = ? AND NroServicio = 17", {kViaje})->toInt(),
+            2);
     }
 
     // A range that is no longer the free range the office chose stops the whole save.
@@ -248,10 +250,11 @@ private slots:
     void listaDeMasDe32767Rangos()
     {
         BASE_DE_PRUEBA(b);
-        b.Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
-              "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) "
-              "SELECT i, 10000000 + i * 50, 10000049 + i * 50, '10', 0, ?, 0 FROM n",
-              {kCarga});
+        b.Sql(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+            "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) "
+            "SELECT i, 10000000 + i * 50, 10000049 + i * 50, '10', 0, ?, 0 FROM n",
+            {kCarga});
         QCOMPARE(ListarRangosLibres(b.sesion()).Cantidad, 40000);
         QCOMPARE(ListarRangosLibresFormula(b.sesion(), "10").Cantidad, 40000);
     }
@@ -267,8 +270,11 @@ private slots:
               {kViaje});
 
         QCOMPARE(DesasignarLibreco(s, {1, 1001, 1050, 9000042}), Desasignacion::Hecha);
-        QCOMPARE(Escalar(s, "SELECT COUNT(*) FROM BOLETOS WHERE PID = 7 AND Asignado = 0 AND NroLibreco = 0 "
-                            "AND Desde = 1001 AND Hasta = 1050")->toInt(), 1);
+        QCOMPARE(Escalar(s,
+                         "SELECT COUNT(*) FROM BOLETOS WHERE PID = 7 AND Asignado = 0 AND NroLibreco = 0 "
+                         "AND Desde = 1001 AND Hasta = 1050")
+                     ->toInt(),
+                 1);
         QCOMPARE(Pids(ListarRangosLibresFormula(s, "1234")), QList<int>{7});
         QVERIFY(!Escalar(s, "SELECT PID FROM Librecos WHERE PID = 1"));
         QVERIFY(!Escalar(s, "SELECT PID FROM ServiciosAsig WHERE Asignado = 1"));
@@ -286,10 +292,14 @@ private slots:
         QVERIFY(AsignarLibreco(s, Servicio(), {7, 1001, 1050}));
         // Ten tickets sold: the booklet's first unsettled ticket moved on and the run is stored.
         b.Sql("UPDATE Librecos SET DESDE = 1011 WHERE PID = 1");
-        b.Sql("INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA, NrSerie) "
-              "VALUES (1, ?, '08:30', 'Norte', 'Sur', '1234', 9000042)", {kViaje});
-        b.Sql("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
-              "VALUES (1, 1, 1001, 'V', 10, ?)", {kViaje});
+        b.Sql(
+            "INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA, NrSerie) "
+            "VALUES (1, ?, '08:30', 'Norte', 'Sur', '1234', 9000042)",
+            {kViaje});
+        b.Sql(
+            "INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
+            "VALUES (1, 1, 1001, 'V', 10, ?)",
+            {kViaje});
 
         // Whether the office saw the booklet before or after the run was settled.
         QCOMPARE(DesasignarLibreco(s, {1, 1001, 1050, 9000042}), Desasignacion::ConBoletosRendidos);
@@ -321,9 +331,9 @@ private slots:
         QCOMPARE(sinUsar.Reg[1].Fecha, QString("05/12/2026"));
         const LibrecoReg& r = sinUsar.Reg[1];
         QCOMPARE(r.FechaAux, QString("10/01/2026"));
-        QCOMPARE((QStringList{r.Hora, r.Origen, r.Destino, r.Formula, r.Desde, r.Hasta, r.Interno, r.Conductor1,
-                              r.NrSerie}),
-                 (QStringList{"08:30", "Norte", "Sur", "1234", "1001", "1050", "", "", "9000042"}));
+        QCOMPARE(
+            (QStringList{r.Hora, r.Origen, r.Destino, r.Formula, r.Desde, r.Hasta, r.Interno, r.Conductor1, r.NrSerie}),
+            (QStringList{"08:30", "Norte", "Sur", "1234", "1001", "1050", "", "", "9000042"}));
 
         const ListaLibrecos rendidos = ListarLibrecos(s, 1);
         QCOMPARE(rendidos.Cantidad, 0);

@@ -1,8 +1,7 @@
 #include "BaseDePrueba.h"
-
 #include "data/Formularios.h"
-#include "data/Libro.h"
 #include "data/Librecos.h"
+#include "data/Libro.h"
 #include "data/Rendicion.h"
 #include "data/Rutas.h"
 #include "data/Sectores.h"
@@ -13,6 +12,7 @@
 
 #include <QSet>
 #include <QTest>
+
 #include <functional>
 
 using Operar = std::function<void(Sesion&)>;
@@ -70,7 +70,10 @@ QString Corto(const libro::Movimiento& m)
     return t;
 }
 
-QVector<libro::Movimiento> Todos(const Sesion& s) { return libro::Listar(s, {}).movimientos; }
+QVector<libro::Movimiento> Todos(const Sesion& s)
+{
+    return libro::Listar(s, {}).movimientos;
+}
 
 QStringList Cortos(const QVector<libro::Movimiento>& l)
 {
@@ -84,7 +87,8 @@ QStringList Cortos(const QVector<libro::Movimiento>& l)
 QString Estado(Sesion& s)
 {
     QStringList e;
-    for (const QString& t : QStringList{"BOLETOS", "Librecos", "ServiciosAsig", "BoletosUtilizados", "Usuarios", "Movimientos"})
+    for (const QString& t :
+         QStringList{"BOLETOS", "Librecos", "ServiciosAsig", "BoletosUtilizados", "Usuarios", "Movimientos"})
         e << t + ":" + Escalar(s, "SELECT COUNT(*) FROM " + t)->toString();
     e << Escalar(s, "SELECT SUM(Desde + Asignado) FROM BOLETOS")->toString();
     e << Escalar(s, "SELECT SUM(DESDE) FROM Librecos")->toString();
@@ -106,38 +110,47 @@ private slots:
         using namespace librecos;
         QTest::newRow("carga") << Operar([](Sesion& s) { stock::GuardarRango(s, 12000201, 12000250, "12"); })
                                << QStringList{"CARGA 12000201-12000250"};
-        QTest::newRow("baja") << Operar([](Sesion& s) { BorrarRango(s, {7, 12000101, 12000150}); })
-                              << QStringList{"BAJA 12000101-12000150"};
-        QTest::newRow("asignacion") << Operar([](Sesion& s) { AsignarLibrecos(s, Servicio17(), {{7, 12000101, 12000150}}); })
-                                    << QStringList{"ASIGNACION 12000101-12000150 L4 N9000077 S17"};
-        QTest::newRow("desasignacion") << Operar([](Sesion& s) { DesasignarLibreco(s, {3, 12000151, 12000200, 9000042}); })
-                                       << QStringList{"DESASIGNACION 12000151-12000200 L3 N9000042 S17"};
-        QTest::newRow("V en parte") << Operar([](Sesion& s) { rendicion::GuardarRendicion(s, Run("V", 12000151, 10, false)); })
-                                    << QStringList{"RENDICION_V 12000151-12000160 L3 N9000042 S17"};
-        QTest::newRow("A que termina") << Operar([](Sesion& s) { rendicion::GuardarRendicion(s, Run("A", 12000151, 10, true)); })
-                                       << QStringList{"RENDICION_A 12000151-12000160 L3 N9000042 S17",
-                                                      "CIERRE 12000161-12000200 L3 N9000042 S17"};
-        QTest::newRow("V hasta el final") << Operar([](Sesion& s) { rendicion::GuardarRendicion(s, Run("V", 12000151, 50, true)); })
-                                          << QStringList{"RENDICION_V 12000151-12000200 L3 N9000042 S17",
-                                                         "CIERRE L3 N9000042 S17"};
+        QTest::newRow("baja") << Operar([](Sesion& s) {
+            BorrarRango(s, {7, 12000101, 12000150});
+        }) << QStringList{"BAJA 12000101-12000150"};
+        QTest::newRow("asignacion") << Operar([](Sesion& s) {
+            AsignarLibrecos(s, Servicio17(), {{7, 12000101, 12000150}});
+        }) << QStringList{"ASIGNACION 12000101-12000150 L4 N9000077 S17"};
+        QTest::newRow("desasignacion") << Operar([](Sesion& s) {
+            DesasignarLibreco(s, {3, 12000151, 12000200, 9000042});
+        }) << QStringList{"DESASIGNACION 12000151-12000200 L3 N9000042 S17"};
+        QTest::newRow("V en parte") << Operar([](Sesion& s) {
+            rendicion::GuardarRendicion(s, Run("V", 12000151, 10, false));
+        }) << QStringList{"RENDICION_V 12000151-12000160 L3 N9000042 S17"};
+        QTest::newRow("A que termina") << Operar([](Sesion& s) {
+            rendicion::GuardarRendicion(s, Run("A", 12000151, 10, true));
+        }) << QStringList{"RENDICION_A 12000151-12000160 L3 N9000042 S17", "CIERRE 12000161-12000200 L3 N9000042 S17"};
+        QTest::newRow("V hasta el final")
+            << Operar([](Sesion& s) { rendicion::GuardarRendicion(s, Run("V", 12000151, 50, true)); })
+            << QStringList{"RENDICION_V 12000151-12000200 L3 N9000042 S17", "CIERRE L3 N9000042 S17"};
         QTest::newRow("N") << Operar([](Sesion& s) { rendicion::GuardarRendicion(s, Run("N", 12000151, 0, true)); })
                            << QStringList{"RENDICION_N 12000151-12000200 L3 N9000042 S17"};
         QTest::newRow("correccion") << Operar([](Sesion& s) { rendicion::ActualizarDatoLibreco(s, 44, 0, 9000042, 3); })
                                     << QStringList{"CORRECCION L3 N9000042"};
-        QTest::newRow("usuario alta") << Operar([](Sesion& s) { usuarios::AgregarUsuario(s, {2, "Beto", "beto", 2, "clave", false, {}}); })
-                                      << QStringList{"USUARIO_ALTA"};
-        QTest::newRow("usuario modificacion") << Operar([](Sesion& s) { usuarios::ModificarUsuario(s, {1, "Ana", "ana", 1, "", false, {}}); })
-                                              << QStringList{"USUARIO_MODIFICACION"};
+        QTest::newRow("usuario alta") << Operar([](Sesion& s) {
+            usuarios::AgregarUsuario(s, {2, "Beto", "beto", 2, "clave", false, {}});
+        }) << QStringList{"USUARIO_ALTA"};
+        QTest::newRow("usuario modificacion") << Operar([](Sesion& s) {
+            usuarios::ModificarUsuario(s, {1, "Ana", "ana", 1, "", false, {}});
+        }) << QStringList{"USUARIO_MODIFICACION"};
         QTest::newRow("usuario clave") << Operar([](Sesion& s) { usuarios::CambiarContra(s, "ANA", "otra"); })
                                        << QStringList{"USUARIO_CLAVE"};
         QTest::newRow("formulario alta") << Operar([](Sesion& s) { formularios::AgregarFormulario(s, "15", "", 1); })
                                          << QStringList{"FORMULARIO_ALTA"};
-        QTest::newRow("formulario modificacion") << Operar([](Sesion& s) { formularios::ModificarFormulario(s, 1, "16", "", 0); })
-                                                 << QStringList{"FORMULARIO_MODIFICACION"};
-        QTest::newRow("servicio alta") << Operar([](Sesion& s) { servicios::AgregarServicio(s, 1, "10:00", "A", "B", "12", 1); })
-                                       << QStringList{"SERVICIO_ALTA S18"};
-        QTest::newRow("servicio dias") << Operar([](Sesion& s) { servicios::ModificarDiasServicio(s, 17, {true}, false); })
-                                       << QStringList{"SERVICIO_MODIFICACION S17"};
+        QTest::newRow("formulario modificacion")
+            << Operar([](Sesion& s) { formularios::ModificarFormulario(s, 1, "16", "", 0); })
+            << QStringList{"FORMULARIO_MODIFICACION"};
+        QTest::newRow("servicio alta") << Operar([](Sesion& s) {
+            servicios::AgregarServicio(s, 1, "10:00", "A", "B", "12", 1);
+        }) << QStringList{"SERVICIO_ALTA S18"};
+        QTest::newRow("servicio dias") << Operar([](Sesion& s) {
+            servicios::ModificarDiasServicio(s, 17, {true}, false);
+        }) << QStringList{"SERVICIO_MODIFICACION S17"};
         QTest::newRow("servicio un dia") << Operar([](Sesion& s) { servicios::MarcarDiaSinServicio(s, 17, 6); })
                                          << QStringList{"SERVICIO_MODIFICACION S17"};
         QTest::newRow("servicio deshabilitado") << Operar([](Sesion& s) { servicios::DeshabilitarServicio(s, 17, 1); })
@@ -146,8 +159,9 @@ private slots:
                                                  << QStringList{"SERVICIO_MODIFICACION S17"};
         QTest::newRow("sector alta") << Operar([](Sesion& s) { sectores::AgregarSector(s, "Norte", 1, 2); })
                                      << QStringList{"SECTOR_ALTA"};
-        QTest::newRow("sector modificacion") << Operar([](Sesion& s) { sectores::ModificarSector(s, 1, "Centro", 1, 2); })
-                                             << QStringList{"SECTOR_MODIFICACION"};
+        QTest::newRow("sector modificacion")
+            << Operar([](Sesion& s) { sectores::ModificarSector(s, 1, "Centro", 1, 2); })
+            << QStringList{"SECTOR_MODIFICACION"};
         QTest::newRow("ruta alta") << Operar([](Sesion& s) { rutas::AgregarRuta(s, "COSTA"); })
                                    << QStringList{"RUTA_ALTA"};
     }
@@ -178,22 +192,29 @@ private slots:
     {
         QTest::addColumn<Operar>("operar");
         using namespace librecos;
-        QTest::newRow("carga superpuesta") << Operar([](Sesion& s) { QVERIFY(!stock::GuardarRango(s, 12000141, 12000160, "12")); });
-        QTest::newRow("baja de un rango asignado") << Operar([](Sesion& s) { QVERIFY(!BorrarRango(s, {8, 12000151, 12000200})); });
-        QTest::newRow("asignar un rango asignado")
-            << Operar([](Sesion& s) { QVERIFY(AsignarLibrecos(s, Servicio17(), {{8, 12000151, 12000200}})); });
-        QTest::newRow("el segundo rango ya no esta libre")
-            << Operar([](Sesion& s) { QVERIFY(AsignarLibrecos(s, Servicio17(), {{7, 12000101, 12000150}, {8, 12000151, 12000200}})); });
+        QTest::newRow("carga superpuesta")
+            << Operar([](Sesion& s) { QVERIFY(!stock::GuardarRango(s, 12000141, 12000160, "12")); });
+        QTest::newRow("baja de un rango asignado") << Operar([](Sesion& s) {
+            QVERIFY(!BorrarRango(s, {8, 12000151, 12000200}));
+        });
+        QTest::newRow("asignar un rango asignado") << Operar([](Sesion& s) {
+            QVERIFY(AsignarLibrecos(s, Servicio17(), {{8, 12000151, 12000200}}));
+        });
+        QTest::newRow("el segundo rango ya no esta libre") << Operar([](Sesion& s) {
+            QVERIFY(AsignarLibrecos(s, Servicio17(), {{7, 12000101, 12000150}, {8, 12000151, 12000200}}));
+        });
         QTest::newRow("desasignar con boletos rendidos") << Operar([](Sesion& s) {
             QCOMPARE(DesasignarLibreco(s, {3, 12000150, 12000200, 9000042}), Desasignacion::ConBoletosRendidos);
         });
         QTest::newRow("rendir desde otro boleto") << Operar([](Sesion& s) {
-            QCOMPARE(rendicion::GuardarRendicion(s, Run("V", 12000152, 5, false)), rendicion::Rendicion::NoEsPrimerBoleto);
+            QCOMPARE(rendicion::GuardarRendicion(s, Run("V", 12000152, 5, false)),
+                     rendicion::Rendicion::NoEsPrimerBoleto);
         });
         QTest::newRow("corregir un libreco ajeno") << Operar([](Sesion& s) {
             QCOMPARE(rendicion::ActualizarDatoLibreco(s, 44, 0, 9000042, 7), rendicion::Correccion::SinLibreco);
         });
-        QTest::newRow("clave de un usuario inexistente") << Operar([](Sesion& s) { QVERIFY(!usuarios::CambiarContra(s, "nadie", "x")); });
+        QTest::newRow("clave de un usuario inexistente")
+            << Operar([](Sesion& s) { QVERIFY(!usuarios::CambiarContra(s, "nadie", "x")); });
     }
 
     void rechazadaSinFila()
@@ -213,12 +234,11 @@ private slots:
         QTest::newRow("la asignacion no llega a enlazar el servicio") << "ServiciosAsig" << Operar([](Sesion& s) {
             librecos::AsignarLibrecos(s, Servicio17(), {{7, 12000101, 12000150}});
         });
-        QTest::newRow("la rendicion no llega a guardar el run") << "BoletosUtilizados" << Operar([](Sesion& s) {
-            rendicion::GuardarRendicion(s, Run("V", 12000151, 10, false));
-        });
-        QTest::newRow("la carga no llega al libro") << "Movimientos" << Operar([](Sesion& s) {
-            stock::GuardarRango(s, 12000201, 12000250, "12");
-        });
+        QTest::newRow("la rendicion no llega a guardar el run")
+            << "BoletosUtilizados"
+            << Operar([](Sesion& s) { rendicion::GuardarRendicion(s, Run("V", 12000151, 10, false)); });
+        QTest::newRow("la carga no llega al libro")
+            << "Movimientos" << Operar([](Sesion& s) { stock::GuardarRango(s, 12000201, 12000250, "12"); });
         QTest::newRow("la baja no llega al libro") << "Movimientos" << Operar([](Sesion& s) {
             librecos::BorrarRango(s, {7, 12000101, 12000150});
         });
@@ -249,10 +269,26 @@ private slots:
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("detalle");
         QTest::addColumn<QString>("actual");
-        QTest::newRow("aceptado") << "ANA" << "Secreta-1" << "INGRESO" << "Nivel 2" << "ana";
-        QTest::newRow("clave incorrecta") << "ana" << "Secreta-2" << "INGRESO_RECHAZADO" << "Clave incorrecta" << "";
-        QTest::newRow("inexistente") << "Nadie' OR '1'='1" << "Secreta-1" << "INGRESO_RECHAZADO" << "Usuario inexistente" << "";
-        QTest::newRow("inhabilitado") << "baja" << "Secreta-1" << "INGRESO_RECHAZADO" << "Usuario inhabilitado" << "";
+        QTest::newRow("aceptado") << "ANA"
+                                  << "Secreta-1"
+                                  << "INGRESO"
+                                  << "Nivel 2"
+                                  << "ana";
+        QTest::newRow("clave incorrecta") << "ana"
+                                          << "Secreta-2"
+                                          << "INGRESO_RECHAZADO"
+                                          << "Clave incorrecta"
+                                          << "";
+        QTest::newRow("inexistente") << "Nadie' OR '1'='1"
+                                     << "Secreta-1"
+                                     << "INGRESO_RECHAZADO"
+                                     << "Usuario inexistente"
+                                     << "";
+        QTest::newRow("inhabilitado") << "baja"
+                                      << "Secreta-1"
+                                      << "INGRESO_RECHAZADO"
+                                      << "Usuario inhabilitado"
+                                      << "";
     }
 
     void ingreso()
@@ -280,7 +316,9 @@ private slots:
         QCOMPARE(s.estado.UsuarioActual, actual);
         // The password typed is in no column of the ledger.
         QCOMPARE(Escalar(s, "SELECT COUNT(*) FROM Movimientos WHERE Detalle LIKE ? OR Usuario LIKE ?",
-                         {"%Secreta%", "%Secreta%"})->toInt(), 0);
+                         {"%Secreta%", "%Secreta%"})
+                     ->toInt(),
+                 0);
     }
 
     void textoTipeadoTalCual()
@@ -307,14 +345,22 @@ private slots:
         QTest::addColumn<QString>("operacion");
         QTest::addColumn<QList<int>>("filas");
         const QDate d5(2026, 3, 5), d6(2026, 3, 6), d7(2026, 3, 7);
-        QTest::newRow("sin filtro") << QDate() << QDate() << "" << "" << QList<int>{1, 2, 3};
-        QTest::newRow("desde un dia") << d6 << QDate() << "" << "" << QList<int>{2, 3};
-        QTest::newRow("hasta un dia, hasta su ultimo segundo") << QDate() << d6 << "" << "" << QList<int>{1, 2};
-        QTest::newRow("un solo dia") << d6 << d6 << "" << "" << QList<int>{2};
-        QTest::newRow("usuario sin mayusculas") << QDate() << QDate() << "ANA" << "" << QList<int>{1, 2};
-        QTest::newRow("operacion") << QDate() << QDate() << "" << "CARGA" << QList<int>{1, 3};
-        QTest::newRow("todo junto") << d5 << d7 << "beto" << "CARGA" << QList<int>{3};
-        QTest::newRow("fechas al reves") << d7 << d5 << "" << "" << QList<int>{};
+        QTest::newRow("sin filtro") << QDate() << QDate() << ""
+                                    << "" << QList<int>{1, 2, 3};
+        QTest::newRow("desde un dia") << d6 << QDate() << ""
+                                      << "" << QList<int>{2, 3};
+        QTest::newRow("hasta un dia, hasta su ultimo segundo") << QDate() << d6 << ""
+                                                               << "" << QList<int>{1, 2};
+        QTest::newRow("un solo dia") << d6 << d6 << ""
+                                     << "" << QList<int>{2};
+        QTest::newRow("usuario sin mayusculas") << QDate() << QDate() << "ANA"
+                                                << "" << QList<int>{1, 2};
+        QTest::newRow("operacion") << QDate() << QDate() << ""
+                                   << "CARGA" << QList<int>{1, 3};
+        QTest::newRow("todo junto") << d5 << d7 << "beto"
+                                    << "CARGA" << QList<int>{3};
+        QTest::newRow("fechas al reves") << d7 << d5 << ""
+                                         << "" << QList<int>{};
     }
 
     void listar()
@@ -395,7 +441,8 @@ private slots:
         }
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(mios + suyos, 40);
-        const QVector<libro::Movimiento> l = libro::Listar(b.sesion(), {{}, {}, {}, libro::Operacion::Carga}).movimientos;
+        const QVector<libro::Movimiento> l =
+            libro::Listar(b.sesion(), {{}, {}, {}, libro::Operacion::Carga}).movimientos;
         QCOMPARE(l.size(), 40);
         QCOMPARE(Escalar(b.sesion(), "SELECT COUNT(DISTINCT PID) FROM Movimientos")->toInt(), 41);
         QCOMPARE(Escalar(b.sesion(), "SELECT MAX(PID) FROM Movimientos")->toInt(), 41);

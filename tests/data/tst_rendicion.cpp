@@ -1,5 +1,4 @@
 #include "BaseDePrueba.h"
-
 #include "data/Rendicion.h"
 #include "startup/Consulta.h"
 
@@ -22,11 +21,13 @@ constexpr int kUltimo = 12000150;
 // Booklet 1, serial 42, on stock row 7 (12000101-12000150), assigned to service 17 on kViaje.
 void Libreco(BaseDePrueba& b, int desde = kPrimero)
 {
-    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES (7, ?, ?, '12', 1, ?, 1)",
-          {kPrimero, kUltimo, kAsignado});
-    b.Sql("INSERT INTO Librecos (PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE, nrointerno, "
-          "conductor1) VALUES (1, ?, '08:30', 'Norte', 'Sur', ?, ?, 12, 42, 44, 301)",
-          {kAsignado, desde, kUltimo});
+    b.Sql(
+        "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES (7, ?, ?, '12', 1, ?, 1)",
+        {kPrimero, kUltimo, kAsignado});
+    b.Sql(
+        "INSERT INTO Librecos (PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE, nrointerno, "
+        "conductor1) VALUES (1, ?, '08:30', 'Norte', 'Sur', ?, ?, 12, 42, 44, 301)",
+        {kAsignado, desde, kUltimo});
     b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (1, ?, 17, 1, 7)",
           {kViaje});
 }
@@ -61,8 +62,21 @@ int Contar(Sesion& s, const QString& sql, const QVariantList& valores = {})
 
 QStringList Campos(const LibrecoReg& r)
 {
-    return {QString::number(r.PID), r.Formula, r.Desde, r.Hasta, r.Fecha, r.Hora, r.Origen, r.Destino, r.Interno,
-            r.Conductor1, r.Conductor2, r.FechaAux, r.Estado, r.NrSerie, QString::number(r.CantBoletos)};
+    return {QString::number(r.PID),
+            r.Formula,
+            r.Desde,
+            r.Hasta,
+            r.Fecha,
+            r.Hora,
+            r.Origen,
+            r.Destino,
+            r.Interno,
+            r.Conductor1,
+            r.Conductor2,
+            r.FechaAux,
+            r.Estado,
+            r.NrSerie,
+            QString::number(r.CantBoletos)};
 }
 
 const QStringList kVacio = Campos(LibrecoReg());
@@ -93,13 +107,18 @@ private slots:
         QTest::addColumn<int>("desdeStock");    // 0: the stock row is gone
         QTest::addColumn<int>("guardada");      // Cantidad stored with the run
         QTest::addColumn<int>("clave");         // key of the new DatosLibrecos and BoletosUtilizados rows
-        QTest::newRow("V 10, booklet stays") << false << "V" << kPrimero << 10 << false << 12000111 << kPrimero << 10 << 1;
+        QTest::newRow("V 10, booklet stays")
+            << false << "V" << kPrimero << 10 << false << 12000111 << kPrimero << 10 << 1;
         QTest::newRow("A 40 to the last ticket") << true << "A" << 12000111 << 40 << true << 0 << 0 << 40 << 2;
-        QTest::newRow("V 39, last ticket back to stock") << true << "V" << 12000111 << 39 << true << 0 << 12000150 << 39 << 2;
+        QTest::newRow("V 39, last ticket back to stock")
+            << true << "V" << 12000111 << 39 << true << 0 << 12000150 << 39 << 2;
         QTest::newRow("N returns the rest") << true << "N" << 12000111 << 7 << true << 0 << 12000111 << 0 << 2;
-        QTest::newRow("V to the last ticket finishes unasked") << true << "V" << 12000111 << 40 << false << 0 << 0 << 40 << 2;
-        QTest::newRow("A of the whole booklet finishes unasked") << false << "A" << kPrimero << 50 << false << 0 << 0 << 50 << 1;
-        QTest::newRow("N finishes the booklet unasked") << false << "N" << kPrimero << 1 << false << 0 << kPrimero << 0 << 1;
+        QTest::newRow("V to the last ticket finishes unasked")
+            << true << "V" << 12000111 << 40 << false << 0 << 0 << 40 << 2;
+        QTest::newRow("A of the whole booklet finishes unasked")
+            << false << "A" << kPrimero << 50 << false << 0 << 0 << 50 << 1;
+        QTest::newRow("N finishes the booklet unasked")
+            << false << "N" << kPrimero << 1 << false << 0 << kPrimero << 0 << 1;
     }
 
     void guardar()
@@ -134,14 +153,16 @@ private slots:
         // Keys run on from 1 in both tables, one pair per run.
         QCOMPARE(Contar(s, "DatosLibrecos"), clave);
         QCOMPARE(Contar(s, "BoletosUtilizados"), clave);
-        Consulta d(s, "SELECT Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, conductor2, NrSerie "
-                      "FROM DatosLibrecos WHERE Pid = ?", {clave});
+        Consulta d(s,
+                   "SELECT Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, conductor2, NrSerie "
+                   "FROM DatosLibrecos WHERE Pid = ?",
+                   {clave});
         QVERIFY(d.Siguiente());
         QCOMPARE(d.Valor(0).toDate(), kViaje);
-        QCOMPARE((QStringList{d.Valor(1).toString(), d.Valor(2).toString(), d.Valor(3).toString(),
-                              d.Valor(4).toString(), d.Valor(5).toString(), d.Valor(6).toString(),
-                              d.Valor(8).toString()}),
-                 (QStringList{"08:30", "Norte", "Sur", "12", "44", "301", "42"}));
+        QCOMPARE(
+            (QStringList{d.Valor(1).toString(), d.Valor(2).toString(), d.Valor(3).toString(), d.Valor(4).toString(),
+                         d.Valor(5).toString(), d.Valor(6).toString(), d.Valor(8).toString()}),
+            (QStringList{"08:30", "Norte", "Sur", "12", "44", "301", "42"}));
         QVERIFY(d.Valor(7).isNull());
         d.Cerrar();
         Consulta u(s, "SELECT Numero, NroBoleto, Codigo, Cantidad, fechacarga FROM BoletosUtilizados WHERE PID = ?",
@@ -170,20 +191,26 @@ private slots:
         QTest::addColumn<int>("cantidad");
         QTest::addColumn<bool>("desasignar");
         QTest::addColumn<Rendicion>("resultado");
-        QTest::newRow("already settled run") << "" << "V" << kPrimero << 10 << false << Rendicion::NoEsPrimerBoleto;
-        QTest::newRow("ticket inside the booklet") << "" << "V" << 12000120 << 5 << false << Rendicion::NoEsPrimerBoleto;
-        QTest::newRow("past the last ticket") << "" << "V" << 12000111 << 41 << true << Rendicion::PasaDelFinal;
-        QTest::newRow("booklet gone") << "DELETE FROM Librecos" << "V" << 12000111 << 1 << false
-                                      << Rendicion::LibrecoNoEncontrado;
-        QTest::newRow("key now another booklet's") << "UPDATE Librecos SET NRSERIE = 9000043" << "V" << 12000111
-                                                  << 1 << false << Rendicion::LibrecoNoEncontrado;
-        QTest::newRow("no stock row to free") << "DELETE FROM BOLETOS" << "A" << 12000111 << 1 << true
-                                              << Rendicion::SinStock;
-        QTest::newRow("N without stock row") << "DELETE FROM BOLETOS" << "N" << 12000111 << 0 << false
-                                             << Rendicion::SinStock;
-        QTest::newRow("unknown code") << "" << "X" << 12000111 << 1 << false << Rendicion::DatosInvalidos;
-        QTest::newRow("run of no ticket") << "" << "V" << 12000111 << 0 << false << Rendicion::DatosInvalidos;
-        QTest::newRow("run of 51") << "" << "A" << 12000111 << 51 << false << Rendicion::DatosInvalidos;
+        QTest::newRow("already settled run") << ""
+                                             << "V" << kPrimero << 10 << false << Rendicion::NoEsPrimerBoleto;
+        QTest::newRow("ticket inside the booklet") << ""
+                                                   << "V" << 12000120 << 5 << false << Rendicion::NoEsPrimerBoleto;
+        QTest::newRow("past the last ticket") << ""
+                                              << "V" << 12000111 << 41 << true << Rendicion::PasaDelFinal;
+        QTest::newRow("booklet gone") << "DELETE FROM Librecos"
+                                      << "V" << 12000111 << 1 << false << Rendicion::LibrecoNoEncontrado;
+        QTest::newRow("key now another booklet's") << "UPDATE Librecos SET NRSERIE = 9000043"
+                                                   << "V" << 12000111 << 1 << false << Rendicion::LibrecoNoEncontrado;
+        QTest::newRow("no stock row to free") << "DELETE FROM BOLETOS"
+                                              << "A" << 12000111 << 1 << true << Rendicion::SinStock;
+        QTest::newRow("N without stock row") << "DELETE FROM BOLETOS"
+                                             << "N" << 12000111 << 0 << false << Rendicion::SinStock;
+        QTest::newRow("unknown code") << ""
+                                      << "X" << 12000111 << 1 << false << Rendicion::DatosInvalidos;
+        QTest::newRow("run of no ticket") << ""
+                                          << "V" << 12000111 << 0 << false << Rendicion::DatosInvalidos;
+        QTest::newRow("run of 51") << ""
+                                   << "A" << 12000111 << 51 << false << Rendicion::DatosInvalidos;
     }
 
     void rechazada()
@@ -207,22 +234,29 @@ private slots:
     {
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("valor");
-        QTest::newRow("travel date") << "Fecha" << "31/02/2026";
-        QTest::newRow("no travel date") << "Fecha" << "";
-        QTest::newRow("recording date") << "FechaAux" << "2026-03-16";
-        QTest::newRow("bus number") << "Interno" << "4a";
-        QTest::newRow("driver past 32 bits") << "Conductor1" << "2147483648";
-        QTest::newRow("serial") << "NrSerie" << "x";
+        QTest::newRow("travel date") << "Fecha"
+                                     << "31/02/2026";
+        QTest::newRow("no travel date") << "Fecha"
+                                        << "";
+        QTest::newRow("recording date") << "FechaAux"
+                                        << "2026-03-16";
+        QTest::newRow("bus number") << "Interno"
+                                    << "4a";
+        QTest::newRow("driver past 32 bits") << "Conductor1"
+                                             << "2147483648";
+        QTest::newRow("serial") << "NrSerie"
+                                << "x";
     }
 
     void datoIlegible()
     {
         QFETCH(QString, campo);
         QFETCH(QString, valor);
-        const QMap<QString, QString LibrecoReg::*> campos{
-            {"Fecha", &LibrecoReg::Fecha},         {"FechaAux", &LibrecoReg::FechaAux},
-            {"Interno", &LibrecoReg::Interno},     {"Conductor1", &LibrecoReg::Conductor1},
-            {"NrSerie", &LibrecoReg::NrSerie}};
+        const QMap<QString, QString LibrecoReg::*> campos{{"Fecha", &LibrecoReg::Fecha},
+                                                          {"FechaAux", &LibrecoReg::FechaAux},
+                                                          {"Interno", &LibrecoReg::Interno},
+                                                          {"Conductor1", &LibrecoReg::Conductor1},
+                                                          {"NrSerie", &LibrecoReg::NrSerie}};
         BASE_DE_PRUEBA(b);
         Libreco(b, 12000111);
         RendicionReg r = Run("N", 12000111, 0, true);
@@ -305,8 +339,9 @@ private slots:
         Libreco(b, desde);
         if (!asignado)
             b.Sql("DELETE FROM ServiciosAsig");
-        const QStringList esperado{"1", "12", QString::number(desde), "12000150", "05/03/2026", "08:30", "Norte", "Sur",
-                                   "44", "301", "", "10/01/2026", "", "0000042", "0"};
+        const QStringList esperado{
+            "1",   "12", QString::number(desde), "12000150", "05/03/2026", "08:30", "Norte", "Sur", "44",
+            "301", "",   "10/01/2026",           "",         "0000042",    "0"};
         QCOMPARE(Campos(BuscarLibreco(b.sesion(), nro, 0)), encontrado ? esperado : kVacio);
     }
 
@@ -328,18 +363,23 @@ private slots:
         QFETCH(int, nro);
         QFETCH(QStringList, run);
         BASE_DE_PRUEBA(b);
-        const QList<QVariantList> runs{{1, kPrimero, "V", 10}, {2, 12000111, "N", 0}, {3, 12000201, "A", 50},
-                                       {4, 12000301, "X", 1}};
+        const QList<QVariantList> runs{
+            {1, kPrimero, "V", 10}, {2, 12000111, "N", 0}, {3, 12000201, "A", 50}, {4, 12000301, "X", 1}};
         for (const QVariantList& r : runs) {
-            b.Sql("INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, NrSerie) "
-                  "VALUES (?, ?, '08:30', 'Norte', 'Sur', '12', 44, 301, 42)", {r[0], kViaje});
-            b.Sql("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
-                  "VALUES (?, ?, ?, ?, ?, ?)", {r[0], r[0], r[1], r[2], r[3], kCarga});
+            b.Sql(
+                "INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, "
+                "NrSerie) "
+                "VALUES (?, ?, '08:30', 'Norte', 'Sur', '12', 44, 301, 42)",
+                {r[0], kViaje});
+            b.Sql(
+                "INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                {r[0], r[0], r[1], r[2], r[3], kCarga});
         }
         const QStringList esperado =
             run.isEmpty() ? kVacio
-                          : QStringList{run[0], "12", run[1], run[2], "05/03/2026", "08:30", "Norte", "Sur", "44", "301",
-                                        "", "16/03/2026", run[3], "42", "0"};
+                          : QStringList{run[0], "12",  run[1], run[2],       "05/03/2026", "08:30", "Norte", "Sur",
+                                        "44",   "301", "",     "16/03/2026", run[3],       "42",    "0"};
         QCOMPARE(Campos(BuscarLibreco(b.sesion(), nro, 1)), esperado);
     }
 
@@ -389,7 +429,8 @@ private slots:
         BASE_DE_PRUEBA(b);
         Sesion& s = b.sesion();
         for (const QVariantList& l : QList<QVariantList>{{1, 9000042}, {2, 9000042}, {3, 9000043}})
-            b.Sql("INSERT INTO Librecos (PID, FECHA, DESDE, HASTA, NRSERIE) VALUES (?, ?, 1, 50, ?)", {l[0], kAsignado, l[1]});
+            b.Sql("INSERT INTO Librecos (PID, FECHA, DESDE, HASTA, NRSERIE) VALUES (?, ?, 1, 50, ?)",
+                  {l[0], kAsignado, l[1]});
 
         QCOMPARE(ActualizarDatoLibreco(s, valor, static_cast<qint16>(campo), serie, visto), resultado);
 
@@ -397,7 +438,8 @@ private slots:
         const bool hecha = resultado == Correccion::Hecha;
         const QStringList columnas{"nrointerno", "conductor1", "conductor2"};
         for (int c = 0; c < columnas.size(); ++c) {
-            Consulta q(s, "SELECT PID, " + columnas[c] + " FROM Librecos WHERE " + columnas[c] + " IS NOT NULL ORDER BY PID");
+            Consulta q(
+                s, "SELECT PID, " + columnas[c] + " FROM Librecos WHERE " + columnas[c] + " IS NOT NULL ORDER BY PID");
             for (int pid : (hecha && c == campo) ? QList<int>{1, 2} : QList<int>{}) {
                 QVERIFY(q.Siguiente());
                 QCOMPARE(q.Valor(0).toInt(), pid);
@@ -426,13 +468,14 @@ private slots:
         BASE_DE_PRUEBA(b);
         // Booklet 1 travels on 05/03, 2 on 06/03, 3 on 01/02 and is partly settled; assignment 4
         // has lost its booklet.
-        const QList<QVariantList> librecos{{1, 12000101, kViaje}, {2, 12000151, QDate(2026, 3, 6)},
-                                           {3, 12000211, QDate(2026, 2, 1)}};
+        const QList<QVariantList> librecos{
+            {1, 12000101, kViaje}, {2, 12000151, QDate(2026, 3, 6)}, {3, 12000211, QDate(2026, 2, 1)}};
         for (const QVariantList& l : librecos) {
             b.Sql("INSERT INTO Librecos (PID, FECHA, DESDE, HASTA) VALUES (?, ?, ?, ?)",
                   {l[0], kAsignado, l[1], l[1].toInt() + 49});
-            b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (?, ?, 17, ?, 0)",
-                  {l[0], l[2], l[0]});
+            b.Sql(
+                "INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (?, ?, 17, ?, 0)",
+                {l[0], l[2], l[0]});
         }
         b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (4, ?, 17, 9, 0)",
               {QDate(2026, 2, 1)});

@@ -1,9 +1,8 @@
 #include "BaseDePrueba.h"
-
 #include "data/Conciliacion.h"
+#include "data/Stock.h"
 #include "database/Esquema.h"
 #include "database/Respaldo.h"
-#include "data/Stock.h"
 #include "startup/Consulta.h"
 #include "startup/UsoLocal.h"
 
@@ -44,7 +43,10 @@ Huella Tomar(const Sesion& s)
     return h;
 }
 
-qint64 Escalar64(const Sesion& s, const QString& sql) { return Escalar(s, sql).value_or(QVariant()).toLongLong(); }
+qint64 Escalar64(const Sesion& s, const QString& sql)
+{
+    return Escalar(s, sql).value_or(QVariant()).toLongLong();
+}
 
 // A restore replaces the local file: the test's own connection closes first and opens the restored
 // file after, as the offices restart the program. On a server it stays open.
@@ -61,8 +63,7 @@ respaldo::Resultado Restaurar(BaseDePrueba& b, const QString& archivo)
 // Files of carpeta named as a backup, a database kept aside or a copy in progress.
 QStringList Respaldos(const QString& carpeta)
 {
-    return QDir(carpeta).entryList({"librecos-*", "respaldo-incompleto-*", "*.restaurando-*"}, QDir::Files,
-                                   QDir::Name);
+    return QDir(carpeta).entryList({"librecos-*", "respaldo-incompleto-*", "*.restaurando-*"}, QDir::Files, QDir::Name);
 }
 
 const QRegularExpression kNombreDeRespaldo(R"(^librecos-\d{8}-\d{6}\.(db|dump)$)");
@@ -169,14 +170,22 @@ private slots:
         QTest::addColumn<QString>("antes");  // run on the database before the backup is taken
         QTest::addColumn<QString>("dano");   // what then happens to the backup file
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("truncado") << "" << "truncar" << "está dañado, incompleto";
-        QTest::newRow("bytes al azar") << "" << "azar" << "está dañado, incompleto";
+        QTest::newRow("truncado") << ""
+                                  << "truncar"
+                                  << "está dañado, incompleto";
+        QTest::newRow("bytes al azar") << ""
+                                       << "azar"
+                                       << "está dañado, incompleto";
         const QString actual = QString::number(esquema::VersionActual);
-        QTest::newRow("version mas nueva") << "UPDATE VersionEsquema SET Version = 99" << ""
+        QTest::newRow("version mas nueva") << "UPDATE VersionEsquema SET Version = 99"
+                                           << ""
                                            << "es de la versión 99 de las tablas, más nueva que la versión " + actual;
-        QTest::newRow("falta una tabla") << "DROP TABLE Rutas" << ""
+        QTest::newRow("falta una tabla") << "DROP TABLE Rutas"
+                                         << ""
                                          << "le faltan tablas de la versión " + actual + ": Rutas";
-        QTest::newRow("archivo inexistente") << "" << "borrar" << "No existe el archivo";
+        QTest::newRow("archivo inexistente") << ""
+                                             << "borrar"
+                                             << "No existe el archivo";
     }
 
     // A bad backup is refused before anything is touched.
@@ -302,17 +311,22 @@ private slots:
     {
         QTest::addColumn<QString>("motor");  // empty: both
         QTest::addColumn<QString>("orden");
-        QTest::addColumn<int>("limite");     // bytes a written file may reach; 0: no cap
+        QTest::addColumn<int>("limite");  // bytes a written file may reach; 0: no cap
         QTest::addColumn<int>("estado");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("respaldo") << "" << "respaldo" << 0 << 0 << "Respaldo verificado";
-        QTest::newRow("disco lleno") << "" << "respaldo" << 8192 << 1 << "No se pudo";
-        QTest::newRow("restaurar") << "sqlite" << "restaurar" << 0 << 0 << "Base de datos restaurada";
-        QTest::newRow("restaurar con la base abierta") << "sqlite" << "restaurar abierta" << 0 << 1
-                                                       << "está abierta en otro programa";
-        QTest::newRow("restaurar sin confirmar") << "postgresql" << "restaurar" << 0 << 1 << "--confirmar";
-        QTest::newRow("restaurar confirmado") << "postgresql" << "restaurar --confirmar" << 0 << 0
-                                              << "Base de datos librecos_test en";
+        QTest::newRow("respaldo") << ""
+                                  << "respaldo" << 0 << 0 << "Respaldo verificado";
+        QTest::newRow("disco lleno") << ""
+                                     << "respaldo" << 8192 << 1 << "No se pudo";
+        QTest::newRow("restaurar") << "sqlite"
+                                   << "restaurar" << 0 << 0 << "Base de datos restaurada";
+        QTest::newRow("restaurar con la base abierta")
+            << "sqlite"
+            << "restaurar abierta" << 0 << 1 << "está abierta en otro programa";
+        QTest::newRow("restaurar sin confirmar") << "postgresql"
+                                                 << "restaurar" << 0 << 1 << "--confirmar";
+        QTest::newRow("restaurar confirmado") << "postgresql"
+                                              << "restaurar --confirmar" << 0 << 0 << "Base de datos librecos_test en";
     }
 
     // The tool as it is run: what it says, its exit status, and no backup left half-written.

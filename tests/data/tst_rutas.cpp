@@ -1,5 +1,4 @@
 #include "BaseDePrueba.h"
-
 #include "data/Rutas.h"
 #include "startup/Consulta.h"
 
@@ -59,22 +58,23 @@ private slots:
         QTest::addColumn<QStringList>("libro");
         using E = rutas::Estado;
         const QStringList antes{"3 NORTE", "8 COSTA"};
-        QTest::newRow("rename") << false << 8 << "COSTA" << E::Hecho << qint64(0) << QStringList{"3 NORTE", "8 COSTA ATLANTICA"}
+        QTest::newRow("rename") << false << 8 << "COSTA" << E::Hecho << qint64(0)
+                                << QStringList{"3 NORTE", "8 COSTA ATLANTICA"}
                                 << QStringList{"RUTA_MODIFICACION 8: COSTA pasa a COSTA ATLANTICA"};
-        QTest::newRow("rename a route in use") << false << 3 << "NORTE" << E::Hecho << qint64(0)
-                                               << QStringList{"3 COSTA ATLANTICA", "8 COSTA"}
-                                               << QStringList{"RUTA_MODIFICACION 3: NORTE pasa a COSTA ATLANTICA"};
-        QTest::newRow("rename, renamed meanwhile") << false << 8 << "PLAYA" << E::NoEncontrada << qint64(0) << antes
-                                                   << QStringList{};
-        QTest::newRow("rename, deleted meanwhile") << false << 5 << "SUR" << E::NoEncontrada << qint64(0) << antes
-                                                   << QStringList{};
+        QTest::newRow("rename a route in use")
+            << false << 3 << "NORTE" << E::Hecho << qint64(0) << QStringList{"3 COSTA ATLANTICA", "8 COSTA"}
+            << QStringList{"RUTA_MODIFICACION 3: NORTE pasa a COSTA ATLANTICA"};
+        QTest::newRow("rename, renamed meanwhile")
+            << false << 8 << "PLAYA" << E::NoEncontrada << qint64(0) << antes << QStringList{};
+        QTest::newRow("rename, deleted meanwhile")
+            << false << 5 << "SUR" << E::NoEncontrada << qint64(0) << antes << QStringList{};
         QTest::newRow("delete unused") << true << 8 << "COSTA" << E::Hecho << qint64(0) << QStringList{"3 NORTE"}
                                        << QStringList{"RUTA_BAJA 8: COSTA"};
         QTest::newRow("delete in use") << true << 3 << "NORTE" << E::EnUso << qint64(2) << antes << QStringList{};
-        QTest::newRow("delete, renamed meanwhile") << true << 8 << "PLAYA" << E::NoEncontrada << qint64(0) << antes
-                                                   << QStringList{};
-        QTest::newRow("delete, deleted meanwhile") << true << 5 << "SUR" << E::NoEncontrada << qint64(0) << antes
-                                                   << QStringList{};
+        QTest::newRow("delete, renamed meanwhile")
+            << true << 8 << "PLAYA" << E::NoEncontrada << qint64(0) << antes << QStringList{};
+        QTest::newRow("delete, deleted meanwhile")
+            << true << 5 << "SUR" << E::NoEncontrada << qint64(0) << antes << QStringList{};
     }
 
     void modificarYBorrar()
@@ -90,8 +90,7 @@ private slots:
         Rutas(b);
         Sesion& s = b.sesion();
         const rutas::Ruta r{static_cast<qint16>(pid), vista};
-        const rutas::Resultado hecho =
-            borrar ? rutas::BorrarRuta(s, r) : rutas::ModificarRuta(s, r, "COSTA ATLANTICA");
+        const rutas::Resultado hecho = borrar ? rutas::BorrarRuta(s, r) : rutas::ModificarRuta(s, r, "COSTA ATLANTICA");
         QCOMPARE(hecho.estado, estado);
         QCOMPARE(hecho.servicios, servicios);
         QStringList quedan;

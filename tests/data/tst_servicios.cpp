@@ -1,5 +1,4 @@
 #include "BaseDePrueba.h"
-
 #include "data/Servicios.h"
 #include "startup/Consulta.h"
 
@@ -36,8 +35,9 @@ QStringList LineasDeLog(const BaseDePrueba& b)
 void Fixture(BaseDePrueba& b)
 {
     b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (1, 'NORTE'), (2, 'SUR')");
-    const char* ins = "INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta, "
-                      "Deshabilitado) VALUES (?, ?, ?, ?, 'A', 'B', '1234', 1, ?)";
+    const char* ins =
+        "INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta, "
+        "Deshabilitado) VALUES (?, ?, ?, ?, 'A', 'B', '1234', 1, ?)";
     b.Sql(ins, {1, 1, 1, "06:00", QVariant()});
     b.Sql(ins, {2, 1, 2, "07:00", 0});
     b.Sql(ins, {3, 1, 3, "08:00", QVariant()});
@@ -190,8 +190,9 @@ private slots:
         b.Sql("INSERT INTO HabilitServ (IDServ, Lun, Dom) VALUES (2, 1, 1)");
         servicios::ModificarDiasServicio(b.sesion(), 2, {false, true, false, false, true, false, false}, false);
         QCOMPARE(Escalar(b.sesion(), "SELECT count(*) FROM HabilitServ WHERE IDServ = 2")->toInt(), 1);
-        QVERIFY(Escalar(b.sesion(), "SELECT IDServ FROM HabilitServ WHERE IDServ = 2 AND Mar = 1 AND Vie = 1 AND "
-                                    "Lun IS NULL AND Mie IS NULL AND Jue IS NULL AND Sab IS NULL AND Dom IS NULL"));
+        QVERIFY(Escalar(b.sesion(),
+                        "SELECT IDServ FROM HabilitServ WHERE IDServ = 2 AND Mar = 1 AND Vie = 1 AND "
+                        "Lun IS NULL AND Mie IS NULL AND Jue IS NULL AND Sab IS NULL AND Dom IS NULL"));
         const DiasServicio d = servicios::LeerDiasServicio(b.sesion(), 2);
         QCOMPARE(d.Dia, (std::array<qint16, 7>{0, 1, 0, 0, 1, 0, 0}));
         QCOMPARE(LineasDeLog(b), (QStringList{"Deshabilitando servicio 2 para el dia 1 de la semana",

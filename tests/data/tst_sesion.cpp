@@ -1,5 +1,4 @@
 #include "BaseDePrueba.h"
-
 #include "database/Esquema.h"
 #include "startup/Consulta.h"
 
@@ -81,7 +80,8 @@ private slots:
     {
         BASE_DE_PRUEBA(b);
         const QDate d(2026, 12, 5);
-        b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (1, ?, 3, 1, 1)", {d});
+        b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (1, ?, 3, 1, 1)",
+              {d});
         QCOMPARE(Escalar(b.sesion(), "SELECT PID FROM ServiciosAsig WHERE FECHA = ?", {d})->toInt(), 1);
         QCOMPARE(Escalar(b.sesion(), "SELECT FECHA FROM ServiciosAsig")->toDate(), d);
         QVERIFY(!Escalar(b.sesion(), "SELECT PID FROM ServiciosAsig WHERE FECHA = ?", {d.addDays(1)}));
@@ -97,7 +97,8 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList lineas = QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
         QCOMPARE(lineas.size(), 2);
-        QVERIFY(QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d - Ruta incorrecta$)").match(lineas[0]).hasMatch());
+        QVERIFY(
+            QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d - Ruta incorrecta$)").match(lineas[0]).hasMatch());
         QVERIFY(lineas[1].endsWith(" - Ruta cargada: 001"));
     }
 

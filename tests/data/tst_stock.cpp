@@ -1,5 +1,4 @@
 #include "BaseDePrueba.h"
-
 #include "data/Librecos.h"
 #include "data/Stock.h"
 #include "startup/Consulta.h"
@@ -44,15 +43,20 @@ private slots:
         QFETCH(qint32, hasta);
         QFETCH(bool, guardado);
         BASE_DE_PRUEBA(b);
-        b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha) VALUES (1, 12000001, 12000500, '12', 1, ?)",
-              {QDate(2026, 1, 5)});
-        b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha) VALUES (2, 12000601, 12000650, '12', 0, ?)",
-              {QDate(2026, 1, 5)});
+        b.Sql(
+            "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha) VALUES (1, 12000001, 12000500, '12', 1, "
+            "?)",
+            {QDate(2026, 1, 5)});
+        b.Sql(
+            "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha) VALUES (2, 12000601, 12000650, '12', 0, "
+            "?)",
+            {QDate(2026, 1, 5)});
         QCOMPARE(bool(stock::GuardarRango(b.sesion(), desde, hasta, "12")), guardado);
         QCOMPARE(Escalar(b.sesion(), "SELECT count(*) FROM BOLETOS")->toInt(), guardado ? 3 : 2);
         if (!guardado)
             return;
-        Consulta c(b.sesion(), "SELECT Desde, Hasta, formula, Asignado, Fecha, NroLibreco FROM BOLETOS WHERE PID = ?", {3});
+        Consulta c(b.sesion(), "SELECT Desde, Hasta, formula, Asignado, Fecha, NroLibreco FROM BOLETOS WHERE PID = ?",
+                   {3});
         QVERIFY(c.Siguiente());
         QCOMPARE(c.Valor(0).toInt(), desde);
         QCOMPARE(c.Valor(1).toInt(), hasta);
@@ -100,10 +104,11 @@ private slots:
         b.Sql("DELETE FROM BOLETOS WHERE Desde = 12000101");
         const QDate hoy = s.FechaServidor();
         const QDate antes(2019, 3, 4);
-        b.Sql("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) VALUES "
-              "(1, 1, 12000101, 'V', 30, ?), (2, 1, 12000131, 'A', 20, ?), (3, 2, 12000301, 'N', 20, ?), "
-              "(4, 3, 13000001, 'V', 20, ?)",
-              {hoy, hoy, hoy, antes});
+        b.Sql(
+            "INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) VALUES "
+            "(1, 1, 12000101, 'V', 30, ?), (2, 1, 12000131, 'A', 20, ?), (3, 2, 12000301, 'N', 20, ?), "
+            "(4, 3, 13000001, 'V', 20, ?)",
+            {hoy, hoy, hoy, antes});
         QVERIFY(stock::GuardarRango(s, 12000201, 12000250, "12"));
         const auto pid = Escalar(s, "SELECT PID FROM BOLETOS WHERE Desde = ?", {12000201})->toInt();
         QVERIFY(librecos::BorrarRango(s, {pid, 12000201, 12000250}));

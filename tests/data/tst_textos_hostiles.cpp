@@ -1,21 +1,21 @@
 #include "BaseDePrueba.h"
-
 #include "codec/Contrasenas.h"
-#include "database/Esquema.h"
+#include "data/Cifras.h"
 #include "data/Formularios.h"
 #include "data/Librecos.h"
 #include "data/Rendicion.h"
 #include "data/Rutas.h"
 #include "data/Sectores.h"
 #include "data/Servicios.h"
-#include "data/Cifras.h"
 #include "data/Stock.h"
 #include "data/Usuarios.h"
+#include "database/Esquema.h"
 #include "startup/Consulta.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTest>
+
 #include <functional>
 
 // Stores the text through one data operation and reads back what the table kept.
@@ -38,8 +38,9 @@ void Oficina(BaseDePrueba& b)
     b.Sql("INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES (1, 1, 'Terminal', 1, 0)");
     b.Sql("INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES (1, '12', 'Comun', 1)");
     b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (1, 'NORTE')");
-    b.Sql("INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta) VALUES "
-          "(17, 1, 17, '08:30', 'Norte', 'Sur', '12', 1)");
+    b.Sql(
+        "INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta) VALUES "
+        "(17, 1, 17, '08:30', 'Norte', 'Sur', '12', 1)");
     LibrecoTresDePrueba(b, kViaje);
     b.sesion().estado.UsuarioActual = "ana";
     b.sesion().estado.SectorActual = "Terminal";
@@ -150,114 +151,144 @@ QVector<Operacion> Operaciones()
     using S = Sesion;
     using T = const QString&;
     return {
-        {"user add, log-in name", [](S& s, T t) {
+        {"user add, log-in name",
+         [](S& s, T t) {
              const qint16 pid = usuarios::AgregarUsuario(s, Usuario(2, "Beto", t, 1, "x"));
              return Leer(s, "SELECT Nusuario FROM Usuarios WHERE PID = ?", {pid});
          }},
-        {"user add, full name", [](S& s, T t) {
+        {"user add, full name",
+         [](S& s, T t) {
              const qint16 pid = usuarios::AgregarUsuario(s, Usuario(2, t, "beto", 1, "x"));
              return Leer(s, "SELECT Nombre FROM Usuarios WHERE PID = ?", {pid});
          }},
-        {"user edit, log-in name", [](S& s, T t) {
+        {"user edit, log-in name",
+         [](S& s, T t) {
              usuarios::ModificarUsuario(s, Usuario(1, "Ana", t, 2, ""));
              return Leer(s, "SELECT Nusuario FROM Usuarios WHERE PID = 1");
          }},
-        {"user edit, full name", [](S& s, T t) {
+        {"user edit, full name",
+         [](S& s, T t) {
              usuarios::ModificarUsuario(s, Usuario(1, t, "ana", 2, ""));
              return Leer(s, "SELECT Nombre FROM Usuarios WHERE PID = 1");
          }},
-        {"user add, password", [](S& s, T t) {
+        {"user add, password",
+         [](S& s, T t) {
              usuarios::AgregarUsuario(s, Usuario(2, "Beto", "beto", 1, t));
              return Clave(s, "beto", t);
-         }, false, true},
-        {"password change", [](S& s, T t) {
+         },
+         false, true},
+        {"password change",
+         [](S& s, T t) {
              usuarios::CambiarContra(s, "ana", t);
              return Clave(s, "ana", t);
-         }, false, true},
-        {"sector add", [](S& s, T t) {
+         },
+         false, true},
+        {"sector add",
+         [](S& s, T t) {
              const qint16 pid = sectores::AgregarSector(s, t, 1, 0);
              return Leer(s, "SELECT CENTRO FROM SECTORES WHERE PID = ?", {pid});
          }},
-        {"sector edit", [](S& s, T t) {
+        {"sector edit",
+         [](S& s, T t) {
              sectores::ModificarSector(s, 1, t, 1, 0);
              return Leer(s, "SELECT CENTRO FROM SECTORES WHERE PID = 1");
          }},
-        {"route add", [](S& s, T t) {
+        {"route add",
+         [](S& s, T t) {
              const qint16 pid = rutas::AgregarRuta(s, t);
              return Leer(s, "SELECT Ruta FROM Rutas WHERE PID = ?", {pid});
-         }, true},
-        {"route rename", [](S& s, T t) {
+         },
+         true},
+        {"route rename",
+         [](S& s, T t) {
              rutas::ModificarRuta(s, {1, "NORTE"}, t);
              return Leer(s, "SELECT Ruta FROM Rutas WHERE PID = 1");
-         }, true},
-        {"form add, form", [](S& s, T t) {
+         },
+         true},
+        {"form add, form",
+         [](S& s, T t) {
              const qint16 pid = formularios::AgregarFormulario(s, t, "d", 1);
              return Leer(s, "SELECT formulario FROM Formularios WHERE pid = ?", {pid});
          }},
-        {"form add, detail", [](S& s, T t) {
+        {"form add, detail",
+         [](S& s, T t) {
              const qint16 pid = formularios::AgregarFormulario(s, "15", t, 1);
              return Leer(s, "SELECT detalle FROM Formularios WHERE pid = ?", {pid});
          }},
-        {"form edit, form", [](S& s, T t) {
+        {"form edit, form",
+         [](S& s, T t) {
              formularios::ModificarFormulario(s, 1, t, "d", 1);
              return Leer(s, "SELECT formulario FROM Formularios WHERE pid = 1");
          }},
-        {"form edit, detail", [](S& s, T t) {
+        {"form edit, detail",
+         [](S& s, T t) {
              formularios::ModificarFormulario(s, 1, "12", t, 1);
              return Leer(s, "SELECT detalle FROM Formularios WHERE pid = 1");
          }},
-        {"service add, time", [](S& s, T t) {
+        {"service add, time",
+         [](S& s, T t) {
              const qint16 pid = servicios::AgregarServicio(s, 1, t, "A", "B", "12", 1);
              return Leer(s, "SELECT horario FROM Servicios WHERE PID = ?", {pid});
          }},
-        {"service add, origin", [](S& s, T t) {
+        {"service add, origin",
+         [](S& s, T t) {
              const qint16 pid = servicios::AgregarServicio(s, 1, "10:00", t, "B", "12", 1);
              return Leer(s, "SELECT origen FROM Servicios WHERE PID = ?", {pid});
          }},
-        {"service add, destination", [](S& s, T t) {
+        {"service add, destination",
+         [](S& s, T t) {
              const qint16 pid = servicios::AgregarServicio(s, 1, "10:00", "A", t, "12", 1);
              return Leer(s, "SELECT destino FROM Servicios WHERE PID = ?", {pid});
          }},
-        {"service add, form", [](S& s, T t) {
+        {"service add, form",
+         [](S& s, T t) {
              const qint16 pid = servicios::AgregarServicio(s, 1, "10:00", "A", "B", t, 1);
              return Leer(s, "SELECT formula FROM Servicios WHERE PID = ?", {pid});
          }},
-        {"assignment, time", [](S& s, T t) {
+        {"assignment, time",
+         [](S& s, T t) {
              auto d = Asignacion();
              d.hora = t;
              return Asignado(s, d, "HORA");
          }},
-        {"assignment, origin", [](S& s, T t) {
+        {"assignment, origin",
+         [](S& s, T t) {
              auto d = Asignacion();
              d.origen = t;
              return Asignado(s, d, "ORIGEN");
          }},
-        {"assignment, destination", [](S& s, T t) {
+        {"assignment, destination",
+         [](S& s, T t) {
              auto d = Asignacion();
              d.destino = t;
              return Asignado(s, d, "DESTINO");
          }},
-        {"settlement, time", [](S& s, T t) {
+        {"settlement, time",
+         [](S& s, T t) {
              RendicionReg r = Run();
              r.Hora = t;
              return Settled(s, r, "Hora");
          }},
-        {"settlement, origin", [](S& s, T t) {
+        {"settlement, origin",
+         [](S& s, T t) {
              RendicionReg r = Run();
              r.Origen = t;
              return Settled(s, r, "Origen");
          }},
-        {"settlement, destination", [](S& s, T t) {
+        {"settlement, destination",
+         [](S& s, T t) {
              RendicionReg r = Run();
              r.Destino = t;
              return Settled(s, r, "Destino");
          }},
-        {"settlement, form", [](S& s, T t) {
+        {"settlement, form",
+         [](S& s, T t) {
              RendicionReg r = Run();
              r.Formula = t;
              return Settled(s, r, "FORMULA");
          }},
-        {"stock loading, form", [](S& s, T t) {
+        {"stock loading, form",
+         [](S& s, T t) {
              if (!stock::GuardarRango(s, 13000001, 13000050, t))
                  return QStringLiteral("(no guardado)");
              return Leer(s, "SELECT formula FROM BOLETOS WHERE Desde = 13000001");
@@ -349,8 +380,8 @@ private slots:
         QTest::addColumn<QString>("usuario");
         for (const Hostil& h : Hostiles())
             QTest::addRow("%s", h.nombre) << h.texto;
-        for (const char* nombre : {"ana' --", "' OR '1'='1", "ana' OR 'x'='x", "an_", "an%", "%", "_", "ana ",
-                                   " ana", "ana\\", "ana;", "ANA'"})
+        for (const char* nombre : {"ana' --", "' OR '1'='1", "ana' OR 'x'='x", "an_", "an%", "%", "_", "ana ", " ana",
+                                   "ana\\", "ana;", "ANA'"})
             QTest::addRow("%s", nombre) << QString::fromUtf8(nombre);
     }
 
@@ -390,7 +421,7 @@ private slots:
         auto corte = [](qint64 formula, qint64 ini, qint64 fin) {
             return Rechazar([=](Sesion&) {
                 return stock::CortarEnLibrecos(formula, ini, fin).estado == stock::Corte::Correcto ? QString()
-                                                                                                     : "corte";
+                                                                                                   : "corte";
             });
         };
         auto run = [](std::function<void(RendicionReg&)> cambio) {
@@ -403,23 +434,32 @@ private slots:
         auto correccion = [](qint64 valor, qint16 campo) {
             return Rechazar([=](Sesion& s) {
                 return rendicion::ActualizarDatoLibreco(s, valor, campo, 9000042, 3) == rendicion::Correccion::Rechazada
-                           ? "rechazada" : QString();
+                           ? "rechazada"
+                           : QString();
             });
         };
         const QString dias = "La cantidad de días anteriores debe ser un número de 0 a 10";
         const QString nivel = "El nivel debe ser 0, 1, 2 o 3";
-        QTest::newRow("sector add, 11 past days") << error([](Sesion& s) { sectores::AgregarSector(s, "X", 1, 11); }) << dias;
-        QTest::newRow("sector edit, -1 past days") << error([](Sesion& s) { sectores::ModificarSector(s, 1, "X", 1, -1); }) << dias;
-        QTest::newRow("sector edit, 32767 past days") << error([](Sesion& s) { sectores::ModificarSector(s, 1, "X", 1, 32767); }) << dias;
-        QTest::newRow("user add, level 4") << error([](Sesion& s) { usuarios::AgregarUsuario(s, Usuario(2, "B", "b", 4, "x")); }) << nivel;
-        QTest::newRow("user edit, level -1") << error([](Sesion& s) { usuarios::ModificarUsuario(s, Usuario(1, "A", "ana", -1, "")); }) << nivel;
+        QTest::newRow("sector add, 11 past days")
+            << error([](Sesion& s) { sectores::AgregarSector(s, "X", 1, 11); }) << dias;
+        QTest::newRow("sector edit, -1 past days")
+            << error([](Sesion& s) { sectores::ModificarSector(s, 1, "X", 1, -1); }) << dias;
+        QTest::newRow("sector edit, 32767 past days")
+            << error([](Sesion& s) { sectores::ModificarSector(s, 1, "X", 1, 32767); }) << dias;
+        QTest::newRow("user add, level 4")
+            << error([](Sesion& s) { usuarios::AgregarUsuario(s, Usuario(2, "B", "b", 4, "x")); }) << nivel;
+        QTest::newRow("user edit, level -1")
+            << error([](Sesion& s) { usuarios::ModificarUsuario(s, Usuario(1, "A", "ana", -1, "")); }) << nivel;
         QTest::newRow("stock, serial past 999999") << corte(12, 1, 1000000) << "corte";
         QTest::newRow("stock, form past 32767") << corte(32768, 1, 50) << "corte";
         QTest::newRow("stock, thirty digits") << corte(12, 1, *cifras::LeerNumero(QString(30, '9'))) << "corte";
         QTest::newRow("stock, past 2147483647") << corte(2148, 483601, 483700) << "corte";
-        QTest::newRow("settlement, bus past 32 bits") << run([](RendicionReg& r) { r.Interno = "2147483648"; }) << "datos";
-        QTest::newRow("settlement, driver below 32 bits") << run([](RendicionReg& r) { r.Conductor1 = "-2147483649"; }) << "datos";
-        QTest::newRow("settlement, serial of 20 digits") << run([](RendicionReg& r) { r.NrSerie = QString(20, '9'); }) << "datos";
+        QTest::newRow("settlement, bus past 32 bits")
+            << run([](RendicionReg& r) { r.Interno = "2147483648"; }) << "datos";
+        QTest::newRow("settlement, driver below 32 bits")
+            << run([](RendicionReg& r) { r.Conductor1 = "-2147483649"; }) << "datos";
+        QTest::newRow("settlement, serial of 20 digits")
+            << run([](RendicionReg& r) { r.NrSerie = QString(20, '9'); }) << "datos";
         QTest::newRow("settlement, 51 tickets") << run([](RendicionReg& r) { r.Cantidad = 51; }) << "datos";
         QTest::newRow("settlement, no ticket") << run([](RendicionReg& r) { r.Cantidad = 0; }) << "datos";
         QTest::newRow("correction, bus past 32 bits") << correccion(2147483648LL, 0) << "rechazada";

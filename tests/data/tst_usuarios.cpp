@@ -1,5 +1,4 @@
 #include "BaseDePrueba.h"
-
 #include "codec/Contrasenas.h"
 #include "codec/Tbase.h"
 #include "data/Usuarios.h"
@@ -24,12 +23,18 @@ private slots:
         QTest::addColumn<int>("nivel");
         QTest::addColumn<bool>("valido");
 
-        QTest::newRow("nombre en mayusculas") << "JPEREZ" << "Clave1" << 2 << true;
-        QTest::newRow("contrasena distingue mayusculas") << "jperez" << "clave1" << 0 << false;
-        QTest::newRow("desconocido") << "nadie" << "Clave1" << 0 << false;
-        QTest::newRow("comilla en el nombre") << "jperez' or '1'='1" << "Clave1" << 0 << false;
-        QTest::newRow("inhabilitado") << "baja" << "Clave1" << 0 << true;
-        QTest::newRow("inhabilitado con otra contrasena") << "baja" << "x" << 0 << false;
+        QTest::newRow("nombre en mayusculas") << "JPEREZ"
+                                              << "Clave1" << 2 << true;
+        QTest::newRow("contrasena distingue mayusculas") << "jperez"
+                                                         << "clave1" << 0 << false;
+        QTest::newRow("desconocido") << "nadie"
+                                     << "Clave1" << 0 << false;
+        QTest::newRow("comilla en el nombre") << "jperez' or '1'='1"
+                                              << "Clave1" << 0 << false;
+        QTest::newRow("inhabilitado") << "baja"
+                                      << "Clave1" << 0 << true;
+        QTest::newRow("inhabilitado con otra contrasena") << "baja"
+                                                          << "x" << 0 << false;
     }
 
     void validarUsuario()
@@ -40,8 +45,10 @@ private slots:
         QFETCH(bool, valido);
         BASE_DE_PRUEBA(b);
         const QString hash = contrasenas::Hash("Clave1");
-        b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (1, 'jperez', ?, 'Juan Perez', 2)", {hash});
-        b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (2, 'baja', ?, 'Ana Baja', 0)", {hash});
+        b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (1, 'jperez', ?, 'Juan Perez', 2)",
+              {hash});
+        b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (2, 'baja', ?, 'Ana Baja', 0)",
+              {hash});
 
         const UsuarioReg r = usuarios::ValidarUsuario(b.sesion(), usuario, contra);
         QCOMPARE(r.Nivel, nivel);
@@ -66,7 +73,8 @@ private slots:
     {
         QFETCH(QString, guardada);
         BASE_DE_PRUEBA(b);
-        b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (4, 'viejo', ?, 'Viejo', 1)", {guardada});
+        b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (4, 'viejo', ?, 'Viejo', 1)",
+              {guardada});
 
         QVERIFY(!usuarios::ValidarUsuario(b.sesion(), "viejo", "otra").Valido);
         QCOMPARE(Guardada(b.sesion(), 4), guardada);  // a wrong password changes nothing
@@ -102,7 +110,9 @@ private slots:
     {
         BASE_DE_PRUEBA(b);
         QCOMPARE(usuarios::ProximoPidUsuario(b.sesion()), 1);
-        b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (12, 'a', '', 'A', 1), (5, 'b', '', 'B', 1)");
+        b.Sql(
+            "INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (12, 'a', '', 'A', 1), (5, 'b', '', "
+            "'B', 1)");
         QCOMPARE(usuarios::ProximoPidUsuario(b.sesion()), 13);
     }
 

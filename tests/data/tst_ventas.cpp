@@ -1,5 +1,4 @@
 #include "BaseDePrueba.h"
-
 #include "data/Ventas.h"
 
 #include <QTest>
@@ -23,9 +22,10 @@ void Run(BaseDePrueba& b, int pid, const QDate& fecha, const Servicio& s, const 
 {
     b.Sql("INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA) VALUES (?, ?, ?, ?, ?, ?)",
           {pid, fecha, s.hora, s.origen, s.destino, s.formula});
-    b.Sql("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
-          "VALUES (?, ?, ?, ?, ?, ?)",
-          {pid, pid, 12000000 + 50 * pid, codigo, cantidad, fecha});
+    b.Sql(
+        "INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        {pid, pid, 12000000 + 50 * pid, codigo, cantidad, fecha});
 }
 
 // December 2026. Service A sells 5 and 7 on the 20th, recorded before the 10 of the 3rd; the 20th
@@ -45,7 +45,10 @@ void Diciembre(BaseDePrueba& b)
     Run(b, 10, kDia20, kSinDatos, "V", 3);
 }
 
-Filtro De(const Servicio& s) { return {s.formula, s.hora, s.origen, s.destino}; }
+Filtro De(const Servicio& s)
+{
+    return {s.formula, s.hora, s.origen, s.destino};
+}
 
 struct Fila {
     QString fecha, formula;
@@ -87,13 +90,23 @@ private slots:
         const QString n;  // a filter never typed
         QTest::newRow("1 date, all forms") << 1 << "V" << n << n << n << n << 23LL;
         QTest::newRow("2 month, all forms") << 2 << "V" << n << n << n << n << 35LL;
-        QTest::newRow("3 date, form 12") << 3 << "V" << "12" << n << n << n << 12LL;
-        QTest::newRow("4 month, form 12") << 4 << "V" << "12" << n << n << n << 22LL;
-        QTest::newRow("4 month, form 13") << 4 << "V" << "13" << n << n << n << 10LL;
-        QTest::newRow("3 date, unknown form") << 3 << "V" << "99" << n << n << n << 0LL;
-        QTest::newRow("5 date, service A") << 5 << "V" << n << "08:30" << "Norte" << "Sur" << 12LL;
-        QTest::newRow("6 month, service A") << 6 << "V" << n << "08:30" << "Norte" << "Sur" << 22LL;
-        QTest::newRow("6 month, quote in origin") << 6 << "V" << n << "09:00" << "O'Higgins" << "Oeste" << 10LL;
+        QTest::newRow("3 date, form 12") << 3 << "V"
+                                         << "12" << n << n << n << 12LL;
+        QTest::newRow("4 month, form 12") << 4 << "V"
+                                          << "12" << n << n << n << 22LL;
+        QTest::newRow("4 month, form 13") << 4 << "V"
+                                          << "13" << n << n << n << 10LL;
+        QTest::newRow("3 date, unknown form") << 3 << "V"
+                                              << "99" << n << n << n << 0LL;
+        QTest::newRow("5 date, service A") << 5 << "V" << n << "08:30"
+                                           << "Norte"
+                                           << "Sur" << 12LL;
+        QTest::newRow("6 month, service A") << 6 << "V" << n << "08:30"
+                                            << "Norte"
+                                            << "Sur" << 22LL;
+        QTest::newRow("6 month, quote in origin") << 6 << "V" << n << "09:00"
+                                                  << "O'Higgins"
+                                                  << "Oeste" << 10LL;
         QTest::newRow("5 date, no service chosen") << 5 << "V" << n << n << n << n << 3LL;
         QTest::newRow("1 date, voided") << 1 << "A" << n << n << n << n << 9LL;
         QTest::newRow("no mode 0") << 0 << "V" << n << n << n << n << 0LL;

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "MensajesDePrueba.h"
-
 #include "Contexto.h"
+#include "MensajesDePrueba.h"
 #include "session/Isesion.h"
 #include "startup/Sesion.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>

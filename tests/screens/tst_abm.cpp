@@ -1,10 +1,9 @@
 #include "BaseDePrueba.h"
-#include "PantallasDePrueba.h"
-
-#include "administration/ABM.h"
-#include "session/Configuracion.h"
 #include "Contexto.h"
+#include "PantallasDePrueba.h"
+#include "administration/ABM.h"
 #include "administration/Usuarios.h"
+#include "session/Configuracion.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -25,10 +24,14 @@ private slots:
         ABM* w = v.Mostrar<ABM>();
         QCOMPARE(w->windowTitle(), QString("ABM'S"));
 
-        const QList<QPair<const char*, QString>> botones{
-            {"Usuariosx", "Usuarios"}, {"Command2", "Desasignacion de Boletos y librecos"},
-            {"AMSectores", "Sectores"}, {"Command3", "Servicios"}, {"Command4", "Rutas"},
-            {"Command5", "Formularios"}, {"Configurar", "Configurar programa"}, {"Command1", "Salir"}};
+        const QList<QPair<const char*, QString>> botones{{"Usuariosx", "Usuarios"},
+                                                         {"Command2", "Desasignacion de Boletos y librecos"},
+                                                         {"AMSectores", "Sectores"},
+                                                         {"Command3", "Servicios"},
+                                                         {"Command4", "Rutas"},
+                                                         {"Command5", "Formularios"},
+                                                         {"Configurar", "Configurar programa"},
+                                                         {"Command1", "Salir"}};
         int y = -1;
         for (const auto& [nombre, caption] : botones) {
             auto* boton = w->findChild<QPushButton*>(nombre);

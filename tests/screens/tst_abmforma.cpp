@@ -1,7 +1,7 @@
-#include "administration/ABMForma.h"
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
+#include "administration/ABMForma.h"
 #include "startup/Consulta.h"
 
 #include <QCheckBox>
@@ -60,11 +60,11 @@ class TstABMForma : public QObject {
     static QString Fila(BaseDePrueba& b, int pid)
     {
         // A detalle left NULL instead of empty text shows as "(nulo)".
-        Consulta c(b.sesion(), "SELECT formulario, coalesce(detalle, '(nulo)'), activado FROM Formularios WHERE pid = ?",
-                   {pid});
-        return c.Siguiente() ? QStringLiteral("%1|%2|%3").arg(c.Valor(0).toString(), c.Valor(1).toString(),
-                                                             c.Valor(2).toString())
-                             : QString();
+        Consulta c(b.sesion(),
+                   "SELECT formulario, coalesce(detalle, '(nulo)'), activado FROM Formularios WHERE pid = ?", {pid});
+        return c.Siguiente()
+                   ? QStringLiteral("%1|%2|%3").arg(c.Valor(0).toString(), c.Valor(1).toString(), c.Valor(2).toString())
+                   : QString();
     }
     static int Cantidad(BaseDePrueba& b) { return Escalar(b.sesion(), "SELECT count(*) FROM Formularios")->toInt(); }
 
@@ -90,10 +90,12 @@ private slots:
     void altaConEtiqueta004YMayor9GuardaLa10()
     {
         BASE_DE_PRUEBA(b);
-        b.Sql("INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES "
-              "(1, '20', '', 1), (9, '1234', '', 0), (5, '7', '', 1)");
+        b.Sql(
+            "INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES "
+            "(1, '20', '', 1), (9, '1234', '', 0), (5, '7', '', 1)");
         Pantalla p(b);
-        QCOMPARE(p.Lineas(), QStringList({"Nro: 009 Formulario: 1234", "Nro: 001 Formulario: 20", "Nro: 005 Formulario: 7"}));
+        QCOMPARE(p.Lineas(),
+                 QStringList({"Nro: 009 Formulario: 1234", "Nro: 001 Formulario: 20", "Nro: 005 Formulario: 7"}));
         QCOMPARE(p.pid->text(), QString("004"));
         p.Escribir(" 0077");
         p.activo->setChecked(true);
@@ -105,8 +107,9 @@ private slots:
     void dobleClicModificaYVuelveAAlta()
     {
         BASE_DE_PRUEBA(b);
-        b.Sql("INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES "
-              "(12, '555', 'viejo', 1), (3, '1234', '', 0)");
+        b.Sql(
+            "INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES "
+            "(12, '555', 'viejo', 1), (3, '1234', '', 0)");
         Pantalla p(b);
         QCOMPARE(p.Lineas().at(1), QString("Nro: 012 Formulario: 555"));
         p.DobleClic(1);
@@ -149,8 +152,8 @@ private slots:
         QCOMPARE(p.agrega->isEnabled(), habilitado);
         p.agrega->click();
         QCOMPARE(Cantidad(b), 0);
-        QCOMPARE(p.m.textos(), habilitado ? QStringList({"El número de formulario debe estar entre 0 y 32767"})
-                                          : QStringList());
+        QCOMPARE(p.m.textos(),
+                 habilitado ? QStringList({"El número de formulario debe estar entre 0 y 32767"}) : QStringList());
     }
 
     void pasada32767SeRechaza()

@@ -1,8 +1,8 @@
-#include "administration/ABMLIBRECO.h"
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
 #include "PantallasDePrueba.h"
+#include "administration/ABMLIBRECO.h"
 #include "controls/Grilla.h"
 #include "data/Librecos.h"
 #include "startup/Consulta.h"
@@ -19,13 +19,16 @@ namespace {
 // service 17 on 05/12/2026.
 void Existencias(BaseDePrueba& b)
 {
-    b.Sql("INSERT INTO formularios (pid, formulario, detalle, activado) VALUES (1, '1234', 'Larga', 1), "
-          "(2, '555', 'Corta', 1), (3, '777', 'Vieja', 0)");
-    const QList<QVariantList> rangos{{9, 1001, 1050, "1234"}, {7, 1051, 1100, "1234"}, {3, 900, 949, "555"},
-                                     {5, 2001, 2050, "1234"}};
+    b.Sql(
+        "INSERT INTO formularios (pid, formulario, detalle, activado) VALUES (1, '1234', 'Larga', 1), "
+        "(2, '555', 'Corta', 1), (3, '777', 'Vieja', 0)");
+    const QList<QVariantList> rangos{
+        {9, 1001, 1050, "1234"}, {7, 1051, 1100, "1234"}, {3, 900, 949, "555"}, {5, 2001, 2050, "1234"}};
     for (const QVariantList& r : rangos)
-        b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES (?, ?, ?, ?, 0, ?, 0)",
-              {r[0], r[1], r[2], r[3], QDate(2026, 1, 10)});
+        b.Sql(
+            "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES (?, ?, ?, ?, 0, ?, "
+            "0)",
+            {r[0], r[1], r[2], r[3], QDate(2026, 1, 10)});
     librecos::DatosAsignacion d;
     d.fecha = QDate(2026, 12, 5);
     d.hora = "08:30";
@@ -41,7 +44,10 @@ ABMLIBRECO* Abrir(BaseDePrueba& b, Ventanas& v)
     return v.Mostrar<ABMLIBRECO>();
 }
 
-template <class T> T* Control(QWidget* w, const QString& nombre) { return w->findChild<T*>(nombre); }
+template <class T> T* Control(QWidget* w, const QString& nombre)
+{
+    return w->findChild<T*>(nombre);
+}
 
 QStringList Columna(const Grilla* g, int c)
 {
@@ -60,7 +66,10 @@ void BorrarDesasignar(ABMLIBRECO* w, int fila)
     Control<QAction>(w, "BRRDEs")->trigger();
 }
 
-int Contar(BaseDePrueba& b, const QString& sql) { return Escalar(b.sesion(), sql)->toInt(); }
+int Contar(BaseDePrueba& b, const QString& sql)
+{
+    return Escalar(b.sesion(), sql)->toInt();
+}
 
 }  // namespace
 
@@ -83,7 +92,7 @@ private slots:
 
     void consultarRangosLibres_data()
     {
-        QTest::addColumn<int>("filtro");  // -1: none chosen
+        QTest::addColumn<int>("filtro");      // -1: none chosen
         QTest::addColumn<bool>("accesible");  // the options chosen through their accessibility action
         QTest::addColumn<QStringList>("nros");
         QTest::newRow("no filter chosen lists every form") << -1 << false << QStringList{"3", "9", "7"};

@@ -1,6 +1,5 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
-
 #include "administration/AbmRutas.h"
 #include "startup/Consulta.h"
 
@@ -111,8 +110,8 @@ private slots:
         QVERIFY(p.Elegir(Qt::Key_Home));
         QVERIFY(p.IrA("Borrar"));
         p.Tecla(Qt::Key_Return);
-        QCOMPARE(m.textos(), (QStringList{"¿Borra la ruta 3 NORTE?",
-                                          "No se puede borrar la ruta 3 NORTE: la usan 2 servicios."}));
+        QCOMPARE(m.textos(),
+                 (QStringList{"¿Borra la ruta 3 NORTE?", "No se puede borrar la ruta 3 NORTE: la usan 2 servicios."}));
         QCOMPARE(p.Tabla().size(), 3);
 
         QVERIFY(p.Elegir(Qt::Key_End));
@@ -136,14 +135,20 @@ private slots:
         QTest::addColumn<QString>("mensaje");
         QTest::addColumn<QStringList>("tabla");
         const QStringList igual{"3 NORTE", "8 PLAYA"};
-        const QString cambiada = "Otra oficina modificó o borró la ruta 8 COSTA mientras tanto. Se muestra la lista actual.";
-        QTest::newRow("blank name") << -1 << "   " << "AM" << true << "Escriba el nombre de la ruta"
+        const QString cambiada =
+            "Otra oficina modificó o borró la ruta 8 COSTA mientras tanto. Se muestra la lista actual.";
+        QTest::newRow("blank name") << -1 << "   "
+                                    << "AM" << true << "Escriba el nombre de la ruta"
                                     << QStringList{"3 NORTE", "8 COSTA"};
-        QTest::newRow("blank rename") << 1 << "" << "AM" << true << "Escriba el nombre de la ruta"
+        QTest::newRow("blank rename") << 1 << ""
+                                      << "AM" << true << "Escriba el nombre de la ruta"
                                       << QStringList{"3 NORTE", "8 COSTA"};
-        QTest::newRow("renamed meanwhile") << 1 << "SUR" << "AM" << true << cambiada << igual;
-        QTest::newRow("deleted after renaming") << 1 << "" << "Borrar" << true << cambiada << igual;
-        QTest::newRow("not confirmed") << 1 << "" << "Borrar" << false << "¿Borra la ruta 8 COSTA?"
+        QTest::newRow("renamed meanwhile") << 1 << "SUR"
+                                           << "AM" << true << cambiada << igual;
+        QTest::newRow("deleted after renaming") << 1 << ""
+                                                << "Borrar" << true << cambiada << igual;
+        QTest::newRow("not confirmed") << 1 << ""
+                                       << "Borrar" << false << "¿Borra la ruta 8 COSTA?"
                                        << QStringList{"3 NORTE", "8 COSTA"};
     }
 

@@ -1,8 +1,7 @@
 #include "BaseDePrueba.h"
-#include "MensajesDePrueba.h"
-
-#include "administration/AbmSect.h"
 #include "Contexto.h"
+#include "MensajesDePrueba.h"
+#include "administration/AbmSect.h"
 #include "startup/Consulta.h"
 
 #include <QCheckBox>
@@ -23,8 +22,9 @@ struct Pantalla {
 
     explicit Pantalla(BaseDePrueba& base) : b(base)
     {
-        b.Sql("INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES "
-              "(1, 1, 'CENTRAL', 1, 0), (3, 3, 'TERMINAL', 0, 3)");
+        b.Sql(
+            "INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES "
+            "(1, 1, 'CENTRAL', 1, 0), (3, 3, 'TERMINAL', 0, 3)");
         b.sesion().estado.NivelUsuario = 2;
         w = v.Mostrar<AbmSect>();
     }
@@ -128,14 +128,22 @@ private slots:
         QTest::addColumn<QString>("mensaje");
         const QString sinNombre = "Escriba el nombre del sector";
         const QString fuera = "La cantidad de días anteriores debe ser un número de 0 a 10";
-        QTest::newRow("empty name") << "" << "00" << sinNombre;
-        QTest::newRow("blank name") << "   " << "01" << sinNombre;
-        QTest::newRow("letters") << "X" << "ab" << fuera;
-        QTest::newRow("quote") << "X" << "'" << fuera;
-        QTest::newRow("empty count") << "X" << "" << fuera;
-        QTest::newRow("eleven") << "X" << "11" << fuera;
-        QTest::newRow("negative") << "X" << "-1" << fuera;
-        QTest::newRow("huge") << "X" << "99999999999" << fuera;
+        QTest::newRow("empty name") << ""
+                                    << "00" << sinNombre;
+        QTest::newRow("blank name") << "   "
+                                    << "01" << sinNombre;
+        QTest::newRow("letters") << "X"
+                                 << "ab" << fuera;
+        QTest::newRow("quote") << "X"
+                               << "'" << fuera;
+        QTest::newRow("empty count") << "X"
+                                     << "" << fuera;
+        QTest::newRow("eleven") << "X"
+                                << "11" << fuera;
+        QTest::newRow("negative") << "X"
+                                  << "-1" << fuera;
+        QTest::newRow("huge") << "X"
+                              << "99999999999" << fuera;
     }
     void datosInvalidos()
     {

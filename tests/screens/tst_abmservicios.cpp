@@ -1,8 +1,7 @@
 #include "BaseDePrueba.h"
-#include "MensajesDePrueba.h"
-
-#include "administration/ABMServicios.h"
 #include "Contexto.h"
+#include "MensajesDePrueba.h"
+#include "administration/ABMServicios.h"
 #include "controls/Grilla.h"
 #include "startup/Consulta.h"
 
@@ -28,8 +27,9 @@ struct Pantalla {
     {
         b.Sql("INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES (3, 3, 'TERMINAL', 1, 0)");
         b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (5, 'NORTE'), (6, 'SUR')");
-        b.Sql("INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES (1, '1234', 'x', 1), "
-              "(2, '999', 'y', 0)");
+        b.Sql(
+            "INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES (1, '1234', 'x', 1), "
+            "(2, '999', 'y', 0)");
         b.sesion().estado.NivelUsuario = 2;
         w = v.Mostrar<ABMServicios>();
     }
@@ -77,8 +77,9 @@ private slots:
         QCOMPARE(p.C<QListWidget>("Ruta")->count(), 2);  // every route, whatever the sector
         p.Click("Agrega");
         QVERIFY(p.m.mostrados.isEmpty());
-        QVERIFY(Escalar(b.sesion(), "SELECT PID FROM Servicios WHERE PID = 1 AND numero = 1 AND codigo = 3 AND "
-                                    "ruta = 6 AND formula = '1234' AND origen = ? AND destino = ?",
+        QVERIFY(Escalar(b.sesion(),
+                        "SELECT PID FROM Servicios WHERE PID = 1 AND numero = 1 AND codigo = 3 AND "
+                        "ruta = 6 AND formula = '1234' AND origen = ? AND destino = ?",
                         {"O'Higgins", "Mar del \"Plata\""}));
         QCOMPARE(p.Grid()->Rows(), 2);
         QCOMPARE(p.Grid()->TextMatrix(1, 5), QString("3 TERMINAL"));
@@ -140,8 +141,9 @@ private slots:
     void modificarDias()
     {
         BASE_DE_PRUEBA(b);
-        b.Sql("INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta) VALUES "
-              "(1, 3, 1, '06:00', 'A', 'B', '1234', 5), (2, 3, 2, '07:00', 'C', 'D', '1234', 5)");
+        b.Sql(
+            "INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta) VALUES "
+            "(1, 3, 1, '06:00', 'A', 'B', '1234', 5), (2, 3, 2, '07:00', 'C', 'D', '1234', 5)");
         b.Sql("INSERT INTO HabilitServ (IDServ, Lun) VALUES (2, 1)");
         b.Sql("INSERT INTO HabilitServ (IDServ, Mar) VALUES (3, 1)");
         Pantalla p(b);
@@ -163,8 +165,9 @@ private slots:
         p.Dia(1)->setChecked(true);
         p.Dia(4)->setChecked(true);
         p.Click("Modd");
-        QVERIFY(Escalar(b.sesion(), "SELECT IDServ FROM HabilitServ WHERE IDServ = 2 AND Mar = 1 AND Vie = 1 "
-                                    "AND Lun IS NULL AND Dom IS NULL"));
+        QVERIFY(Escalar(b.sesion(),
+                        "SELECT IDServ FROM HabilitServ WHERE IDServ = 2 AND Mar = 1 AND Vie = 1 "
+                        "AND Lun IS NULL AND Dom IS NULL"));
 
         for (int k = 0; k < 7; ++k)
             p.Dia(k)->setChecked(true);
@@ -178,8 +181,9 @@ private slots:
     void agregarTrasElegir()
     {
         BASE_DE_PRUEBA(b);
-        b.Sql("INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta) VALUES "
-              "(1, 3, 1, '06:00', 'A', 'B', '1234', 5)");
+        b.Sql(
+            "INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta) VALUES "
+            "(1, 3, 1, '06:00', 'A', 'B', '1234', 5)");
         Pantalla p(b);
         p.DobleClick(1);
         p.Completar("08:00", "E", "F");

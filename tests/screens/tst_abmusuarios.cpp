@@ -1,9 +1,8 @@
 #include "BaseDePrueba.h"
+#include "Contexto.h"
 #include "PantallasDePrueba.h"
-
 #include "administration/ABM.h"
 #include "administration/ABMUsuarios.h"
-#include "Contexto.h"
 #include "administration/Usuarios.h"
 #include "codec/Contrasenas.h"
 #include "controls/Grilla.h"
@@ -33,9 +32,15 @@ void DobleClic(Grilla* g, int fila)
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(fila - 1, 0)).center());
 }
 
-QLineEdit* Caja(QWidget* w, const char* nombre) { return w->findChild<QLineEdit*>(nombre); }
+QLineEdit* Caja(QWidget* w, const char* nombre)
+{
+    return w->findChild<QLineEdit*>(nombre);
+}
 
-void Guardar(QWidget* editor) { QTest::mouseClick(editor->findChild<QPushButton*>("CmdGrd"), Qt::LeftButton); }
+void Guardar(QWidget* editor)
+{
+    QTest::mouseClick(editor->findChild<QPushButton*>("CmdGrd"), Qt::LeftButton);
+}
 
 // A closed editor is gone once the deferred deletions run.
 bool EditorAbierto(Ventanas& v)
@@ -208,13 +213,19 @@ private slots:
         QTest::addColumn<QString>("queda");
         QTest::addColumn<bool>("aviso");
         QTest::addColumn<Qt::FocusReason>("motivo");
-        QTest::newRow("blanco") << "Juan Perez" << "juan perez" << true << Qt::TabFocusReason;
-        QTest::newRow("arroba") << "j@p" << "j@p" << true << Qt::MouseFocusReason;
-        QTest::newRow("numeral") << "j#1" << "j#1" << true << Qt::TabFocusReason;
-        QTest::newRow("mayusculas") << "JPEREZ" << "jperez" << false << Qt::TabFocusReason;
+        QTest::newRow("blanco") << "Juan Perez"
+                                << "juan perez" << true << Qt::TabFocusReason;
+        QTest::newRow("arroba") << "j@p"
+                                << "j@p" << true << Qt::MouseFocusReason;
+        QTest::newRow("numeral") << "j#1"
+                                 << "j#1" << true << Qt::TabFocusReason;
+        QTest::newRow("mayusculas") << "JPEREZ"
+                                    << "jperez" << false << Qt::TabFocusReason;
         // Neither another program nor the box's pop-up menu takes the focus away from the editor.
-        QTest::newRow("otro programa") << "Juan Perez" << "Juan Perez" << false << Qt::ActiveWindowFocusReason;
-        QTest::newRow("menu de la caja") << "Juan Perez" << "Juan Perez" << false << Qt::PopupFocusReason;
+        QTest::newRow("otro programa") << "Juan Perez"
+                                       << "Juan Perez" << false << Qt::ActiveWindowFocusReason;
+        QTest::newRow("menu de la caja") << "Juan Perez"
+                                         << "Juan Perez" << false << Qt::PopupFocusReason;
     }
 
     void nombreDeUsuarioAlSalirDeLaCaja()
@@ -280,9 +291,15 @@ private slots:
         auto& [m, v] = p;
         QWidget* abierta = nullptr;
         switch (pantalla) {
-        case 0: abierta = v.Mostrar<ABM>(); break;
-        case 1: abierta = v.Mostrar<Usuarios>(); break;
-        default: abierta = v.Mostrar<ABMUsuarios>(); break;
+            case 0:
+                abierta = v.Mostrar<ABM>();
+                break;
+            case 1:
+                abierta = v.Mostrar<Usuarios>();
+                break;
+            default:
+                abierta = v.Mostrar<ABMUsuarios>();
+                break;
         }
         QVERIFY(!abierta);
         QCOMPARE(m.mostrados.size(), 1);

@@ -1,8 +1,8 @@
-#include "settlement/Alarma.h"
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
 #include "controls/Grilla.h"
 #include "data/Rendicion.h"
+#include "settlement/Alarma.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,10 @@
 namespace {
 
 // Ten days before the server's today: the last travel date the alarm lists.
-QDate Limite(BaseDePrueba& b) { return b.sesion().FechaServidor().addDays(-10); }
+QDate Limite(BaseDePrueba& b)
+{
+    return b.sesion().FechaServidor().addDays(-10);
+}
 
 // Booklet pid, tickets desde to desde + 49, assigned to a service travelling on viaje.
 void Libreco(BaseDePrueba& b, int pid, int desde, const QDate& viaje)
@@ -27,7 +30,10 @@ void Libreco(BaseDePrueba& b, int pid, int desde, const QDate& viaje)
           {pid, viaje, pid});
 }
 
-template <class T> T* Control(QWidget* w, const QString& nombre) { return w->findChild<T*>(nombre); }
+template <class T> T* Control(QWidget* w, const QString& nombre)
+{
+    return w->findChild<T*>(nombre);
+}
 
 QList<QStringList> Filas(const Grilla* g)
 {
@@ -98,13 +104,12 @@ private slots:
             esperadas << QStringList{QString::number(r.PID), r.Desde, r.Hasta, r.FechaAux};
         QCOMPARE(Filas(msf), esperadas);
         QList<QStringList> ordenadas = Filas(msf).mid(1);
-        std::sort(ordenadas.begin(), ordenadas.end(), [](const QStringList& x, const QStringList& y) {
-            return x[0].toInt() < y[0].toInt();
-        });
-        QCOMPARE(ordenadas, (QList<QStringList>{
-                                {"3", "12000170", "12000210", limite.addDays(-30).toString("dd/MM/yyyy")},
-                                {"12", "12000101", "12000150", limite.toString("dd/MM/yyyy")},
-                                {"140", "13000001", "13000050", limite.addDays(-5).toString("dd/MM/yyyy")}}));
+        std::sort(ordenadas.begin(), ordenadas.end(),
+                  [](const QStringList& x, const QStringList& y) { return x[0].toInt() < y[0].toInt(); });
+        QCOMPARE(ordenadas,
+                 (QList<QStringList>{{"3", "12000170", "12000210", limite.addDays(-30).toString("dd/MM/yyyy")},
+                                     {"12", "12000101", "12000150", limite.toString("dd/MM/yyyy")},
+                                     {"140", "13000001", "13000050", limite.addDays(-5).toString("dd/MM/yyyy")}}));
 
         const int anchos[] = {1200, 1800, 1800, 1800};
         for (int c = 0; c < 4; ++c)
@@ -172,8 +177,8 @@ private slots:
         QTest::addColumn<bool>("abre");
         QTest::addColumn<QString>("aviso");
         QTest::newRow("a spreadsheet program opens it") << true << "Planilla guardada en ";
-        QTest::newRow("nothing can open it") << false
-                                             << "No hay un programa de planillas para abrirla. Planilla guardada en ";
+        QTest::newRow("nothing can open it")
+            << false << "No hay un programa de planillas para abrirla. Planilla guardada en ";
     }
 
     void exportarEntregaLaPlanilla()

@@ -1,7 +1,7 @@
-#include "session/Arranque.h"
-#include "session/Configuracion.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
+#include "session/Arranque.h"
+#include "session/Configuracion.h"
 #include "startup/Sesion.h"
 
 #include <QComboBox>
@@ -88,7 +88,8 @@ private slots:
         guardar->click();
         QCOMPARE(m.ultimo(), QString("Reinicie"));
         QVERIFY(terminado);
-        QCOMPARE(Leer(dir.filePath("config.ini")), QByteArray("tipo=0\r\nip= 10.0.0.9\r\npuerto=\r\nmotor=postgresql\r\n"));
+        QCOMPARE(Leer(dir.filePath("config.ini")),
+                 QByteArray("tipo=0\r\nip= 10.0.0.9\r\npuerto=\r\nmotor=postgresql\r\n"));
     }
 };
 

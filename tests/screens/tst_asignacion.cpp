@@ -1,9 +1,9 @@
-#include "services/Asignacion.h"
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
 #include "PantallasDePrueba.h"
 #include "data/Librecos.h"
+#include "services/Asignacion.h"
 #include "startup/Consulta.h"
 
 #include <QLabel>
@@ -20,8 +20,10 @@ namespace {
 Asignacion* Abrir(BaseDePrueba& b, Ventanas& v)
 {
     for (int k = 0; k < 3; ++k)
-        b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES (?, ?, ?, '1234', 0, ?, 0)",
-              {7 + k, 1001 + 50 * k, 1050 + 50 * k, QDate(2026, 1, 10)});
+        b.Sql(
+            "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES (?, ?, ?, '1234', 0, "
+            "?, 0)",
+            {7 + k, 1001 + 50 * k, 1050 + 50 * k, QDate(2026, 1, 10)});
     Sesion& s = b.sesion();
     s.estado.NivelUsuario = 1;
     s.estado.SectorActual = "Centro";
@@ -33,7 +35,10 @@ Asignacion* Abrir(BaseDePrueba& b, Ventanas& v)
     return a;
 }
 
-template <class T> T* Control(QWidget* w, const char* nombre) { return w->findChild<T*>(nombre); }
+template <class T> T* Control(QWidget* w, const char* nombre)
+{
+    return w->findChild<T*>(nombre);
+}
 
 void DobleClic(QListWidget* lista, int fila)
 {
@@ -56,7 +61,10 @@ void Escribir(QLineEdit* caja, const QString& texto)
     QTest::keyClick(caja, Qt::Key_Return);
 }
 
-int Contar(BaseDePrueba& b, const QString& tabla) { return Escalar(b.sesion(), "SELECT COUNT(*) FROM " + tabla)->toInt(); }
+int Contar(BaseDePrueba& b, const QString& tabla)
+{
+    return Escalar(b.sesion(), "SELECT COUNT(*) FROM " + tabla)->toInt();
+}
 
 }  // namespace
 
@@ -104,7 +112,9 @@ private slots:
         }
         QVERIFY(!l.Siguiente());
         QCOMPARE(Escalar(b.sesion(), "SELECT COUNT(*) FROM ServiciosAsig WHERE FECHA = ? AND NroServicio = 17",
-                         {QDate(2026, 12, 5)})->toInt(), 2);
+                         {QDate(2026, 12, 5)})
+                     ->toInt(),
+                 2);
     }
 
     void listaSelAdmiteDosRangosDistintos_data()
@@ -116,7 +126,8 @@ private slots:
         QTest::newRow("third range") << QList<int>{0, 1, 2} << 2
                                      << "No se pueden cargar mas de dos librecos a la vez.\nBorre uno y reintente"
                                      << "Librecos";
-        QTest::newRow("same range twice") << QList<int>{1, 1} << 1 << "Libreco ya cargado" << "Librecos Ormalux";
+        QTest::newRow("same range twice") << QList<int>{1, 1} << 1 << "Libreco ya cargado"
+                                          << "Librecos Ormalux";
     }
 
     void listaSelAdmiteDosRangosDistintos()
@@ -239,13 +250,27 @@ private slots:
         QTest::addColumn<QString>("queda");
         QTest::addColumn<QString>("mensaje");
         QTest::addColumn<bool>("saliendo");  // leaves the box instead of pressing Enter
-        QTest::newRow("short") << "42" << "000042" << "" << false;
-        QTest::newRow("short, leaving the box") << "42" << "000042" << "" << true;
-        QTest::newRow("leading zeros") << "0000123" << "000123" << "" << false;
-        QTest::newRow("long") << "1234567" << "1234567" << "" << false;
-        QTest::newRow("letters") << "12a" << "" << "NUMERO DE SERIE INCORRECTO" << false;
-        QTest::newRow("letters, leaving the box") << "12a" << "" << "NUMERO DE SERIE INCORRECTO" << true;
-        QTest::newRow("empty") << "" << "" << "" << false;
+        QTest::newRow("short") << "42"
+                               << "000042"
+                               << "" << false;
+        QTest::newRow("short, leaving the box") << "42"
+                                                << "000042"
+                                                << "" << true;
+        QTest::newRow("leading zeros") << "0000123"
+                                       << "000123"
+                                       << "" << false;
+        QTest::newRow("long") << "1234567"
+                              << "1234567"
+                              << "" << false;
+        QTest::newRow("letters") << "12a"
+                                 << ""
+                                 << "NUMERO DE SERIE INCORRECTO" << false;
+        QTest::newRow("letters, leaving the box") << "12a"
+                                                  << ""
+                                                  << "NUMERO DE SERIE INCORRECTO" << true;
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "" << false;
     }
 
     void numeroDeSerie()
@@ -278,10 +303,18 @@ private slots:
         QTest::addColumn<QString>("fecha");
         QTest::addColumn<QString>("serie");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("no such date") << "31/02/2026" << "42" << "Formato de fecha incorrecto";
-        QTest::newRow("no date") << "" << "42" << "Formato de fecha incorrecto";
-        QTest::newRow("no serial") << "05/12/2026" << "" << "Ingrese un Nro de serie";
-        QTest::newRow("serial past 32 bits") << "05/12/2026" << "123456789" << "El Nro de serie admite hasta 8 cifras";
+        QTest::newRow("no such date") << "31/02/2026"
+                                      << "42"
+                                      << "Formato de fecha incorrecto";
+        QTest::newRow("no date") << ""
+                                 << "42"
+                                 << "Formato de fecha incorrecto";
+        QTest::newRow("no serial") << "05/12/2026"
+                                   << ""
+                                   << "Ingrese un Nro de serie";
+        QTest::newRow("serial past 32 bits") << "05/12/2026"
+                                             << "123456789"
+                                             << "El Nro de serie admite hasta 8 cifras";
     }
 
     void guardarRechazado()

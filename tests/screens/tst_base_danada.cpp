@@ -1,9 +1,8 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
-
+#include "codec/Contrasenas.h"
 #include "session/Isesion.h"
 #include "session/Sectores.h"
-#include "codec/Contrasenas.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,9 +19,9 @@ class TstBaseDanada : public QObject {
 private slots:
     void ingreso_data()
     {
-        QTest::addColumn<qint64>("largo");      // bytes of a real database kept; -1: random bytes
-        QTest::addColumn<qint64>("basura");     // random bytes written over it from byte 100
-        QTest::addColumn<QString>("mensaje");   // part of what the clerk is told
+        QTest::addColumn<qint64>("largo");     // bytes of a real database kept; -1: random bytes
+        QTest::addColumn<qint64>("basura");    // random bytes written over it from byte 100
+        QTest::addColumn<QString>("mensaje");  // part of what the clerk is told
         const QString danada = "está dañado o no es una base de datos";
         QTest::newRow("random bytes") << qint64(-1) << qint64(0) << danada;
         QTest::newRow("random bytes, one page") << qint64(-2) << qint64(0) << danada;

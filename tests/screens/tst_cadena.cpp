@@ -1,13 +1,12 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
-
-#include "services/Asignacion.h"
-#include "session/Isesion.h"
-#include "session/Sectores.h"
-#include "services/SelRutF.h"
-#include "services/Serv.h"
 #include "codec/Contrasenas.h"
 #include "controls/Grilla.h"
+#include "services/Asignacion.h"
+#include "services/SelRutF.h"
+#include "services/Serv.h"
+#include "session/Isesion.h"
+#include "session/Sectores.h"
 #include "startup/Consulta.h"
 
 #include <QApplication>
@@ -23,15 +22,17 @@ class TstCadena : public QObject {
     {
         b.Sql("INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES (1, 1, 'Terminal', 1, 0)");
         b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (7, 'MAR DEL PLATA')");
-        b.Sql("INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta, Deshabilitado) "
-              "VALUES (3, 1, 3, '06:30', 'Retiro', 'Mar del Plata', '12', 7, 0), "
-              "(4, 1, 4, '09:15', 'Retiro', 'Mar del Plata', '12', 7, NULL)");
+        b.Sql(
+            "INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta, Deshabilitado) "
+            "VALUES (3, 1, 3, '06:30', 'Retiro', 'Mar del Plata', '12', 7, 0), "
+            "(4, 1, 4, '09:15', 'Retiro', 'Mar del Plata', '12', 7, NULL)");
         // An older assignment of the route, so the day's list applies its date and weekday rules.
         b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (1, ?, 4, 0, 0)",
               {QDate(2020, 1, 1)});
-        b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES "
-              "(1, 12000001, 12000050, '12', 0, ?, 0), (2, 12000051, 12000100, '12', 0, ?, 0)",
-              {QDate(2026, 1, 1), QDate(2026, 1, 1)});
+        b.Sql(
+            "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES "
+            "(1, 12000001, 12000050, '12', 0, ?, 0), (2, 12000051, 12000100, '12', 0, ?, 0)",
+            {QDate(2026, 1, 1), QDate(2026, 1, 1)});
         b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (1, 'eva', ?, 'Eva Sol', 1)",
               {contrasenas::Hash("x")});
     }

@@ -1,10 +1,10 @@
 #include "BaseDePrueba.h"
-#include "stock/CARGA.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
 #include "controls/Grilla.h"
 #include "data/Stock.h"
 #include "startup/Consulta.h"
+#include "stock/CARGA.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -40,7 +40,8 @@ class TstCARGA : public QObject {
         {
             QStringList r;
             for (int f = 1; f < msf->Rows(); ++f)
-                r << QStringLiteral("%1:%2-%3").arg(msf->TextMatrix(f, 0), msf->TextMatrix(f, 1), msf->TextMatrix(f, 2));
+                r << QStringLiteral("%1:%2-%3")
+                         .arg(msf->TextMatrix(f, 0), msf->TextMatrix(f, 1), msf->TextMatrix(f, 2));
             return r.join(QLatin1Char(' '));
         }
 
@@ -56,16 +57,17 @@ class TstCARGA : public QObject {
 
     static void Servicios(BaseDePrueba& b)
     {
-        b.Sql("INSERT INTO Servicios (PID, codigo, numero, formula, ruta) VALUES (1, 1, 1, '12', 1), "
-              "(2, 1, 2, '2147', 1), (3, 1, 3, '2148', 1)");
+        b.Sql(
+            "INSERT INTO Servicios (PID, codigo, numero, formula, ruta) VALUES (1, 1, 1, '12', 1), "
+            "(2, 1, 2, '2147', 1), (3, 1, 3, '2148', 1)");
     }
     static QString Stock(BaseDePrueba& b)
     {
         QStringList r;
         Consulta c(b.sesion(), "SELECT Desde, Hasta, formula, Asignado FROM BOLETOS ORDER BY Desde");
         while (c.Siguiente())
-            r << QStringLiteral("%1-%2/%3/%4").arg(c.Valor(0).toString(), c.Valor(1).toString(), c.Valor(2).toString(),
-                                                  c.Valor(3).toString());
+            r << QStringLiteral("%1-%2/%3/%4")
+                     .arg(c.Valor(0).toString(), c.Valor(1).toString(), c.Valor(2).toString(), c.Valor(3).toString());
         return r.join(QLatin1Char(' '));
     }
 
@@ -82,35 +84,97 @@ private slots:
         QTest::addColumn<QString>("filas");
         QTest::addColumn<QString>("mensaje");
         QTest::addColumn<bool>("formulaFija");
-        QTest::newRow("1-49") << "1" << "49" << "12" << "1:12000001-12000049" << "" << false;
-        QTest::newRow("1-51 en librecos") << "1" << "51" << "12" << "1:12000001-12000050 2:12000051-12000100" << ""
-                                          << true;
-        QTest::newRow("101-320") << "101" << "320" << "12"
+        QTest::newRow("1-49") << "1"
+                              << "49"
+                              << "12"
+                              << "1:12000001-12000049"
+                              << "" << false;
+        QTest::newRow("1-51 en librecos") << "1"
+                                          << "51"
+                                          << "12"
+                                          << "1:12000001-12000050 2:12000051-12000100"
+                                          << "" << true;
+        QTest::newRow("101-320") << "101"
+                                 << "320"
+                                 << "12"
                                  << "1:12000101-12000150 2:12000151-12000200 3:12000201-12000250 "
                                     "4:12000251-12000300 5:12000301-12000350"
                                  << "" << true;
-        QTest::newRow("100-400 no termina en 1") << "100" << "400" << "12" << "" << "" << false;
-        QTest::newRow("fin no mayor") << "5" << "5" << "12" << "" << "" << false;
-        QTest::newRow("formulario sin servicio") << "1" << "49" << "13" << "" << kFaltaServicio << false;
-        QTest::newRow("inicial vacio") << "" << "49" << "12" << "" << "" << false;
-        QTest::newRow("final con letras") << "1" << "4x9" << "12" << "" << "" << false;
-        QTest::newRow("inicial con comilla") << "1'" << "49" << "12" << "" << "" << false;
-        QTest::newRow("formula vacia") << "1" << "49" << "" << "" << "" << false;
-        QTest::newRow("formula con comilla") << "1" << "49" << "12' OR '1'='1" << "" << "" << false;
-        QTest::newRow("serie de siete cifras") << "1" << "1000000" << "12" << ""
+        QTest::newRow("100-400 no termina en 1") << "100"
+                                                 << "400"
+                                                 << "12"
+                                                 << ""
+                                                 << "" << false;
+        QTest::newRow("fin no mayor") << "5"
+                                      << "5"
+                                      << "12"
+                                      << ""
+                                      << "" << false;
+        QTest::newRow("formulario sin servicio") << "1"
+                                                 << "49"
+                                                 << "13"
+                                                 << "" << kFaltaServicio << false;
+        QTest::newRow("inicial vacio") << ""
+                                       << "49"
+                                       << "12"
+                                       << ""
+                                       << "" << false;
+        QTest::newRow("final con letras") << "1"
+                                          << "4x9"
+                                          << "12"
+                                          << ""
+                                          << "" << false;
+        QTest::newRow("inicial con comilla") << "1'"
+                                             << "49"
+                                             << "12"
+                                             << ""
+                                             << "" << false;
+        QTest::newRow("formula vacia") << "1"
+                                       << "49"
+                                       << ""
+                                       << ""
+                                       << "" << false;
+        QTest::newRow("formula con comilla") << "1"
+                                             << "49"
+                                             << "12' OR '1'='1"
+                                             << ""
+                                             << "" << false;
+        QTest::newRow("serie de siete cifras") << "1"
+                                               << "1000000"
+                                               << "12"
+                                               << ""
                                                << "Los números de boleto deben estar entre 0 y 999999" << false;
-        QTest::newRow("serie enorme") << "1" << "99999999999999999999" << "12" << ""
+        QTest::newRow("serie enorme") << "1"
+                                      << "99999999999999999999"
+                                      << "12"
+                                      << ""
                                       << "Los números de boleto deben estar entre 0 y 999999" << false;
-        QTest::newRow("al reves con serie de siete cifras") << "1000000" << "5" << "12" << "" << "" << false;
-        QTest::newRow("ultimo libreco pasa de 999999") << "999901" << "999960" << "12" << ""
-                                                       << "El último libreco terminaría después del boleto 999999"
-                                                       << false;
-        QTest::newRow("formula pasa de 32767") << "1" << "49" << "40000" << ""
+        QTest::newRow("al reves con serie de siete cifras") << "1000000"
+                                                            << "5"
+                                                            << "12"
+                                                            << ""
+                                                            << "" << false;
+        QTest::newRow("ultimo libreco pasa de 999999")
+            << "999901"
+            << "999960"
+            << "12"
+            << ""
+            << "El último libreco terminaría después del boleto 999999" << false;
+        QTest::newRow("formula pasa de 32767") << "1"
+                                               << "49"
+                                               << "40000"
+                                               << ""
                                                << "El número de formulario debe estar entre 0 y 32767" << false;
         QTest::newRow("numero completo pasa de 32 bits")
-            << "483601" << "483650" << "2147" << ""
+            << "483601"
+            << "483650"
+            << "2147"
+            << ""
             << "El número completo de boleto (formulario y seis cifras) no puede pasar de 2147483647" << false;
-        QTest::newRow("formulario 2148") << "1" << "2" << "2148" << ""
+        QTest::newRow("formulario 2148") << "1"
+                                         << "2"
+                                         << "2148"
+                                         << ""
                                          << "El número completo de boleto (formulario y seis cifras) no puede pasar de "
                                             "2147483647"
                                          << false;
@@ -195,8 +259,10 @@ private slots:
     {
         BASE_DE_PRUEBA(b);
         Servicios(b);
-        b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha) VALUES (1, 12000001, 12000500, '12', 0, ?)",
-              {QDate(2026, 1, 5)});
+        b.Sql(
+            "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha) VALUES (1, 12000001, 12000500, '12', 0, "
+            "?)",
+            {QDate(2026, 1, 5)});
         Pantalla p(b);
         p.Cargar("451", "550", "12");
         QCOMPARE(p.Filas(), QString("1:12000451-12000500 2:12000501-12000550"));
@@ -214,11 +280,12 @@ private slots:
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("mensaje");
         const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
-        QTest::newRow("recibidos y vendidos")
-            << "12" << "Los boletos del 12000101 al 12000150 ya se recibieron el " + hoy +
-                           " y se rindieron, ese libreco no se guardó.-";
+        QTest::newRow("recibidos y vendidos") << "12"
+                                              << "Los boletos del 12000101 al 12000150 ya se recibieron el " + hoy
+                                                     + " y se rindieron, ese libreco no se guardó.-";
         QTest::newRow("vendidos antes del libro")
-            << "13" << "Los boletos del 13000101 al 13000120 ya se rindieron el 04/03/2019, ese libreco no se guardó.-";
+            << "13"
+            << "Los boletos del 13000101 al 13000120 ya se rindieron el 04/03/2019, ese libreco no se guardó.-";
     }
     void ticketsYaRecibidos()
     {
@@ -229,9 +296,10 @@ private slots:
         b.Sql("INSERT INTO Servicios (PID, codigo, numero, formula, ruta) VALUES (4, 1, 4, '13', 1)");
         QVERIFY(stock::GuardarRango(b.sesion(), 12000101, 12000150, "12"));
         b.Sql("DELETE FROM BOLETOS");
-        b.Sql("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) VALUES "
-              "(1, 1, 12000101, 'V', 50, ?), (2, 2, 13000101, 'V', 20, ?)",
-              {b.sesion().FechaServidor(), QDate(2019, 3, 4)});
+        b.Sql(
+            "INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) VALUES "
+            "(1, 1, 12000101, 'V', 50, ?), (2, 2, 13000101, 'V', 20, ?)",
+            {b.sesion().FechaServidor(), QDate(2019, 3, 4)});
         Pantalla p(b);
         p.Cargar("51", "200", formula);
         p.confirmar->click();

@@ -1,7 +1,6 @@
 #include "BaseDePrueba.h"
 #include "LectorXlsx.h"
 #include "PantallasDePrueba.h"
-
 #include "accountability/Conciliacion.h"
 #include "controls/Grilla.h"
 #include "data/Librecos.h"
@@ -20,7 +19,10 @@
 namespace {
 
 // Full ticket number of form 12.
-constexpr qint32 N(qint32 serie) { return 12000000 + serie; }
+constexpr qint32 N(qint32 serie)
+{
+    return 12000000 + serie;
+}
 
 // Form 12 as the offices leave it: 100 tickets received as two booklets by "ana"; "beto"
 // assigns 1-50 to service 17 and settles 1-10 as sold.
@@ -50,7 +52,10 @@ void Historia(Sesion& s)
     QCOMPARE(rendicion::GuardarRendicion(s, r), rendicion::Rendicion::Guardada);
 }
 
-template <class T> T* Control(QWidget* w, const char* nombre) { return w->findChild<T*>(nombre); }
+template <class T> T* Control(QWidget* w, const char* nombre)
+{
+    return w->findChild<T*>(nombre);
+}
 
 QStringList Fila(const Grilla* g, int f)
 {
@@ -68,7 +73,10 @@ QStringList Columna(const Grilla* g, int c)
     return celdas;
 }
 
-int Movimientos(Sesion& s) { return Escalar(s, "SELECT COUNT(*) FROM Movimientos")->toInt(); }
+int Movimientos(Sesion& s)
+{
+    return Escalar(s, "SELECT COUNT(*) FROM Movimientos")->toInt();
+}
 
 void Conciliar(FrmConciliacion* w, const QString& formula)
 {
@@ -76,7 +84,10 @@ void Conciliar(FrmConciliacion* w, const QString& formula)
     Control<QPushButton>(w, "cmdConciliar")->click();
 }
 
-QWidget* Foco() { return QApplication::focusWidget(); }
+QWidget* Foco()
+{
+    return QApplication::focusWidget();
+}
 
 }  // namespace
 
@@ -104,8 +115,8 @@ private slots:
         Conciliar(w, formula);
 
         const auto* msf = Control<Grilla>(w, "msf");
-        QCOMPARE(Fila(msf, 0), (QStringList{"Formulario", "Recibidos", "Retirados", "Libres", "En librecos",
-                                            "Vendidos", "Anulados", "Diferencia", "Estado"}));
+        QCOMPARE(Fila(msf, 0), (QStringList{"Formulario", "Recibidos", "Retirados", "Libres", "En librecos", "Vendidos",
+                                            "Anulados", "Diferencia", "Estado"}));
         QCOMPARE(msf->Rows(), 2);
         QCOMPARE(Fila(msf, 1), (QStringList{"12", "100", "0", "50", "40", "10", "0", "0", "Cuadra"}));
         QVERIFY(Control<QLabel>(w, "lblResultado")->text().startsWith("Cuadra: recibidos - retirados = "));
@@ -124,7 +135,8 @@ private slots:
         auto* w = p.v.Mostrar<FrmConciliacion>();
         Conciliar(w, "");
 
-        QCOMPARE(Fila(Control<Grilla>(w, "msf"), 1), (QStringList{"12", "100", "0", "0", "40", "10", "0", "50", "No cuadra"}));
+        QCOMPARE(Fila(Control<Grilla>(w, "msf"), 1),
+                 (QStringList{"12", "100", "0", "0", "40", "10", "0", "50", "No cuadra"}));
         QCOMPARE(Control<QLabel>(w, "lblResultado")->text(),
                  QString("No cuadra: 50 boletos faltantes y 0 duplicados, listados abajo."));
         auto* tramos = Control<Grilla>(w, "msfTramos");
@@ -143,10 +155,14 @@ private slots:
     {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("letras") << "12a" << "El formulario debe ser un número: \"12a\".";
-        QTest::newRow("desconocido") << "99" << "Formulario desconocido: 99";
-        QTest::newRow("pasa de 32767") << "40000" << "El formulario debe ser un número de 0 a 32767";
-        QTest::newRow("pasa de 32 bits") << "99999999999" << "El formulario debe ser un número de 0 a 32767";
+        QTest::newRow("letras") << "12a"
+                                << "El formulario debe ser un número: \"12a\".";
+        QTest::newRow("desconocido") << "99"
+                                     << "Formulario desconocido: 99";
+        QTest::newRow("pasa de 32767") << "40000"
+                                       << "El formulario debe ser un número de 0 a 32767";
+        QTest::newRow("pasa de 32 bits") << "99999999999"
+                                         << "El formulario debe ser un número de 0 a 32767";
     }
 
     void formularioMalEscrito()
@@ -217,7 +233,8 @@ private slots:
         txtBoleto->setText(numero);
         Control<QPushButton>(w, "cmdHistoria")->click();
         QCOMPARE(p.m.textos(), QStringList{"El número de boleto debe tener solo cifras y no pasar de 2147483647. "
-                                           "Se escribió: \"" + numero + "\"."});
+                                           "Se escribió: \""
+                                           + numero + "\"."});
         QCOMPARE(Control<Grilla>(w, "msfHistoria")->Rows(), 2);
         QCOMPARE(Control<QLabel>(w, "lblHistoria")->text(), QString("Boleto 12000060: 1 movimiento."));
     }

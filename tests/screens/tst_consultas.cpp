@@ -1,16 +1,15 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
-
-#include "queries/Consultas.h"
-#include "queries/PanelVentas.h"
 #include "controls/Grilla.h"
 #include "data/Librecos.h"
+#include "queries/Consultas.h"
+#include "queries/PanelVentas.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -33,13 +32,19 @@ constexpr qint64 k2ALa32 = 4294967296;
 // 2001..2050) is assigned and untouched; booklet 2 (3001..3050) has its first ten tickets settled.
 void Existencias(BaseDePrueba& b)
 {
-    b.Sql("INSERT INTO formularios (pid, formulario, detalle, activado) VALUES (1, '1234', 'Larga', 1), "
-          "(2, '555', 'Corta', 1), (3, '777', 'Vieja', 0)");
-    const QList<QVariantList> rangos{{9, 1001, 1009, "1234"}, {7, 1051, 1100, "1234"}, {3, 900, 999, "555"},
-                                     {5, 2001, 2050, "1234"}, {6, 3001, 3050, "1234"}};
+    b.Sql(
+        "INSERT INTO formularios (pid, formulario, detalle, activado) VALUES (1, '1234', 'Larga', 1), "
+        "(2, '555', 'Corta', 1), (3, '777', 'Vieja', 0)");
+    const QList<QVariantList> rangos{{9, 1001, 1009, "1234"},
+                                     {7, 1051, 1100, "1234"},
+                                     {3, 900, 999, "555"},
+                                     {5, 2001, 2050, "1234"},
+                                     {6, 3001, 3050, "1234"}};
     for (const QVariantList& r : rangos)
-        b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES (?, ?, ?, ?, 0, ?, 0)",
-              {r[0], r[1], r[2], r[3], QDate(2026, 1, 10)});
+        b.Sql(
+            "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES (?, ?, ?, ?, 0, ?, "
+            "0)",
+            {r[0], r[1], r[2], r[3], QDate(2026, 1, 10)});
     librecos::DatosAsignacion d;
     d.fecha = QDate(2026, 12, 5);
     d.hora = "08:30";
@@ -52,14 +57,20 @@ void Existencias(BaseDePrueba& b)
     d.nrSerie = 9000043;
     QVERIFY(librecos::AsignarLibreco(b.sesion(), d, {6, 3001, 3050}));
     b.Sql("UPDATE Librecos SET DESDE = 3011, FECHA = ? WHERE PID = 2", {QDate(2026, 11, 30)});
-    b.Sql("INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, conductor2, "
-          "NrSerie) VALUES (1, ?, '08:30', 'Retiro', 'Mar del Plata', '1234', 44, 301, 302, 9000043)",
-          {QDate(2026, 12, 5)});
-    b.Sql("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
-          "VALUES (1, 1, 3001, 'V', 10, ?)", {QDate(2026, 12, 6)});
+    b.Sql(
+        "INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, conductor2, "
+        "NrSerie) VALUES (1, ?, '08:30', 'Retiro', 'Mar del Plata', '1234', 44, 301, 302, 9000043)",
+        {QDate(2026, 12, 5)});
+    b.Sql(
+        "INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
+        "VALUES (1, 1, 3001, 'V', 10, ?)",
+        {QDate(2026, 12, 6)});
 }
 
-template <class T> T* Control(QWidget* w, const QString& nombre) { return w->findChild<T*>(nombre); }
+template <class T> T* Control(QWidget* w, const QString& nombre)
+{
+    return w->findChild<T*>(nombre);
+}
 
 QStringList Columna(const Grilla* g, int c)
 {
@@ -77,12 +88,18 @@ QStringList Valores(QWidget* w)
     return l;
 }
 
-const QStringList kRunRendido{"Retiro", "Mar del Plata", "1234",    "05/12/2026", "08:30", "06/12/2026", "44",
-                              "301",    "302",           "3001",    "3010",       "Vendido", "9000043"};
+const QStringList kRunRendido{"Retiro", "Mar del Plata", "1234", "05/12/2026", "08:30",   "06/12/2026", "44",
+                              "301",    "302",           "3001", "3010",       "Vendido", "9000043"};
 
-QWidget* Foco() { return QApplication::focusWidget(); }
+QWidget* Foco()
+{
+    return QApplication::focusWidget();
+}
 
-QString Leido(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); }
+QString Leido(QWidget* w)
+{
+    return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+}
 
 // What assistive tools give as the labels of w.
 QStringList Leyendas(QWidget* w)
@@ -94,7 +111,10 @@ QStringList Leyendas(QWidget* w)
 }
 
 // The middle of the cell, in the grid's viewport.
-QPoint Centro(const Grilla* g, int fila, int col) { return g->visualRect(g->model()->index(fila - 1, col)).center(); }
+QPoint Centro(const Grilla* g, int fila, int col)
+{
+    return g->visualRect(g->model()->index(fila - 1, col)).center();
+}
 
 QPoint CentroDeCabecera(const Grilla* g, int col)
 {
@@ -168,13 +188,18 @@ private slots:
         QTest::addColumn<QString>("serie");  // last column of the first data row
         QTest::addColumn<bool>("filtro");
         QTest::addColumn<bool>("imprimir");
-        QTest::newRow("free stock: nothing read before CONSULTAR")
-            << 0 << QStringList{"Nro"} << "Cantidad" << "" << "" << true << true;
-        QTest::newRow("assigned and unused") << 1 << QStringList{"Nro", "000001"} << "NroSerie" << "05/12/2026"
+        QTest::newRow("free stock: nothing read before CONSULTAR") << 0 << QStringList{"Nro"} << "Cantidad"
+                                                                   << ""
+                                                                   << "" << true << true;
+        QTest::newRow("assigned and unused") << 1 << QStringList{"Nro", "000001"} << "NroSerie"
+                                             << "05/12/2026"
                                              << "9000042" << false << true;
-        QTest::newRow("partly settled, with the booklet's own date")
-            << 2 << QStringList{"Nro", "000002"} << "NrSerie" << "30/11/2026" << "9000043" << false << true;
-        QTest::newRow("one ticket") << 3 << QStringList{} << "" << "" << "" << false << false;
+        QTest::newRow("partly settled, with the booklet's own date") << 2 << QStringList{"Nro", "000002"} << "NrSerie"
+                                                                     << "30/11/2026"
+                                                                     << "9000043" << false << true;
+        QTest::newRow("one ticket") << 3 << QStringList{} << ""
+                                    << ""
+                                    << "" << false << false;
     }
 
     void opciones()
@@ -214,7 +239,7 @@ private slots:
 
     void consultarRangosLibres_data()
     {
-        QTest::addColumn<int>("filtro");  // -1: none chosen
+        QTest::addColumn<int>("filtro");      // -1: none chosen
         QTest::addColumn<bool>("accesible");  // the options chosen through their accessibility action
         QTest::addColumn<QStringList>("nros");
         QTest::addColumn<QStringList>("cantidades");
@@ -348,10 +373,11 @@ private slots:
     void filtroLargoSeRecorreConElTeclado()
     {
         BASE_DE_PRUEBA(b);
-        b.Sql("INSERT INTO formularios (pid, formulario, detalle, activado) "
-              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-              "SELECT i, CAST(100 + i AS VARCHAR(10)), CASE WHEN i = 7 THEN ? ELSE 'Ida' END, 1 FROM n",
-              {QString("Terminal de Omnibus ").repeated(12).trimmed()});
+        b.Sql(
+            "INSERT INTO formularios (pid, formulario, detalle, activado) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+            "SELECT i, CAST(100 + i AS VARCHAR(10)), CASE WHEN i = 7 THEN ? ELSE 'Ida' END, 1 FROM n",
+            {QString("Terminal de Omnibus ").repeated(12).trimmed()});
         PantallasDePrueba p(b.sesion(), 1);
         Consultas* w = Abrir(p);
         QVERIFY(QTest::qWaitForWindowActive(w));

@@ -1,8 +1,7 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
-
-#include "settlement/FrmBoletos.h"
 #include "data/Rendicion.h"
+#include "settlement/FrmBoletos.h"
 #include "startup/Consulta.h"
 
 #include <QApplication>
@@ -22,11 +21,14 @@ class TstFrmBoletos : public QObject {
     // Booklet 1, serial 42, tickets 12000101-12000150 on stock row 7, assigned for 05/03/2026.
     static void Libreco(BaseDePrueba& b)
     {
-        b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) "
-              "VALUES (7, 12000101, 12000150, '12', 1, ?, 1)", {QDate(2026, 1, 10)});
-        b.Sql("INSERT INTO Librecos (PID, FECHA, HORA, ORIGEN, DESDE, HASTA, DESTINO, FORMULA, NRSERIE, nrointerno, "
-              "conductor1, conductor2) VALUES (1, ?, '08:30', 'Norte', 12000101, 12000150, 'Sur', 12, 42, 44, 301, 302)",
-              {QDate(2026, 1, 10)});
+        b.Sql(
+            "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) "
+            "VALUES (7, 12000101, 12000150, '12', 1, ?, 1)",
+            {QDate(2026, 1, 10)});
+        b.Sql(
+            "INSERT INTO Librecos (PID, FECHA, HORA, ORIGEN, DESDE, HASTA, DESTINO, FORMULA, NRSERIE, nrointerno, "
+            "conductor1, conductor2) VALUES (1, ?, '08:30', 'Norte', 12000101, 12000150, 'Sur', 12, 42, 44, 301, 302)",
+            {QDate(2026, 1, 10)});
         b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (1, ?, 17, 1, 7)",
               {QDate(2026, 3, 5)});
     }
@@ -155,10 +157,10 @@ private slots:
                                         << " | 7,12000111,12000150,0,0 |  | 1,44 | 1,12000101,A,10";
         QTest::newRow("N sin preguntar") << 2 << "12000110" << false << false
                                          << " | 7,12000101,12000150,0,0 |  | 1,44 | 1,12000101,N,0";
-        QTest::newRow("V hasta el ultimo, sin preguntar") << 0 << "12000150" << false << false
-                                                          << " |  |  | 1,44 | 1,12000101,V,50";
-        QTest::newRow("A hasta el ultimo, sin preguntar") << 1 << "12000150" << false << false
-                                                          << " |  |  | 1,44 | 1,12000101,A,50";
+        QTest::newRow("V hasta el ultimo, sin preguntar")
+            << 0 << "12000150" << false << false << " |  |  | 1,44 | 1,12000101,V,50";
+        QTest::newRow("A hasta el ultimo, sin preguntar")
+            << 1 << "12000150" << false << false << " |  |  | 1,44 | 1,12000101,A,50";
     }
 
     void desasignar()
@@ -188,8 +190,10 @@ private slots:
         QTest::addColumn<int>("tecla");
         QTest::addColumn<QString>("cuenta");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("un boleto") << QString() << int(Qt::Key_Return) << "1" << "";
-        QTest::newRow("cincuenta") << "12000150" << int(Qt::Key_Return) << "50" << "";
+        QTest::newRow("un boleto") << QString() << int(Qt::Key_Return) << "1"
+                                   << "";
+        QTest::newRow("cincuenta") << "12000150" << int(Qt::Key_Return) << "50"
+                                   << "";
         QTest::newRow("cincuenta y uno") << "12000151" << int(Qt::Key_Return) << "1" << kIncorrecto;
         QTest::newRow("antes del primero") << "12000100" << int(Qt::Key_Return) << "1" << kIncorrecto;
         QTest::newRow("al salir de la caja") << "12000151" << int(Qt::Key_Tab) << "1" << kIncorrecto;
@@ -223,15 +227,31 @@ private slots:
         QTest::addColumn<QString>("respuesta");  // null: the dialog is cancelled
         QTest::addColumn<QString>("mensaje");
         QTest::addColumn<QString>("foco");
-        QTest::newRow("interno") << 0 << "55" << "" << "IDATO(1)";
-        QTest::newRow("conductor") << 1 << " 2147483647" << "" << "IDATO(2)";
-        QTest::newRow("segundo conductor") << 2 << "303" << "" << "CmbUtil";
-        QTest::newRow("cancelado") << 0 << QString() << "Deben ser valores numericos" << "IDATO(0)";
-        QTest::newRow("vacio") << 1 << "" << "Deben ser valores numericos" << "IDATO(1)";
-        QTest::newRow("letras") << 0 << "5a" << "Deben ser valores numericos" << "IDATO(0)";
-        QTest::newRow("negativo") << 2 << "-5" << "Deben ser valores numericos" << "IDATO(2)";
-        QTest::newRow("pasa de 32 bits") << 1 << "2147483648" << "El valor no puede pasar de 2147483647" << "IDATO(1)";
-        QTest::newRow("pasa de 64 bits") << 0 << "99999999999999999999" << "El valor no puede pasar de 2147483647"
+        QTest::newRow("interno") << 0 << "55"
+                                 << ""
+                                 << "IDATO(1)";
+        QTest::newRow("conductor") << 1 << " 2147483647"
+                                   << ""
+                                   << "IDATO(2)";
+        QTest::newRow("segundo conductor") << 2 << "303"
+                                           << ""
+                                           << "CmbUtil";
+        QTest::newRow("cancelado") << 0 << QString() << "Deben ser valores numericos"
+                                   << "IDATO(0)";
+        QTest::newRow("vacio") << 1 << ""
+                               << "Deben ser valores numericos"
+                               << "IDATO(1)";
+        QTest::newRow("letras") << 0 << "5a"
+                                << "Deben ser valores numericos"
+                                << "IDATO(0)";
+        QTest::newRow("negativo") << 2 << "-5"
+                                  << "Deben ser valores numericos"
+                                  << "IDATO(2)";
+        QTest::newRow("pasa de 32 bits") << 1 << "2147483648"
+                                         << "El valor no puede pasar de 2147483647"
+                                         << "IDATO(1)";
+        QTest::newRow("pasa de 64 bits") << 0 << "99999999999999999999"
+                                         << "El valor no puede pasar de 2147483647"
                                          << "IDATO(0)";
     }
 
@@ -278,7 +298,7 @@ private slots:
     // the screen still at work.
     void rechazo_data()
     {
-        QTest::addColumn<QString>("antes");    // applied before the lookup
+        QTest::addColumn<QString>("antes");  // applied before the lookup
         QTest::addColumn<QString>("primero");
         QTest::addColumn<QString>("ultimo");   // null: as the lookup left it
         QTest::addColumn<QString>("durante");  // applied between the lookup and the save
@@ -289,34 +309,45 @@ private slots:
         QTest::newRow("letras") << n << "12a00101" << n << n << 0 << kNoAsignado << false;
         QTest::newRow("blancos") << n << "   " << n << n << 0 << kNoAsignado << false;
         QTest::newRow("boleto dentro del libreco") << n << "12000105" << n << n << 0 << kNoAsignado << false;
-        QTest::newRow("boleto ya rendido") << "UPDATE Librecos SET DESDE = 12000111" << "12000101" << n << n << 0
-                                           << kNoAsignado << false;
-        QTest::newRow("libreco sin servicio") << "DELETE FROM ServiciosAsig" << "12000101" << n << n << 0 << kNoAsignado
-                                              << false;
-        QTest::newRow("51 boletos") << "UPDATE Librecos SET HASTA = 12000300" << "12000101" << "12000151" << n << 0
-                                    << kIncorrecto << true;
-        QTest::newRow("ultimo antes del primero") << n << "12000101" << "12000100" << n << 0 << kIncorrecto << true;
-        QTest::newRow("ultimo de otro libreco") << n << "12000101" << "13000101" << n << 0 << kIncorrecto << true;
-        QTest::newRow("ultimo pasa del libreco") << "UPDATE Librecos SET HASTA = 12000120" << "12000101" << "12000121"
-                                                 << n << 0 << kIncorrecto << true;
-        QTest::newRow("ultimo con letras") << n << "12000101" << "1200011x" << n << 0 << kIncorrecto << true;
-        QTest::newRow("ultimo en blanco") << n << "12000101" << " " << n << 0 << kIncorrecto << true;
+        QTest::newRow("boleto ya rendido") << "UPDATE Librecos SET DESDE = 12000111"
+                                           << "12000101" << n << n << 0 << kNoAsignado << false;
+        QTest::newRow("libreco sin servicio") << "DELETE FROM ServiciosAsig"
+                                              << "12000101" << n << n << 0 << kNoAsignado << false;
+        QTest::newRow("51 boletos") << "UPDATE Librecos SET HASTA = 12000300"
+                                    << "12000101"
+                                    << "12000151" << n << 0 << kIncorrecto << true;
+        QTest::newRow("ultimo antes del primero") << n << "12000101"
+                                                  << "12000100" << n << 0 << kIncorrecto << true;
+        QTest::newRow("ultimo de otro libreco") << n << "12000101"
+                                                << "13000101" << n << 0 << kIncorrecto << true;
+        QTest::newRow("ultimo pasa del libreco") << "UPDATE Librecos SET HASTA = 12000120"
+                                                 << "12000101"
+                                                 << "12000121" << n << 0 << kIncorrecto << true;
+        QTest::newRow("ultimo con letras") << n << "12000101"
+                                           << "1200011x" << n << 0 << kIncorrecto << true;
+        QTest::newRow("ultimo en blanco") << n << "12000101"
+                                          << " " << n << 0 << kIncorrecto << true;
         QTest::newRow("sin estado") << n << "12000101" << n << n << -1 << "Seleccionar anulado/vendido" << true;
-        QTest::newRow("libreco desasignado") << n << "12000101" << n << "DELETE FROM Librecos" << 0
-                                             << "El libreco ya no está asignado: otra oficina lo rindió o lo desasignó. "
-                                                "Busque el boleto de nuevo."
-                                             << false;
-        QTest::newRow("libreco avanzado") << n << "12000101" << n << "UPDATE Librecos SET DESDE = 12000111" << 0
-                                          << "El libreco ya fue rendido por otra oficina: busque el boleto de nuevo."
-                                          << false;
-        QTest::newRow("libreco acortado") << n << "12000101" << "12000110" << "UPDATE Librecos SET HASTA = 12000105" << 1
-                                          << "El libreco cambió y el tramo pasa de su último boleto: busque el boleto de "
-                                             "nuevo."
-                                          << false;
+        QTest::newRow("libreco desasignado")
+            << n << "12000101" << n << "DELETE FROM Librecos" << 0
+            << "El libreco ya no está asignado: otra oficina lo rindió o lo desasignó. "
+               "Busque el boleto de nuevo."
+            << false;
+        QTest::newRow("libreco avanzado")
+            << n << "12000101" << n << "UPDATE Librecos SET DESDE = 12000111" << 0
+            << "El libreco ya fue rendido por otra oficina: busque el boleto de nuevo." << false;
+        QTest::newRow("libreco acortado")
+            << n << "12000101"
+            << "12000110"
+            << "UPDATE Librecos SET HASTA = 12000105" << 1
+            << "El libreco cambió y el tramo pasa de su último boleto: busque el boleto de "
+               "nuevo."
+            << false;
         QTest::newRow("sin stock") << n << "12000101" << n << "DELETE FROM BOLETOS" << 2
                                    << "El rango del libreco no está en el stock: no se puede desasignar." << true;
-        QTest::newRow("sin fecha de viaje") << "UPDATE ServiciosAsig SET FECHA = NULL" << "12000101" << n << n << 2
-                                            << "Datos del libreco incorrectos: la rendición no se guardó." << true;
+        QTest::newRow("sin fecha de viaje")
+            << "UPDATE ServiciosAsig SET FECHA = NULL"
+            << "12000101" << n << n << 2 << "Datos del libreco incorrectos: la rendición no se guardó." << true;
     }
 
     void rechazo()
@@ -360,9 +391,11 @@ private slots:
     {
         QTest::addColumn<bool>("termino");  // the other office finished the booklet
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("sigue asignado") << false << "El libreco ya fue rendido por otra oficina: busque el boleto de nuevo.";
-        QTest::newRow("terminado") << true << "El libreco ya no está asignado: otra oficina lo rindió o lo desasignó. "
-                                              "Busque el boleto de nuevo.";
+        QTest::newRow("sigue asignado") << false
+                                        << "El libreco ya fue rendido por otra oficina: busque el boleto de nuevo.";
+        QTest::newRow("terminado") << true
+                                   << "El libreco ya no está asignado: otra oficina lo rindió o lo desasignó. "
+                                      "Busque el boleto de nuevo.";
     }
 
     void otraOficinaRindioAntes()
@@ -465,11 +498,12 @@ private slots:
         p.Buscar("12000101");
         QStringList datos;
         for (int i = 0; i < 12; ++i)
-            datos << p.w->findChild<QLabel*>(QStringLiteral("descripcion(%1)").arg(i))->text() + "=" + p.Dato(i)->text();
-        QCOMPARE(datos, (QStringList{"Origen=Norte", "Destino=Sur", "Formula=12", "Fecha viaje=05/03/2026",
-                                     "Hora viaje=08:30", "Fecha Rend.=10/01/2026", "Interno=44", "Conductor=301",
-                                     "Conductor(2)=302", "Desde (Nro Boleto)=12000101",
-                                     "Hasta (Nro Boleto)=12000150", "Nro de Serie=0000042"}));
+            datos << p.w->findChild<QLabel*>(QStringLiteral("descripcion(%1)").arg(i))->text() + "="
+                         + p.Dato(i)->text();
+        QCOMPARE(datos,
+                 (QStringList{"Origen=Norte", "Destino=Sur", "Formula=12", "Fecha viaje=05/03/2026", "Hora viaje=08:30",
+                              "Fecha Rend.=10/01/2026", "Interno=44", "Conductor=301", "Conductor(2)=302",
+                              "Desde (Nro Boleto)=12000101", "Hasta (Nro Boleto)=12000150", "Nro de Serie=0000042"}));
         QVERIFY(!p.nboleto->isEnabled());
         QCOMPARE(p.estado->count(), 3);
         QCOMPARE(p.estado->itemText(2), QString("N - No Vendido"));
@@ -495,8 +529,9 @@ private slots:
 
         QVERIFY(!p.w);
         QCOMPARE(p.p.m.textos(), QStringList{kPregunta});
-        Consulta c(b.sesion(), "SELECT Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, conductor2, NrSerie "
-                               "FROM DatosLibrecos");
+        Consulta c(b.sesion(),
+                   "SELECT Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, conductor2, NrSerie "
+                   "FROM DatosLibrecos");
         QVERIFY(c.Siguiente());
         QStringList fila;
         for (int i = 0; i < 9; ++i)

@@ -1,7 +1,7 @@
-#include <QSignalSpy>
 #include "controls/Calendario.h"
 #include "controls/Grilla.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 class TstGrilla : public QObject {

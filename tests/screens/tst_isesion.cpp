@@ -1,11 +1,10 @@
 #include "BaseDePrueba.h"
-#include "PantallasDePrueba.h"
-
-#include "session/Configuracion.h"
 #include "Contexto.h"
+#include "PantallasDePrueba.h"
+#include "codec/Contrasenas.h"
+#include "session/Configuracion.h"
 #include "session/Isesion.h"
 #include "session/Sectores.h"
-#include "codec/Contrasenas.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,7 +14,10 @@
 
 namespace {
 
-QString Texto(QWidget* w, const char* nombre) { return w->findChild<QLineEdit*>(nombre)->text(); }
+QString Texto(QWidget* w, const char* nombre)
+{
+    return w->findChild<QLineEdit*>(nombre)->text();
+}
 
 }  // namespace
 
@@ -37,14 +39,24 @@ private slots:
         const QString noExiste = "No existe el usuario";
         const QString error = "Error en login";
         const auto critico = Mensajes::Icono::Critico;
-        QTest::newRow("nombre en mayusculas") << "JPEREZ" << "Clave1" << "" << "" << critico;
-        QTest::newRow("contrasena en minusculas") << "jperez" << "clave1" << noExiste << error << critico;
-        QTest::newRow("desconocido") << "nadie" << "Clave1" << noExiste << error << critico;
-        QTest::newRow("comilla en el nombre") << "o'brien" << "x" << noExiste << error << critico;
-        QTest::newRow("/cfg con el boton") << "/cfg" << "" << noExiste << error << critico;
-        QTest::newRow("inhabilitado") << "baja" << "Clave1" << "Usuario Inhabilitado por un supervisor"
+        QTest::newRow("nombre en mayusculas") << "JPEREZ"
+                                              << "Clave1"
+                                              << ""
+                                              << "" << critico;
+        QTest::newRow("contrasena en minusculas") << "jperez"
+                                                  << "clave1" << noExiste << error << critico;
+        QTest::newRow("desconocido") << "nadie"
+                                     << "Clave1" << noExiste << error << critico;
+        QTest::newRow("comilla en el nombre") << "o'brien"
+                                              << "x" << noExiste << error << critico;
+        QTest::newRow("/cfg con el boton") << "/cfg"
+                                           << "" << noExiste << error << critico;
+        QTest::newRow("inhabilitado") << "baja"
+                                      << "Clave1"
+                                      << "Usuario Inhabilitado por un supervisor"
                                       << "Hable con su supervisor" << Mensajes::Icono::Informacion;
-        QTest::newRow("inhabilitado con otra contrasena") << "baja" << "mal" << noExiste << error << critico;
+        QTest::newRow("inhabilitado con otra contrasena") << "baja"
+                                                          << "mal" << noExiste << error << critico;
     }
 
     void ingreso()
@@ -56,8 +68,10 @@ private slots:
         QFETCH(Mensajes::Icono, icono);
         BASE_DE_PRUEBA(b);
         const QString hash = contrasenas::Hash("Clave1");
-        b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (1, 'jperez', ?, 'Juan Perez', 2)", {hash});
-        b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (2, 'baja', ?, 'Ana Baja', 0)", {hash});
+        b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (1, 'jperez', ?, 'Juan Perez', 2)",
+              {hash});
+        b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (2, 'baja', ?, 'Ana Baja', 0)",
+              {hash});
         PantallasDePrueba p(b.sesion(), 3);
         auto& [m, v] = p;
         Isesion* w = v.Mostrar<Isesion>();
@@ -174,8 +188,8 @@ private slots:
         QTest::addColumn<QString>("aviso");
         QTest::newRow("version anterior") << QStringList{"DROP TABLE Movimientos", "DROP TABLE VersionEsquema"}
                                           << "Actualícela con: librecos-admin actualizar";
-        QTest::newRow("version mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 9"}
-                                           << "más nueva que la versión 4";
+        QTest::newRow("version mas nueva")
+            << QStringList{"UPDATE VersionEsquema SET Version = 9"} << "más nueva que la versión 4";
     }
 
     void versionDeLaBase()
@@ -212,8 +226,9 @@ private slots:
 
         IngresarComo(w, "eva", "x");
         QCOMPARE(m.mostrados.size(), 1);
-        QVERIFY(m.ultimo().startsWith("No se puede establecer una conexion con el servidor solicitado\n"
-                                      "No existe el archivo "));
+        QVERIFY(
+            m.ultimo().startsWith("No se puede establecer una conexion con el servidor solicitado\n"
+                                  "No existe el archivo "));
         QCOMPARE(m.mostrados.last().icono, Mensajes::Icono::Critico);
         QVERIFY(w->isVisible());
         QCOMPARE(Texto(w, "Usr"), QString("eva"));

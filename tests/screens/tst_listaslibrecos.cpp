@@ -1,5 +1,5 @@
-#include "queries/ListasLibrecos.h"
 #include "controls/Grilla.h"
+#include "queries/ListasLibrecos.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -99,7 +99,7 @@ private slots:
         Grilla g;
         listas_librecos::Diseno(g, opcion, Pantalla::Consultas);
         QCOMPARE(Fila(g, 0), (QStringList{"Nro", "Fecha", "Hora", "Origen", "Destino", "Formula", "Desde (boleto)",
-                                         "Hasta (boleto)", "Interno", "Conductor", "Conductor 2", ultimaColumna}));
+                                          "Hasta (boleto)", "Interno", "Conductor", "Conductor 2", ultimaColumna}));
         // 800 twips, or wider where "Formula" would not fit whole.
         QCOMPARE(g.columnWidth(5), std::max(TwipsAPixeles(&g, 800), g.horizontalHeader()->sectionSizeHint(5)));
         listas_librecos::Llenar(g, opcion, Librecos(), Pantalla::Consultas);

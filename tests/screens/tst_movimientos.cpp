@@ -1,7 +1,6 @@
 #include "BaseDePrueba.h"
 #include "LectorXlsx.h"
 #include "PantallasDePrueba.h"
-
 #include "accountability/Movimientos.h"
 #include "controls/Grilla.h"
 #include "data/Formularios.h"
@@ -40,7 +39,10 @@ void TresDias(BaseDePrueba& b)
     Dia("2026-03-03 23:59:59");
 }
 
-template <class T> T* Control(QWidget* w, const char* nombre) { return w->findChild<T*>(nombre); }
+template <class T> T* Control(QWidget* w, const char* nombre)
+{
+    return w->findChild<T*>(nombre);
+}
 
 // User, operation and first ticket of each row listed.
 QStringList Listados(const Grilla* g)
@@ -90,20 +92,41 @@ private slots:
         QTest::addColumn<QString>("operacion");
         QTest::addColumn<QStringList>("filas");
         const QString alta = "ana Alta de usuario";
-        QTest::newRow("los tres dias") << "01/03/2026" << "03/03/2026" << "" << "Todas"
-                                       << QStringList{"ana Carga de stock 12000001", "beto Carga de stock 12000051", alta};
-        QTest::newRow("un dia") << "02/03/2026" << "02/03/2026" << "" << "Todas"
-                                << QStringList{"beto Carga de stock 12000051"};
-        QTest::newRow("el ultimo segundo del dia") << "03/03/2026" << "03/03/2026" << "" << "Todas" << QStringList{alta};
-        QTest::newRow("fecha corta") << "02032026" << "03032026" << "" << "Todas"
-                                     << QStringList{"beto Carga de stock 12000051", alta};
-        QTest::newRow("usuario sin mayusculas") << "01/03/2026" << "03/03/2026" << "ANA" << "Todas"
-                                                << QStringList{"ana Carga de stock 12000001", alta};
-        QTest::newRow("operacion") << "" << "" << "" << "Carga de stock"
+        QTest::newRow("los tres dias") << "01/03/2026"
+                                       << "03/03/2026"
+                                       << ""
+                                       << "Todas"
+                                       << QStringList{"ana Carga de stock 12000001", "beto Carga de stock 12000051",
+                                                      alta};
+        QTest::newRow("un dia") << "02/03/2026"
+                                << "02/03/2026"
+                                << ""
+                                << "Todas" << QStringList{"beto Carga de stock 12000051"};
+        QTest::newRow("el ultimo segundo del dia") << "03/03/2026"
+                                                   << "03/03/2026"
+                                                   << ""
+                                                   << "Todas" << QStringList{alta};
+        QTest::newRow("fecha corta") << "02032026"
+                                     << "03032026"
+                                     << ""
+                                     << "Todas" << QStringList{"beto Carga de stock 12000051", alta};
+        QTest::newRow("usuario sin mayusculas") << "01/03/2026"
+                                                << "03/03/2026"
+                                                << "ANA"
+                                                << "Todas" << QStringList{"ana Carga de stock 12000001", alta};
+        QTest::newRow("operacion") << ""
+                                   << ""
+                                   << ""
+                                   << "Carga de stock"
                                    << QStringList{"ana Carga de stock 12000001", "beto Carga de stock 12000051"};
-        QTest::newRow("desde abierto") << "" << "01/03/2026" << "" << "Todas"
-                                       << QStringList{"ana Carga de stock 12000001"};
-        QTest::newRow("usuario y operacion") << "" << "" << "beto" << "Alta de usuario" << QStringList{};
+        QTest::newRow("desde abierto") << ""
+                                       << "01/03/2026"
+                                       << ""
+                                       << "Todas" << QStringList{"ana Carga de stock 12000001"};
+        QTest::newRow("usuario y operacion") << ""
+                                             << ""
+                                             << "beto"
+                                             << "Alta de usuario" << QStringList{};
     }
 
     void filtros()
@@ -142,10 +165,14 @@ private slots:
         QTest::addColumn<QString>("desde");
         QTest::addColumn<QString>("hasta");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("al reves") << "03/03/2026" << "01/03/2026" << "La fecha inicial es posterior a la final.";
-        QTest::newRow("dia inexistente") << "31/02/2026" << "03/03/2026"
+        QTest::newRow("al reves") << "03/03/2026"
+                                  << "01/03/2026"
+                                  << "La fecha inicial es posterior a la final.";
+        QTest::newRow("dia inexistente") << "31/02/2026"
+                                         << "03/03/2026"
                                          << "La fecha inicial \"31/02/2026\" no es válida: escríbala como dd/mm/aaaa.";
-        QTest::newRow("letras") << "01/03/2026" << "ayer"
+        QTest::newRow("letras") << "01/03/2026"
+                                << "ayer"
                                 << "La fecha final \"ayer\" no es válida: escríbala como dd/mm/aaaa.";
     }
 
@@ -182,11 +209,12 @@ private slots:
         Control<QPushButton>(w, "cmdExportar")->click();
 
         QCOMPARE(QFileInfo(abierta).fileName(), QString("Movimientos de boletos.xlsx"));
-        QCOMPARE(p.m.textos(), QStringList{"No hay un programa de planillas para abrirla. Planilla guardada en " +
-                                           QDir::toNativeSeparators(abierta)});
+        QCOMPARE(p.m.textos(), QStringList{"No hay un programa de planillas para abrirla. Planilla guardada en "
+                                           + QDir::toNativeSeparators(abierta)});
         const QString cadenas = QString::fromUtf8(ParteDeXlsx(abierta, "xl/sharedStrings.xml"));
-        const QStringList textos{"MOVIMIENTOS DE BOLETOS", "Movimientos desde el 01/03/2026, hasta el 03/03/2026, usuario ana",
-                                 "Carga de stock", "Alta de usuario", "Fecha y hora"};
+        const QStringList textos{"MOVIMIENTOS DE BOLETOS",
+                                 "Movimientos desde el 01/03/2026, hasta el 03/03/2026, usuario ana", "Carga de stock",
+                                 "Alta de usuario", "Fecha y hora"};
         for (const QString& t : textos)
             QVERIFY2(cadenas.contains(t), qPrintable(t));
         QVERIFY(!cadenas.contains("beto"));

@@ -1,11 +1,11 @@
 #include "BaseDePrueba.h"
 #include "Cableado.h"
 #include "LectorXlsx.h"
-#include "queries/PanelVentas.h"
 #include "PantallasDePrueba.h"
-#include "services/Serv2.h"
 #include "controls/GraficoVentas.h"
 #include "controls/Grilla.h"
+#include "queries/PanelVentas.h"
+#include "services/Serv2.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
@@ -23,8 +23,9 @@ const QDate kDia20(2026, 12, 20);
 // Service 1 runs 08:30 Norte - Sur on form 12; service 2, disabled, 09:00 Centro - Oeste on 13.
 void Servicios(BaseDePrueba& b)
 {
-    const char* ins = "INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta, "
-                      "Deshabilitado) VALUES (?, 1, ?, ?, ?, ?, ?, 1, ?)";
+    const char* ins =
+        "INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta, "
+        "Deshabilitado) VALUES (?, 1, ?, ?, ?, ?, ?, 1, ?)";
     b.Sql(ins, {1, 1, "08:30", "Norte", "Sur", "12", 0});
     b.Sql(ins, {2, 2, "09:00", "Centro", "Oeste", "13", 1});
 }
@@ -34,9 +35,10 @@ void Run(BaseDePrueba& b, int pid, const QDate& fecha, const QString& hora, cons
 {
     b.Sql("INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA) VALUES (?, ?, ?, ?, ?, ?)",
           {pid, fecha, hora, origen, destino, formula});
-    b.Sql("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
-          "VALUES (?, ?, ?, ?, ?, ?)",
-          {pid, pid, 12000000 + 50 * pid, codigo, cantidad, fecha});
+    b.Sql(
+        "INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        {pid, pid, 12000000 + 50 * pid, codigo, cantidad, fecha});
 }
 
 // December 2026: service 1 sells 5 and 7 on the 20th and 10 on the 3rd; a voided and an unsold
@@ -51,9 +53,15 @@ void Diciembre(BaseDePrueba& b)
     Run(b, 6, kDia20, "09:00", "Centro", "Oeste", "13", "V", 8);
 }
 
-template <class T> T* Control(QWidget* w, const QString& nombre) { return w->findChild<T*>(nombre); }
+template <class T> T* Control(QWidget* w, const QString& nombre)
+{
+    return w->findChild<T*>(nombre);
+}
 
-QString Cifra(QWidget* w, int i) { return Control<QLabel>(w, QStringLiteral("Data(%1)").arg(i))->text(); }
+QString Cifra(QWidget* w, int i)
+{
+    return Control<QLabel>(w, QStringLiteral("Data(%1)").arg(i))->text();
+}
 
 QStringList Servicio(QWidget* w)
 {
@@ -87,9 +95,15 @@ struct Ventana {
     PanelVentas* panel;
 };
 
-void ElegirFecha(PanelVentas* p, const QDate& fecha) { Control<QCalendarWidget>(p, "MV")->setSelectedDate(fecha); }
+void ElegirFecha(PanelVentas* p, const QDate& fecha)
+{
+    Control<QCalendarWidget>(p, "MV")->setSelectedDate(fecha);
+}
 
-void Pulsar(QWidget* w, const char* boton) { QTest::mouseClick(Control<QPushButton>(w, boton), Qt::LeftButton); }
+void Pulsar(QWidget* w, const char* boton)
+{
+    QTest::mouseClick(Control<QPushButton>(w, boton), Qt::LeftButton);
+}
 
 void Formulario(PanelVentas* p, const QString& texto)
 {
@@ -98,7 +112,10 @@ void Formulario(PanelVentas* p, const QString& texto)
 }
 
 // The deleted-on-close screens go at once.
-void Descargas() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void Descargas()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 }  // namespace
 
@@ -142,11 +159,17 @@ private slots:
         QTest::addColumn<QString>("asunto");
         QTest::addColumn<qlonglong>("dia3");
         QTest::addColumn<qlonglong>("dia20");
-        QTest::newRow("all forms") << "CmdConsultar" << 0 << "20" << "30" << "Todos los formularios" << 10LL << 20LL;
-        QTest::newRow("form 12") << "NrForm" << 2 << "12" << "22" << "Formulario 12" << 10LL << 12LL;
-        QTest::newRow("service") << "CmdConsultaB" << 4 << "12" << "22" << "Servicio 08:30 Norte - Sur" << 10LL
-                                 << 12LL;
-        QTest::newRow("service, a key on its button") << "tecla" << 4 << "12" << "22"
+        QTest::newRow("all forms") << "CmdConsultar" << 0 << "20"
+                                   << "30"
+                                   << "Todos los formularios" << 10LL << 20LL;
+        QTest::newRow("form 12") << "NrForm" << 2 << "12"
+                                 << "22"
+                                 << "Formulario 12" << 10LL << 12LL;
+        QTest::newRow("service") << "CmdConsultaB" << 4 << "12"
+                                 << "22"
+                                 << "Servicio 08:30 Norte - Sur" << 10LL << 12LL;
+        QTest::newRow("service, a key on its button") << "tecla" << 4 << "12"
+                                                      << "22"
                                                       << "Servicio 08:30 Norte - Sur" << 10LL << 12LL;
     }
 

@@ -33,7 +33,6 @@ struct Oyentes : QObject {
     static bool Hay(const QObject* o, const QMetaMethod& senal) { return (o->*(&Oyentes::isSignalConnected))(senal); }
 };
 
-
 // The smallest desktop the offices use.
 const QSize kEscritorio(1366, 768);
 
@@ -88,11 +87,11 @@ void MuchosLibrecos(BaseDePrueba& b)
               "SELECT i, ?, '08:30', 'Norte', 'Sur', 110000001 + 50 * i, 110000050 + 50 * i, 110, 9000000 + i, 44, "
               "301, 302 FROM n",
           {librecos, dia});
-    b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) " + numeros +
-              "SELECT i, ?, 1, i, i FROM n",
+    b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) " + numeros
+              + "SELECT i, ?, 1, i, i FROM n",
           {librecos, dia});
-    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) " + numeros +
-              "SELECT ? + i, 120000001 + 50 * i, 120000050 + 50 * i, '120', 0, ?, 0 FROM n",
+    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) " + numeros
+              + "SELECT ? + i, 120000001 + 50 * i, 120000050 + 50 * i, '120', 0, ?, 0 FROM n",
           {kRangosLibres, librecos, dia});
 }
 
@@ -208,7 +207,8 @@ class TstPantallas : public QObject {
 
     static void Fixture(BaseDePrueba& b)
     {
-        b.Sql("INSERT INTO Sectores (PID, CENTRO, HABILITADO, PerDiaAnt, CODIGO) VALUES (1, 'Terminal Norte', 1, 2, 1)");
+        b.Sql(
+            "INSERT INTO Sectores (PID, CENTRO, HABILITADO, PerDiaAnt, CODIGO) VALUES (1, 'Terminal Norte', 1, 2, 1)");
         b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (1, 'Ruta 3')");
         b.Sql("INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES (1, '12', 'Ida', 1)");
     }
@@ -274,7 +274,8 @@ private slots:
                 for (int col = 0; col < g->Cols(); ++col)
                     ancho += g->columnWidth(col);
                 if (ancho > g->viewport()->width())
-                    grillasCortadas << QStringLiteral("%1: %2 > %3").arg(g->objectName()).arg(ancho).arg(g->viewport()->width());
+                    grillasCortadas
+                        << QStringLiteral("%1: %2 > %3").arg(g->objectName()).arg(ancho).arg(g->viewport()->width());
                 for (int col = 0; col < g->Cols(); ++col) {
                     if (g->columnWidth(col) < g->horizontalHeader()->sectionSizeHint(col))
                         leyendasCortadas << g->objectName() + ": " + g->TextMatrix(0, col);
@@ -282,7 +283,10 @@ private slots:
             }
             const QString leyenda = Leyenda(c);
             if (!leyenda.isEmpty() && c->width() < c->sizeHint().width())
-                leyendasCortadas << QStringLiteral("%1 \"%2\": %3 < %4").arg(c->objectName(), leyenda).arg(c->width()).arg(c->sizeHint().width());
+                leyendasCortadas << QStringLiteral("%1 \"%2\": %3 < %4")
+                                        .arg(c->objectName(), leyenda)
+                                        .arg(c->width())
+                                        .arg(c->sizeHint().width());
         }
         // A label reads its own text, unless it is the caption of a field; hidden ones too, as a
         // value shown later is read through the same label. A picture is read by its name instead.

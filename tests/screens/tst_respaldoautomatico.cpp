@@ -1,9 +1,8 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
-
+#include "codec/Contrasenas.h"
 #include "session/RespaldoAutomatico.h"
 #include "session/Sectores.h"
-#include "codec/Contrasenas.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,16 +1,15 @@
 #include "BaseDePrueba.h"
-#include "PantallasDePrueba.h"
-
-#include "administration/ABM.h"
-#include "settlement/Alarma.h"
-#include "settlement/FrmBoletos.h"
 #include "Catalogo.h"
 #include "Contexto.h"
-#include "session/Isesion.h"
-#include "session/Sectores.h"
+#include "PantallasDePrueba.h"
+#include "administration/ABM.h"
 #include "administration/Usuarios.h"
 #include "codec/Contrasenas.h"
 #include "controls/Grilla.h"
+#include "session/Isesion.h"
+#include "session/Sectores.h"
+#include "settlement/Alarma.h"
+#include "settlement/FrmBoletos.h"
 #include "startup/Consulta.h"
 
 #include <QApplication>
@@ -39,8 +38,9 @@ private slots:
     void tresSectoresApiladosTambienAlVolverAIngresar()
     {
         BASE_DE_PRUEBA(b);
-        b.Sql("INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES "
-              "(4, 4, 'Retiro', 1, 0), (2, 2, 'Liniers & Once', 1, 0), (9, 9, 'Mar del Plata', 1, 0)");
+        b.Sql(
+            "INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES "
+            "(4, 4, 'Retiro', 1, 0), (2, 2, 'Liniers & Once', 1, 0), (9, 9, 'Mar del Plata', 1, 0)");
         b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (1, 'eva', ?, 'Eva Sol', 2)",
               {contrasenas::Hash("x")});
         b.Sql("INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES (1, '12', '', 1)");
@@ -102,8 +102,9 @@ private slots:
     void sectorEntregaSusPropiosDatos()
     {
         BASE_DE_PRUEBA(b);
-        b.Sql("INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES "
-              "(1, 1, 'Retiro', 1, 2), (2, 2, 'Cerrado', 0, 7), (3, 3, 'Liniers', 1, 5)");
+        b.Sql(
+            "INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES "
+            "(1, 1, 'Retiro', 1, 2), (2, 2, 'Cerrado', 0, 7), (3, 3, 'Liniers', 1, 5)");
         b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (7, 'MAR DEL PLATA'), (8, 'AZUL')");
         b.Sql("INSERT INTO Servicios (PID, codigo, numero, ruta) VALUES (1, 3, 1, 8), (2, 3, 2, 7), (3, 2, 3, 7)");
         PantallasDePrueba p(b.sesion());
@@ -171,8 +172,10 @@ private slots:
         b.Sql("INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES (1, 1, 'Retiro', 1, 0)");
         b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (1, 'eva', ?, 'Eva Sol', 1)",
               {contrasenas::Hash("x")});
-        b.Sql("INSERT INTO Librecos (PID, FECHA, DESDE, HASTA, FORMULA, NRSERIE) VALUES (1, ?, 12000001, 12000050, 12, 9000001)",
-              {b.sesion().FechaServidor()});
+        b.Sql(
+            "INSERT INTO Librecos (PID, FECHA, DESDE, HASTA, FORMULA, NRSERIE) VALUES (1, ?, 12000001, 12000050, 12, "
+            "9000001)",
+            {b.sesion().FechaServidor()});
         b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (1, ?, 3, 1, 1)",
               {b.sesion().FechaServidor().addDays(-diasAtras)});
         PantallasDePrueba p(b.sesion());

@@ -1,11 +1,10 @@
 #include "BaseDePrueba.h"
-#include "MensajesDePrueba.h"
-
 #include "Contexto.h"
-#include "services/SelRutF.h"
-#include "services/Serv.h"
+#include "MensajesDePrueba.h"
 #include "controls/Calendario.h"
 #include "controls/Grilla.h"
+#include "services/SelRutF.h"
+#include "services/Serv.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,8 +28,9 @@ QString UltimaLineaDeLog(const BaseDePrueba& b)
 void Fixture(BaseDePrueba& b)
 {
     b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (7, 'MAR DEL PLATA')");
-    const char* ins = "INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta) "
-                      "VALUES (?, 1, ?, ?, 'RETIRO', 'MDP', ?, 7)";
+    const char* ins =
+        "INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta) "
+        "VALUES (?, 1, ?, ?, 'RETIRO', 'MDP', ?, 7)";
     b.Sql(ins, {1, 1, "06:00", "1234.7"});
     b.Sql(ins, {2, 2, "07:30", "88"});
 }
@@ -71,15 +71,24 @@ private slots:
         QTest::addColumn<QString>("resultado");
         QTest::addColumn<bool>("error");
         const QString anio = QString::number(QDate::currentDate().year());
-        QTest::newRow("ddmm") << "0512" << "05/12/" + anio << false;
-        QTest::newRow("ddmmyy") << "051226" << "05/12/2026" << false;
-        QTest::newRow("ddmmyyyy") << "05122026" << "05/12/2026" << false;
-        QTest::newRow("slashes in eight characters") << "05/12/26" << "05/12/26" << true;
-        QTest::newRow("d/M/yyyy left as typed") << "5/12/2026" << "5/12/2026" << false;
-        QTest::newRow("letters") << "abcd" << "abcd" << true;
-        QTest::newRow("quote") << "05'12'2026" << "05'12'2026" << true;
-        QTest::newRow("empty") << "" << "" << true;
-        QTest::newRow("day past the month") << "310426" << "310426" << true;
+        QTest::newRow("ddmm") << "0512"
+                              << "05/12/" + anio << false;
+        QTest::newRow("ddmmyy") << "051226"
+                                << "05/12/2026" << false;
+        QTest::newRow("ddmmyyyy") << "05122026"
+                                  << "05/12/2026" << false;
+        QTest::newRow("slashes in eight characters") << "05/12/26"
+                                                     << "05/12/26" << true;
+        QTest::newRow("d/M/yyyy left as typed") << "5/12/2026"
+                                                << "5/12/2026" << false;
+        QTest::newRow("letters") << "abcd"
+                                 << "abcd" << true;
+        QTest::newRow("quote") << "05'12'2026"
+                               << "05'12'2026" << true;
+        QTest::newRow("empty") << ""
+                               << "" << true;
+        QTest::newRow("day past the month") << "310426"
+                                            << "310426" << true;
     }
     void fechaConEnter()
     {
@@ -185,12 +194,12 @@ private slots:
         QTest::addColumn<QStringList>("rutas");
         QTest::addColumn<QStringList>("mensajes");
         QTest::addColumn<QString>("log");
-        QTest::newRow("two routes, none selected") << QStringList{"007- MAR DEL PLATA", "008- SUR"} << QStringList{}
-                                                   << "Ruta incorrecta";
+        QTest::newRow("two routes, none selected")
+            << QStringList{"007- MAR DEL PLATA", "008- SUR"} << QStringList{} << "Ruta incorrecta";
         QTest::newRow("not a route") << QStringList{"abc- X"} << QStringList{} << "Ruta incorrecta";
-        QTest::newRow("route without services") << QStringList{"008- SUR"}
-                                                << QStringList{"No se han encontrado servicios"}
-                                                << "No se han encontrado servicios sin fechas";
+        QTest::newRow("route without services")
+            << QStringList{"008- SUR"} << QStringList{"No se han encontrado servicios"}
+            << "No se han encontrado servicios sin fechas";
     }
     void sinRutaOSinServicios()
     {
@@ -214,7 +223,8 @@ private slots:
         MensajesDePrueba m;
         Ventanas v(b.sesion(), m);
         ListaServicios& dia = b.sesion().estado.ServiciosDia;
-        dia.Reg = {{3, 3, "06:00", "RETIRO", "MDP", "1234.7"}, {4, 0, "07:00", "X", "Y", "1"},
+        dia.Reg = {{3, 3, "06:00", "RETIRO", "MDP", "1234.7"},
+                   {4, 0, "07:00", "X", "Y", "1"},
                    {5, 5, "08:00", "A", "B", "abc"}};
         dia.Cantidad = 2;
         Serv* serv = v.Mostrar<Serv>();

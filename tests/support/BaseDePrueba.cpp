@@ -8,7 +8,10 @@
 #include <QTest>
 #include <QThread>
 
-bool BaseDePrueba::EsPostgres() { return qgetenv("LIBRECOS_TEST_MOTOR") == "postgresql"; }
+bool BaseDePrueba::EsPostgres()
+{
+    return qgetenv("LIBRECOS_TEST_MOTOR") == "postgresql";
+}
 
 std::optional<ConfigConexion> BaseDePrueba::ServidorPostgres()
 {
@@ -123,12 +126,18 @@ librecos::DatosAsignacion ViajeDePrueba(const QDate& fecha, qint32 nrSerie)
 
 void LibrecoTresDePrueba(BaseDePrueba& b, const QDate& viaje)
 {
-    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES "
-          "(7, 12000101, 12000150, '12', 0, ?, 0)", {viaje});
-    b.Sql("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES "
-          "(8, 12000151, 12000200, '12', 1, ?, 3)", {viaje});
-    b.Sql("INSERT INTO Librecos (PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE) VALUES "
-          "(3, ?, '08:30', 'Norte', 'Sur', 12000151, 12000200, 12, 9000042)", {viaje});
+    b.Sql(
+        "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES "
+        "(7, 12000101, 12000150, '12', 0, ?, 0)",
+        {viaje});
+    b.Sql(
+        "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) VALUES "
+        "(8, 12000151, 12000200, '12', 1, ?, 3)",
+        {viaje});
+    b.Sql(
+        "INSERT INTO Librecos (PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE) VALUES "
+        "(3, ?, '08:30', 'Norte', 'Sur', 12000151, 12000200, 12, 9000042)",
+        {viaje});
     b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (1, ?, 17, 3, 8)",
           {viaje});
 }

@@ -4,6 +4,7 @@
 #include "startup/Sesion.h"
 
 #include <QTemporaryDir>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,10 +64,10 @@ librecos::DatosAsignacion ViajeDePrueba(const QDate& fecha, qint32 nrSerie = 900
 void LibrecoTresDePrueba(BaseDePrueba& b, const QDate& viaje);
 
 // Opens the fixture b, or skips the test where this engine is not available here.
-#define BASE_DE_PRUEBA(b)                      \
-    BaseDePrueba b;                            \
-    if (!b.lista()) {                          \
-        if (b.motivo().startsWith("skip:"))    \
-            QSKIP(qPrintable(b.motivo()));     \
-        QFAIL(qPrintable(b.motivo()));         \
+#define BASE_DE_PRUEBA(b)                   \
+    BaseDePrueba b;                         \
+    if (!b.lista()) {                       \
+        if (b.motivo().startsWith("skip:")) \
+            QSKIP(qPrintable(b.motivo()));  \
+        QFAIL(qPrintable(b.motivo()));      \
     }

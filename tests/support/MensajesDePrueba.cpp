@@ -9,8 +9,7 @@ Mensajes::Respuesta MensajesDePrueba::Mostrar(QWidget*, const QString& texto, Ic
     return botones == Botones::SiNo ? Respuesta::Si : Respuesta::Aceptar;
 }
 
-std::optional<QString> MensajesDePrueba::Pedir(QWidget*, const QString& texto, const QString& titulo,
-                                               const QString&)
+std::optional<QString> MensajesDePrueba::Pedir(QWidget*, const QString& texto, const QString& titulo, const QString&)
 {
     mostrados.append({texto, titulo.isEmpty() ? TituloPorDefecto() : titulo, Icono::Ninguno, Botones::AceptarCancelar});
     return entradas.isEmpty() ? std::nullopt : entradas.dequeue();

@@ -3,7 +3,6 @@
 #include "Tbase.h"
 
 #include <sodium.h>
-
 #include <stdexcept>
 
 namespace contrasenas {
@@ -24,12 +23,16 @@ QString Hash(const QString& contra)
     const QByteArray clave = contra.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, clave.constData(), static_cast<unsigned long long>(clave.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return QString::fromLatin1(hash);
 }
 
-bool EsHash(const QString& guardada) { return guardada.startsWith(QLatin1String("$argon2")); }
+bool EsHash(const QString& guardada)
+{
+    return guardada.startsWith(QLatin1String("$argon2"));
+}
 
 Verificacion Verificar(const QString& tecleada, const QString& guardada)
 {
@@ -37,14 +40,18 @@ Verificacion Verificar(const QString& tecleada, const QString& guardada)
         IniciarSodium();
         const QByteArray hash = guardada.toLatin1();
         const QByteArray clave = tecleada.toUtf8();
-        const bool ok = crypto_pwhash_str_verify(hash.constData(), clave.constData(),
-                                                 static_cast<unsigned long long>(clave.size())) == 0;
+        const bool ok =
+            crypto_pwhash_str_verify(hash.constData(), clave.constData(), static_cast<unsigned long long>(clave.size()))
+            == 0;
         return {ok, false};
     }
     switch (Tbase::CompararContra(tecleada, guardada)) {
-    case 1: return {true, true};
-    case 3: return {guardada == tecleada, guardada == tecleada};
-    default: return {false, false};
+        case 1:
+            return {true, true};
+        case 3:
+            return {guardada == tecleada, guardada == tecleada};
+        default:
+            return {false, false};
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <stdexcept>
 
 // Base64 (RFC 4648, standard alphabet, padded) over Latin-1 text: one byte per character.

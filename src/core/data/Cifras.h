@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <optional>
 
 // The numbers a clerk types in a box, read one way everywhere.

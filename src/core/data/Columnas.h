@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+
 #include <optional>
 
 // The records keep text fields: how a row's columns become that text, and how values go back

@@ -1,8 +1,8 @@
 #include "Conciliacion.h"
 
-#include "database/Esquema.h"
 #include "Libro.h"
 #include "Stock.h"
+#include "database/Esquema.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -38,8 +38,12 @@ QVector<Fuente> Fuentes(const Sesion& s)
     const char* const run = "CAST(NroBoleto AS BIGINT) + Cantidad - 1";
     const char* const porRun = "Codigo = ? AND Cantidad > 0 AND PID >= ?";
     return {
-        {"Movimientos", "Desde", "Hasta", "Operacion IN (?, ?, ?)",
-         {Codigo(Operacion::Carga), Codigo(Operacion::AperturaStock), Codigo(Operacion::AperturaLibreco)}, -1,
+        {"Movimientos",
+         "Desde",
+         "Hasta",
+         "Operacion IN (?, ?, ?)",
+         {Codigo(Operacion::Carga), Codigo(Operacion::AperturaStock), Codigo(Operacion::AperturaLibreco)},
+         -1,
          &PorFormula::recibidos},
         {"Movimientos", "Desde", "Hasta", "Operacion = ?", {Codigo(Operacion::Baja)}, 1, &PorFormula::retirados},
         {"BOLETOS", "Desde", "Hasta", "Asignado = 0", {}, 1, &PorFormula::libres},
@@ -59,9 +63,9 @@ struct Ventana {
 
 QString Donde(const Fuente& f, const std::optional<Ventana>& v)
 {
-    QString w = QStringLiteral(" FROM %1 WHERE %2 AND %3 IS NOT NULL AND %4 IS NOT NULL")
-                    .arg(QLatin1String(f.tabla), QLatin1String(f.condicion), QLatin1String(f.desde),
-                         QLatin1String(f.hasta));
+    QString w =
+        QStringLiteral(" FROM %1 WHERE %2 AND %3 IS NOT NULL AND %4 IS NOT NULL")
+            .arg(QLatin1String(f.tabla), QLatin1String(f.condicion), QLatin1String(f.desde), QLatin1String(f.hasta));
     if (v)
         w += QStringLiteral(" AND %1 >= ? AND %2 <= ?").arg(QLatin1String(f.hasta), QLatin1String(f.desde));
     return w;
@@ -77,8 +81,7 @@ struct Borde {
 void Leer(const Sesion& s, const Fuente& f, const std::optional<Ventana>& v, QMap<qint32, PorFormula>& formulas,
           QVector<Borde>& bordes)
 {
-    Consulta c(s,
-               QStringLiteral("SELECT %1, %2").arg(QLatin1String(f.desde), QLatin1String(f.hasta)) + Donde(f, v),
+    Consulta c(s, QStringLiteral("SELECT %1, %2").arg(QLatin1String(f.desde), QLatin1String(f.hasta)) + Donde(f, v),
                v ? f.valores + QVariantList{v->desde, v->hasta} : f.valores);
     PorFormula* p = nullptr;
     while (c.Siguiente()) {

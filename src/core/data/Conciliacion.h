@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVector>
+
 #include <optional>
 
 class Sesion;
@@ -37,7 +38,7 @@ struct PorFormula {
 };
 
 struct Conciliacion {
-    QString error;  // why nothing was worked out (an unknown form); empty otherwise
+    QString error;                 // why nothing was worked out (an unknown form); empty otherwise
     QVector<PorFormula> formulas;  // ascending by form
     bool cuadra() const;
 };

@@ -9,10 +9,14 @@ QString ExpandirFecha(const QString& t, int anioActual)
     const QString dia = t.left(2);
     const QString mes = t.mid(2, 2);
     switch (t.size()) {
-    case 4: return dia + QLatin1Char('/') + mes + QLatin1Char('/') + QString::number(anioActual);
-    case 6: return dia + QLatin1Char('/') + mes + QStringLiteral("/20") + t.mid(4, 2);
-    case 8: return dia + QLatin1Char('/') + mes + QLatin1Char('/') + t.mid(4, 4);
-    default: return t;
+        case 4:
+            return dia + QLatin1Char('/') + mes + QLatin1Char('/') + QString::number(anioActual);
+        case 6:
+            return dia + QLatin1Char('/') + mes + QStringLiteral("/20") + t.mid(4, 2);
+        case 8:
+            return dia + QLatin1Char('/') + mes + QLatin1Char('/') + t.mid(4, 4);
+        default:
+            return t;
     }
 }
 

@@ -34,9 +34,10 @@ void ComprobarFormulario(const QString& formulario, const QString& detalle)
 
 ListaFormularios ListarFormularios(const Sesion& s, qint16 filtro)
 {
-    const QString sql = filtro == 0
-        ? QStringLiteral("SELECT pid, formulario, detalle, activado FROM formularios where activado = 1 order by formulario")
-        : QStringLiteral("SELECT pid, formulario, detalle, activado FROM formularios order by formulario");
+    const QString sql =
+        filtro == 0 ? QStringLiteral(
+            "SELECT pid, formulario, detalle, activado FROM formularios where activado = 1 order by formulario")
+                    : QStringLiteral("SELECT pid, formulario, detalle, activado FROM formularios order by formulario");
     ListaFormularios l;
     Consulta c(s, sql);
     while (c.Siguiente()) {

@@ -4,7 +4,6 @@
 #include "Columnas.h"
 #include "Libro.h"
 #include "Textos.h"
-
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -51,18 +50,19 @@ ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo)
 {
     // Untouched: the stock range still starts where the booklet starts. Settled in part: the
     // booklet's first unsettled ticket has moved past the start of its range.
-    const QString sql = tipo == 0
-        ? QStringLiteral(
-              "Select Librecos.Pid, Librecos.fecha, hora, origen, destino, FORMULA, DESDE, HASTA, nrointerno, "
-              "conductor1, conductor2, ServiciosAsig.fecha, NrSerie from Librecos, ServiciosAsig where Librecos.PID in "
-              "(select Boletos.Nrolibreco from Boletos, Librecos where boletos.desde = librecos.desde and "
-              "boletos.hasta = librecos.hasta and boletos.asignado = 1 ) and ServiciosAsig.Asignado = librecos.Pid "
-              "order by ServiciosAsig.fecha, librecos.hora")
-        : QStringLiteral(
-              "Select pid, fecha, hora, origen, destino, FORMULA, DESDE, HASTA, nrointerno, conductor1, conductor2, "
-              "NrSerie from Librecos where pid in (select Boletos.Nrolibreco from Boletos, Librecos where "
-              "boletos.desde <> librecos.desde and boletos.hasta = librecos.hasta and boletos.asignado = 1 ) "
-              "order by PID");
+    const QString sql =
+        tipo == 0 ? QStringLiteral(
+            "Select Librecos.Pid, Librecos.fecha, hora, origen, destino, FORMULA, DESDE, HASTA, nrointerno, "
+            "conductor1, conductor2, ServiciosAsig.fecha, NrSerie from Librecos, ServiciosAsig where Librecos.PID in "
+            "(select Boletos.Nrolibreco from Boletos, Librecos where boletos.desde = librecos.desde and "
+            "boletos.hasta = librecos.hasta and boletos.asignado = 1 ) and ServiciosAsig.Asignado = librecos.Pid "
+            "order by ServiciosAsig.fecha, librecos.hora")
+                  : QStringLiteral(
+                      "Select pid, fecha, hora, origen, destino, FORMULA, DESDE, HASTA, nrointerno, conductor1, "
+                      "conductor2, "
+                      "NrSerie from Librecos where pid in (select Boletos.Nrolibreco from Boletos, Librecos where "
+                      "boletos.desde <> librecos.desde and boletos.hasta = librecos.hasta and boletos.asignado = 1 ) "
+                      "order by PID");
     const int colFecha = tipo == 0 ? 11 : 1;
     const int colSerie = tipo == 0 ? 12 : 11;
     ListaLibrecos l;
@@ -157,8 +157,9 @@ bool BorrarRango(Sesion& s, const RangoElegido& r)
 
 std::optional<Viaje> ViajeDelLibreco(const Sesion& s, qint32 pid)
 {
-    Consulta c(s, s.dialecto().Primero(QStringLiteral("SELECT NroServicio, FECHA FROM ServiciosAsig WHERE Asignado = ? "
-                                                      "ORDER BY PID")),
+    Consulta c(s,
+               s.dialecto().Primero(QStringLiteral("SELECT NroServicio, FECHA FROM ServiciosAsig WHERE Asignado = ? "
+                                                   "ORDER BY PID")),
                {pid});
     if (!c.Siguiente())
         return std::nullopt;

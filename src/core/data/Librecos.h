@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
+
 #include <optional>
 
 class Sesion;

@@ -106,9 +106,15 @@ QVector<Movimiento> Leer(const Sesion& s, const QString& sql, const QVariantList
 
 }  // namespace
 
-QString Codigo(Operacion op) { return QString::fromLatin1(Buscar(op).codigo); }
+QString Codigo(Operacion op)
+{
+    return QString::fromLatin1(Buscar(op).codigo);
+}
 
-QString Descripcion(Operacion op) { return QString::fromUtf8(Buscar(op).descripcion); }
+QString Descripcion(Operacion op)
+{
+    return QString::fromUtf8(Buscar(op).descripcion);
+}
 
 std::optional<Operacion> DeCodigo(const QString& codigo)
 {
@@ -147,14 +153,14 @@ void Anotar(Sesion& s, Operacion op, Movimiento m)
     }
     Transaccion t(s);
     const qint64 pid = s.ProximoPid(QStringLiteral("Movimientos"));
-    Ejecutar(s,
-             QStringLiteral("INSERT INTO Movimientos (PID, Momento, Usuario, Sector, Operacion, Formula, Desde, Hasta, "
-                            "Libreco, NrSerie, Servicio, FechaViaje, Detalle) "
-                            "VALUES (?, %1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                 .arg(s.dialecto().MomentoServidor()),
-             {pid, TextoAnotado(m.Usuario), TextoAnotado(m.Sector), Codigo(op), Valor(m.Formula), Valor(m.Desde),
-              Valor(m.Hasta), Valor(m.Libreco), Valor(m.NrSerie), Valor(m.Servicio), m.FechaViaje,
-              TextoAnotado(m.Detalle)});
+    Ejecutar(
+        s,
+        QStringLiteral("INSERT INTO Movimientos (PID, Momento, Usuario, Sector, Operacion, Formula, Desde, Hasta, "
+                       "Libreco, NrSerie, Servicio, FechaViaje, Detalle) "
+                       "VALUES (?, %1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(s.dialecto().MomentoServidor()),
+        {pid, TextoAnotado(m.Usuario), TextoAnotado(m.Sector), Codigo(op), Valor(m.Formula), Valor(m.Desde),
+         Valor(m.Hasta), Valor(m.Libreco), Valor(m.NrSerie), Valor(m.Servicio), m.FechaViaje, TextoAnotado(m.Detalle)});
     t.Confirmar();
 }
 
@@ -186,9 +192,10 @@ Listado Listar(const Sesion& s, const Filtro& f)
 
 std::optional<Movimiento> Recepcion(const Sesion& s, qint32 boleto)
 {
-    const QString sql = QString::fromLatin1(kColumnas) +
-                        QStringLiteral(" WHERE Formula = ? AND Desde <= ? AND Hasta >= ? AND Operacion IN (?, ?, ?) "
-                                       "ORDER BY PID DESC");
+    const QString sql = QString::fromLatin1(kColumnas)
+                        + QStringLiteral(
+                            " WHERE Formula = ? AND Desde <= ? AND Hasta >= ? AND Operacion IN (?, ?, ?) "
+                            "ORDER BY PID DESC");
     const auto filas = Leer(s, s.dialecto().Primero(sql),
                             {FormulaDe(boleto), boleto, boleto, Codigo(Operacion::Carga),
                              Codigo(Operacion::AperturaStock), Codigo(Operacion::AperturaLibreco)});
@@ -202,10 +209,11 @@ Listado HistoriaBoleto(const Sesion& s, const QString& numero)
         return {QStringLiteral("El número de boleto debe tener solo cifras y no pasar de 2147483647"), {}};
     const qint32 boleto = *leido;
     // The form narrows the search to the rows of one form's index entries.
-    return {{}, Leer(s,
-                     QString::fromLatin1(kColumnas) +
-                         QStringLiteral(" WHERE Formula = ? AND Desde <= ? AND Hasta >= ? ORDER BY PID"),
-                     {FormulaDe(boleto), boleto, boleto})};
+    return {{},
+            Leer(s,
+                 QString::fromLatin1(kColumnas)
+                     + QStringLiteral(" WHERE Formula = ? AND Desde <= ? AND Hasta >= ? ORDER BY PID"),
+                 {FormulaDe(boleto), boleto, boleto})};
 }
 
 }  // namespace libro

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVector>
+
 #include <optional>
 
 class Sesion;
@@ -50,7 +51,10 @@ std::optional<Operacion> DeCodigo(const QString& codigo);
 QVector<Operacion> Operaciones();
 
 // The form of a full ticket number: the digits before its six-digit serial.
-constexpr qint32 FormulaDe(qint32 numero) { return numero / 1000000; }
+constexpr qint32 FormulaDe(qint32 numero)
+{
+    return numero / 1000000;
+}
 
 // One ledger row. On writing, Anotar sets PID, Momento, Usuario and Sector, except that a log-in
 // attempt gives the user name as typed and no sector.
@@ -59,7 +63,7 @@ struct Movimiento {
     QDateTime Momento;  // server date and time
     QString Usuario;
     QString Sector;
-    QString Codigo;     // the operation's code
+    QString Codigo;  // the operation's code
     std::optional<qint32> Formula;
     std::optional<qint32> Desde;
     std::optional<qint32> Hasta;
@@ -79,8 +83,8 @@ Movimiento Boletos(qint64 desde, qint64 hasta);
 void Anotar(Sesion& s, Operacion op, Movimiento m);
 
 struct Filtro {
-    QDate desde;  // first day, none when null
-    QDate hasta;  // last day, none when null
+    QDate desde;      // first day, none when null
+    QDate hasta;      // last day, none when null
     QString usuario;  // any user when empty; compared without regard to case
     std::optional<Operacion> operacion;
 };

@@ -2,8 +2,8 @@
 
 #include "Columnas.h"
 #include "Fechas.h"
-#include "Libro.h"
 #include "Librecos.h"
+#include "Libro.h"
 #include "Stock.h"
 #include "Textos.h"
 #include "startup/Consulta.h"
@@ -122,18 +122,22 @@ std::optional<QVariantList> Viaje(const RendicionReg& r)
     const auto serie = Entero(r.NrSerie);
     if (!fecha.isValid() || !interno || !conductor1 || !conductor2 || !serie)
         return std::nullopt;
-    return QVariantList{fecha, SinNulo(r.Hora), SinNulo(r.Origen), SinNulo(r.Destino), SinNulo(r.Formula),
-                        *interno, *conductor1, *conductor2, *serie};
+    return QVariantList{
+        fecha,       SinNulo(r.Hora), SinNulo(r.Origen), SinNulo(r.Destino), SinNulo(r.Formula), *interno, *conductor1,
+        *conductor2, *serie};
 }
 
-bool NoVendido(const RendicionReg& r) { return r.Codigo == QLatin1String("N"); }
+bool NoVendido(const RendicionReg& r)
+{
+    return r.Codigo == QLatin1String("N");
+}
 
 bool RunValido(const RendicionReg& r)
 {
     if (NoVendido(r))
         return true;
-    return (r.Codigo == QLatin1String("V") || r.Codigo == QLatin1String("A")) && r.Cantidad >= 1 &&
-           r.Cantidad <= stock::BoletosPorLibreco;
+    return (r.Codigo == QLatin1String("V") || r.Codigo == QLatin1String("A")) && r.Cantidad >= 1
+           && r.Cantidad <= stock::BoletosPorLibreco;
 }
 
 struct Limites {
@@ -188,10 +192,9 @@ void AnotarCierre(Sesion& s, const libro::Movimiento& delLibreco, qint64 desde, 
 // the unused tickets that go back to stock ("N" returns them with the run).
 void AnotarRun(Sesion& s, const RendicionReg& reg, const Limites& libreco, qint64 siguiente, bool finaliza)
 {
-    libro::Movimiento m = DelLibreco(s,
-                                     NoVendido(reg) ? libro::Boletos(reg.NroBoleto, libreco.hasta)
-                                                    : libro::Boletos(reg.NroBoleto, siguiente - 1),
-                                     reg.PID, libreco.nrSerie);
+    libro::Movimiento m = DelLibreco(
+        s, NoVendido(reg) ? libro::Boletos(reg.NroBoleto, libreco.hasta) : libro::Boletos(reg.NroBoleto, siguiente - 1),
+        reg.PID, libreco.nrSerie);
     if (NoVendido(reg)) {
         m.Detalle = Devueltos();
         libro::Anotar(s, libro::Operacion::RendicionN, m);
@@ -292,7 +295,8 @@ QVector<LibrecoAgotado> CerrarLibrecosAgotados(Sesion& s)
     Transaccion t(s);
     QVector<LibrecoAgotado> agotados;
     {
-        Consulta c(s, QStringLiteral("SELECT PID, DESDE, HASTA, NRSERIE FROM Librecos WHERE DESDE > HASTA ORDER BY PID"));
+        Consulta c(s,
+                   QStringLiteral("SELECT PID, DESDE, HASTA, NRSERIE FROM Librecos WHERE DESDE > HASTA ORDER BY PID"));
         while (c.Siguiente()) {
             LibrecoAgotado a;
             a.pid = c.Valor(0).toInt();
@@ -323,8 +327,8 @@ Correccion ActualizarDatoLibreco(Sesion& s, qint64 valor, qint16 campo, qint32 n
         {"UPDATE Librecos SET conductor1 = ? WHERE NRSERIE = ?", "Conductor 1"},
         {"UPDATE Librecos SET conductor2 = ? WHERE NRSERIE = ?", "Conductor 2"},
     };
-    if (campo < 0 || campo >= qint16(std::size(kCampos)) || valor < std::numeric_limits<qint32>::min() ||
-        valor > std::numeric_limits<qint32>::max())
+    if (campo < 0 || campo >= qint16(std::size(kCampos)) || valor < std::numeric_limits<qint32>::min()
+        || valor > std::numeric_limits<qint32>::max())
         return Correccion::Rechazada;
     Transaccion t(s);
     if (!Escalar(s, QStringLiteral("SELECT PID FROM Librecos WHERE PID = ? AND NRSERIE = ?"), {pidVisto, nrSerie}))

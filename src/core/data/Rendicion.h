@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QVector>
+
 #include <optional>
 
 class Sesion;
@@ -12,11 +13,10 @@ class Sesion;
 // correcting the bus and drivers of a booklet, and the booklets overdue for settlement.
 namespace rendicion {
 
-// modo 0: the assigned booklet whose first unsettled ticket is nro (never one with no ticket left), with its travel date (Fecha),
-// the day it was assigned (FechaAux) and NrSerie as seven digits. Any other modo: the settled run
-// that holds nro, with the trip as settled, Desde and Hasta of the run, Estado ("Vendido",
-// "Anulado" or the stored code) and the day it was recorded (FechaAux). Not found: an empty
-// record (PID 0). A database failure throws ErrorBD.
+// modo 0: the assigned booklet whose first unsettled ticket is nro (never one with no ticket left), with its travel
+// date (Fecha), the day it was assigned (FechaAux) and NrSerie as seven digits. Any other modo: the settled run that
+// holds nro, with the trip as settled, Desde and Hasta of the run, Estado ("Vendido", "Anulado" or the stored code) and
+// the day it was recorded (FechaAux). Not found: an empty record (PID 0). A database failure throws ErrorBD.
 LibrecoReg BuscarLibreco(const Sesion& s, qint32 nro, qint16 modo);
 
 enum class Rendicion {
@@ -30,8 +30,8 @@ enum class Rendicion {
 
 // Records one run in one transaction: moves the booklet's first unsettled ticket past a "V" or
 // "A" run, stores the trip and the run, and when the booklet is finished (Desasignar, always for
-// "N" and for a run that uses the last ticket) frees its unused tickets, or deletes its stock row when none is left, and deletes the
-// booklet and its assignment. Anything but Guardada stores nothing.
+// "N" and for a run that uses the last ticket) frees its unused tickets, or deletes its stock row when none is left,
+// and deletes the booklet and its assignment. Anything but Guardada stores nothing.
 Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg);
 
 struct LibrecoAgotado {

@@ -61,7 +61,8 @@ qint16 AgregarSector(Sesion& s, const QString& centro, qint16 habilitado, qint16
     const qint64 pid = s.ProximoPid(QStringLiteral("SECTORES"));
     if (pid > std::numeric_limits<qint16>::max())
         throw ErrorBD(QStringLiteral("No se pueden agregar más sectores: se alcanzó el número 32767"));
-    Ejecutar(s, QStringLiteral("INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES (?, ?, ?, ?, ?)"),
+    Ejecutar(s,
+             QStringLiteral("INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES (?, ?, ?, ?, ?)"),
              {pid, pid, centro, habilitado, perDiaAnt});
     AnotarSector(s, libro::Operacion::SectorAlta, pid, centro, habilitado, perDiaAnt);
     t.Confirmar();
@@ -100,9 +101,10 @@ std::optional<SectorBoton> CargarBotonSector(const Sesion& s, qint16 k)
 QStringList CargarRutasSector(const Sesion& s, qint16 pid)
 {
     // The join gives one row per service: keep one line per route.
-    Consulta c(s, QStringLiteral("SELECT RUTAS.PID, Rutas.Ruta from rutas, servicios, sectores where "
-                                 "Rutas.PID = Servicios.ruta and Servicios.codigo = Sectores.codigo and "
-                                 "Sectores.pid = ? order by Rutas.pid"),
+    Consulta c(s,
+               QStringLiteral("SELECT RUTAS.PID, Rutas.Ruta from rutas, servicios, sectores where "
+                              "Rutas.PID = Servicios.ruta and Servicios.codigo = Sectores.codigo and "
+                              "Sectores.pid = ? order by Rutas.pid"),
                {pid});
     QStringList rutas;
     std::optional<int> anterior;

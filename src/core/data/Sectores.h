@@ -3,6 +3,7 @@
 #include "records/Registros.h"
 
 #include <QStringList>
+
 #include <optional>
 
 class Sesion;

@@ -80,9 +80,14 @@ ListaServicios ListarServiciosDelDia(const Sesion& s, qint16 ruta, const QDate& 
     const QString dia = ColumnaDia(fecha);
     if (dia.isEmpty())
         throw ErrorBD(QStringLiteral("La fecha de los servicios no es válida"));
-    const qint64 asignados = Escalar(s, QStringLiteral(
-        "SELECT count(PID) from ServiciosAsig where NroServicio in(select pid from servicios where ruta = ? "
-        "and (Deshabilitado = 0 or deshabilitado is null))"), {ruta})->toLongLong();
+    const qint64 asignados =
+        Escalar(
+            s,
+            QStringLiteral(
+                "SELECT count(PID) from ServiciosAsig where NroServicio in(select pid from servicios where ruta = ? "
+                "and (Deshabilitado = 0 or deshabilitado is null))"),
+            {ruta})
+            ->toLongLong();
     if (asignados == 0) {
         s.EscribirLog(QStringLiteral("Servicios no encontrados, cargando desde 'todos los servicios'"));
         return ListarServiciosRuta(s, ruta);
@@ -90,35 +95,42 @@ ListaServicios ListarServiciosDelDia(const Sesion& s, qint16 ruta, const QDate& 
     s.EscribirLog(QString::number(asignados) + QStringLiteral(" registros en total."));
     s.EscribirLog(QStringLiteral("Cargando servicios del día: ") + dia);
 
-    Consulta c(s, QStringLiteral(
-        "SELECT PID, numero, horario, origen, destino, formula FROM Servicios WHERE Ruta = ? "
-        "AND PID NOT IN (SELECT NroServicio from ServiciosAsig where Fecha = ? and NroServicio is not null) "
-        "and codigo = ? AND PID NOT IN (SELECT IDServ from HabilitServ WHERE %1 = 1) "
-        "and (deshabilitado = 0 or deshabilitado is null) order by Servicios.Numero").arg(dia),
-        {ruta, fecha, sector});
+    Consulta c(s,
+               QStringLiteral(
+                   "SELECT PID, numero, horario, origen, destino, formula FROM Servicios WHERE Ruta = ? "
+                   "AND PID NOT IN (SELECT NroServicio from ServiciosAsig where Fecha = ? and NroServicio is not null) "
+                   "and codigo = ? AND PID NOT IN (SELECT IDServ from HabilitServ WHERE %1 = 1) "
+                   "and (deshabilitado = 0 or deshabilitado is null) order by Servicios.Numero")
+                   .arg(dia),
+               {ruta, fecha, sector});
     const ListaServicios l = LeerLista(c);
     if (l.Cantidad == -1)
         s.EscribirLog(QStringLiteral("No se han encontrado servicios"));
     else
-        s.EscribirLog(QStringLiteral("Se han cargado ") + QString::number(l.Cantidad + 1) + QStringLiteral(" servicios"));
+        s.EscribirLog(QStringLiteral("Se han cargado ") + QString::number(l.Cantidad + 1)
+                      + QStringLiteral(" servicios"));
     return l;
 }
 
 ListaServicios ListarServiciosRuta(const Sesion& s, qint16 ruta)
 {
-    Consulta c(s, QStringLiteral("SELECT PID, numero, horario, origen, destino, formula  FROM Servicios WHERE RUTA = ? "
-                                 "and (deshabilitado = 0 or deshabilitado is null) order by numero"), {ruta});
+    Consulta c(s,
+               QStringLiteral("SELECT PID, numero, horario, origen, destino, formula  FROM Servicios WHERE RUTA = ? "
+                              "and (deshabilitado = 0 or deshabilitado is null) order by numero"),
+               {ruta});
     const ListaServicios l = LeerLista(c);
     if (l.Cantidad == -1)
         s.EscribirLog(QStringLiteral("No se han encontrado servicios sin fechas"));
     else
-        s.EscribirLog(QStringLiteral("Se han encontrado ") + QString::number(l.Cantidad + 1) + QStringLiteral(" servicios"));
+        s.EscribirLog(QStringLiteral("Se han encontrado ") + QString::number(l.Cantidad + 1)
+                      + QStringLiteral(" servicios"));
     return l;
 }
 
 ListaServicios ListarServicios(const Sesion& s)
 {
-    Consulta c(s, QStringLiteral("SELECT PID, numero, horario, origen, destino, Formula, Codigo FROM Servicios order by numero"));
+    Consulta c(s, QStringLiteral(
+                      "SELECT PID, numero, horario, origen, destino, Formula, Codigo FROM Servicios order by numero"));
     ListaServicios l;
     while (c.Siguiente()) {
         ServicioReg r = LeerServicio(c);
@@ -129,8 +141,8 @@ ListaServicios ListarServicios(const Sesion& s)
     return l;
 }
 
-qint16 AgregarServicio(Sesion& s, qint16 codigo, const QString& horario, const QString& origen,
-                       const QString& destino, const QString& formula, qint16 ruta)
+qint16 AgregarServicio(Sesion& s, qint16 codigo, const QString& horario, const QString& origen, const QString& destino,
+                       const QString& formula, qint16 ruta)
 {
     textos::Comprobar(QStringLiteral("El horario"), horario);
     textos::Comprobar(QStringLiteral("El origen"), origen);
@@ -140,8 +152,9 @@ qint16 AgregarServicio(Sesion& s, qint16 codigo, const QString& horario, const Q
     const qint64 pid = s.ProximoPid(QStringLiteral("Servicios"));
     if (pid > std::numeric_limits<qint16>::max())
         throw ErrorBD(QStringLiteral("No se pueden agregar más servicios: se alcanzó el número 32767"));
-    Ejecutar(s, QStringLiteral("INSERT INTO Servicios (pid, codigo, numero, horario, origen, destino, formula, ruta) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+    Ejecutar(s,
+             QStringLiteral("INSERT INTO Servicios (pid, codigo, numero, horario, origen, destino, formula, ruta) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
              {pid, codigo, pid, horario, origen, destino, formula, ruta});
     libro::Movimiento m;
     m.Servicio = static_cast<qint32>(pid);
@@ -222,8 +235,8 @@ void ModificarDiasServicio(Sesion& s, qint16 pid, const std::array<bool, 7>& sin
             dias << QString::fromLatin1(kColumnas[k]);
         }
     }
-    const QString detalle = (deshabilitar ? QStringLiteral("Deshabilitado") : QStringLiteral("Habilitado")) +
-                            QStringLiteral("; no corre: ") + (dias.isEmpty() ? QStringLiteral("-") : dias.join(' '));
+    const QString detalle = (deshabilitar ? QStringLiteral("Deshabilitado") : QStringLiteral("Habilitado"))
+                            + QStringLiteral("; no corre: ") + (dias.isEmpty() ? QStringLiteral("-") : dias.join(' '));
     AnotarServicio(s, libro::Operacion::ServicioModificacion, pid, detalle);
     t.Confirmar();
 }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QStringList>
+
 #include <array>
 
 class Sesion;
@@ -32,8 +33,8 @@ ListaServicios ListarServicios(const Sesion& s);
 
 // A new service takes the next key, and that key as its number too: assignments point to a
 // service by its number and the daily list reads them back by key. Returns the key.
-qint16 AgregarServicio(Sesion& s, qint16 codigo, const QString& horario, const QString& origen,
-                       const QString& destino, const QString& formula, qint16 ruta);
+qint16 AgregarServicio(Sesion& s, qint16 codigo, const QString& horario, const QString& origen, const QString& destino,
+                       const QString& formula, qint16 ruta);
 
 // Every route as "005- NORTE", by key.
 QStringList ListarRutas(const Sesion& s);

@@ -2,7 +2,6 @@
 
 #include "Libro.h"
 #include "Textos.h"
-
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -137,7 +136,8 @@ Guardado GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& form
     // ends after the new one starts. Stored ranges never share a ticket, so of those starting
     // before the new one ends only the one starting last can reach it: one index entry decides.
     const auto anterior = Escalar(
-        s, s.dialecto().Primero(QStringLiteral("SELECT HASTA FROM BOLETOS WHERE DESDE <= ? ORDER BY DESDE DESC")), {hasta});
+        s, s.dialecto().Primero(QStringLiteral("SELECT HASTA FROM BOLETOS WHERE DESDE <= ? ORDER BY DESDE DESC")),
+        {hasta});
     if (anterior && !anterior->isNull() && anterior->toLongLong() >= desde)
         return Guardado{.rechazo = Rechazo::EnStock, .previo = {}, .fecha = {}};
     if (auto recibido = YaRecibido(s, desde, hasta))
@@ -145,8 +145,10 @@ Guardado GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& form
     const qint64 pid = s.ProximoPid(QStringLiteral("BOLETOS"));
     if (pid > NumeroMaximo)
         throw ErrorBD(QStringLiteral("No se pueden cargar más rangos: se alcanzó el número 2147483647"));
-    Ejecutar(s, QStringLiteral("INSERT INTO BOLETOS (PID, Desde, hasta, formula, Asignado, Fecha) values (?, ?, ?, ?, 0, ?)"),
-             {pid, desde, hasta, formula, fecha});
+    Ejecutar(
+        s,
+        QStringLiteral("INSERT INTO BOLETOS (PID, Desde, hasta, formula, Asignado, Fecha) values (?, ?, ?, ?, 0, ?)"),
+        {pid, desde, hasta, formula, fecha});
     libro::Movimiento m = libro::Boletos(desde, hasta);
     m.Detalle = QStringLiteral("Formulario ") + formula;
     libro::Anotar(s, libro::Operacion::Carga, m);

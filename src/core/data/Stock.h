@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
+
 #include <optional>
 
 class Sesion;
@@ -29,12 +30,12 @@ struct Rango {
 
 enum class Corte {
     Correcto,
-    SinRango,            // the last serial is not above the first
-    NoEmpiezaEnUno,      // a delivery cut into booklets must start at a serial ending in 1
-    FormulaExcedida,     // form above 32767
-    SerieExcedida,       // a serial outside 0..999999
-    LibrecoExcedido,     // the last booklet would end past serial 999999
-    NumeroExcedido,      // a full ticket number past 2147483647
+    SinRango,         // the last serial is not above the first
+    NoEmpiezaEnUno,   // a delivery cut into booklets must start at a serial ending in 1
+    FormulaExcedida,  // form above 32767
+    SerieExcedida,    // a serial outside 0..999999
+    LibrecoExcedido,  // the last booklet would end past serial 999999
+    NumeroExcedido,   // a full ticket number past 2147483647
 };
 
 struct Carga {

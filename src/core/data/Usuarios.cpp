@@ -80,8 +80,8 @@ UsuarioReg ValidarUsuario(Sesion& s, const QString& usuario, const QString& cont
     Transaccion t(s);
     if (v.reescribir)
         Ejecutar(s, QStringLiteral("Update usuarios set contra = ? where pid = ?"), {hash, r.PID});
-    AnotarIngreso(s, usuario, r.Nivel > 0, r.Nivel > 0 ? QStringLiteral("Nivel %1").arg(r.Nivel)
-                                                        : QStringLiteral("Usuario inhabilitado"));
+    AnotarIngreso(s, usuario, r.Nivel > 0,
+                  r.Nivel > 0 ? QStringLiteral("Nivel %1").arg(r.Nivel) : QStringLiteral("Usuario inhabilitado"));
     t.Confirmar();
     if (r.Nivel > 0)
         s.estado.UsuarioActual = usuario.toLower();
@@ -134,8 +134,8 @@ void ModificarUsuario(Sesion& s, const UsuarioReg& rec)
         Ejecutar(s, QStringLiteral("Update Usuarios set Contra = ?, Nombre = ?, Nivel = ?, Nusuario = ? where PID = ?"),
                  {hash, rec.Nombre, rec.Nivel, rec.Nusuario, rec.PID});
     libro::Movimiento m;
-    m.Detalle = QString::number(rec.PID) + QStringLiteral(": ") + DetalleUsuario(rec) +
-                (hash.isEmpty() ? QString() : QStringLiteral(", clave cambiada"));
+    m.Detalle = QString::number(rec.PID) + QStringLiteral(": ") + DetalleUsuario(rec)
+                + (hash.isEmpty() ? QString() : QStringLiteral(", clave cambiada"));
     libro::Anotar(s, libro::Operacion::UsuarioModificacion, m);
     t.Confirmar();
 }
@@ -144,7 +144,8 @@ bool CambiarContra(Sesion& s, const QString& nusuario, const QString& contra)
 {
     const QString hash = contrasenas::Hash(contra);
     Transaccion t(s);
-    if (Ejecutar(s, QStringLiteral("UPDATE Usuarios SET Contra = ? WHERE Nusuario = ?"), {hash, nusuario.toLower()}) == 0)
+    if (Ejecutar(s, QStringLiteral("UPDATE Usuarios SET Contra = ? WHERE Nusuario = ?"), {hash, nusuario.toLower()})
+        == 0)
         return false;
     libro::Movimiento m;
     m.Detalle = QStringLiteral("Usuario ") + nusuario.toLower();
@@ -153,6 +154,9 @@ bool CambiarContra(Sesion& s, const QString& nusuario, const QString& contra)
     return true;
 }
 
-qint16 ProximoPidUsuario(const Sesion& s) { return ClaveUsuario(s.ProximoPid(QStringLiteral("Usuarios"))); }
+qint16 ProximoPidUsuario(const Sesion& s)
+{
+    return ClaveUsuario(s.ProximoPid(QStringLiteral("Usuarios")));
+}
 
 }  // namespace usuarios

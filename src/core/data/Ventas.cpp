@@ -1,7 +1,6 @@
 #include "Ventas.h"
 
 #include "Columnas.h"
-
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -16,14 +15,24 @@ enum class Alcance { Ninguno, Todos, Formula, Servicio };
 Alcance AlcanceDe(qint16 modo)
 {
     switch (modo) {
-    case 1: case 2: return Alcance::Todos;
-    case 3: case 4: return Alcance::Formula;
-    case 5: case 6: return Alcance::Servicio;
-    default: return Alcance::Ninguno;
+        case 1:
+        case 2:
+            return Alcance::Todos;
+        case 3:
+        case 4:
+            return Alcance::Formula;
+        case 5:
+        case 6:
+            return Alcance::Servicio;
+        default:
+            return Alcance::Ninguno;
     }
 }
 
-bool EsMes(qint16 modo) { return modo % 2 == 0; }
+bool EsMes(qint16 modo)
+{
+    return modo % 2 == 0;
+}
 
 // NULL would match nothing: an empty filter means settlements stored empty.
 using columnas::SinNulo;
@@ -61,8 +70,8 @@ void SumarPorDia(const Sesion& s, Alcance a, const QString& codigo, const Filtro
                QStringLiteral("SELECT Fecha, SUM(Vendidos) FROM (SELECT DatosLibrecos.Fecha AS Fecha, "
                               "(SELECT SUM(BoletosUtilizados.Cantidad) FROM BoletosUtilizados "
                               "WHERE BoletosUtilizados.Numero = DatosLibrecos.Pid AND BoletosUtilizados.Codigo = ?) "
-                              "AS Vendidos FROM DatosLibrecos WHERE ") +
-                   Liquidaciones(a, mes.Primero, hasta, f, valores) + QStringLiteral(") Dias GROUP BY Fecha"),
+                              "AS Vendidos FROM DatosLibrecos WHERE ")
+                   + Liquidaciones(a, mes.Primero, hasta, f, valores) + QStringLiteral(") Dias GROUP BY Fecha"),
                valores);
     while (c.Siguiente())
         Sumar(mes, c.Valor(0).toDate(), c.Valor(1).toLongLong());
@@ -77,9 +86,9 @@ void ListarRuns(const Sesion& s, const QString& codigo, const Filtro& f, VentasM
     Consulta c(s,
                QStringLiteral("SELECT DatosLibrecos.Fecha, BoletosUtilizados.Cantidad, DatosLibrecos.FORMULA "
                               "FROM BoletosUtilizados, DatosLibrecos WHERE BoletosUtilizados.Codigo = ? "
-                              "AND DatosLibrecos.Pid = BoletosUtilizados.Numero AND ") +
-                   Liquidaciones(Alcance::Servicio, mes.Primero, hasta, f, valores) +
-                   QStringLiteral(" ORDER BY DatosLibrecos.Fecha, BoletosUtilizados.PID"),
+                              "AND DatosLibrecos.Pid = BoletosUtilizados.Numero AND ")
+                   + Liquidaciones(Alcance::Servicio, mes.Primero, hasta, f, valores)
+                   + QStringLiteral(" ORDER BY DatosLibrecos.Fecha, BoletosUtilizados.PID"),
                valores);
     while (c.Siguiente()) {
         const QDate dia = c.Valor(0).toDate();
@@ -101,10 +110,13 @@ qint16 DiasDelMes(const QDate& fecha)
     return fecha.isValid() ? static_cast<qint16>(fecha.daysInMonth()) : qint16(0);
 }
 
-qint64 VentasMes::Total() const { return std::accumulate(PorDia.cbegin(), PorDia.cend(), qint64(0)); }
+qint64 VentasMes::Total() const
+{
+    return std::accumulate(PorDia.cbegin(), PorDia.cend(), qint64(0));
+}
 
-qint64 CantidadBoletos(const Sesion& s, const QDate& fecha, qint16 modo, const QString& codigo,
-                       const Filtro& filtro, ListaLibrecos& lista)
+qint64 CantidadBoletos(const Sesion& s, const QDate& fecha, qint16 modo, const QString& codigo, const Filtro& filtro,
+                       ListaLibrecos& lista)
 {
     const Alcance a = AlcanceDe(modo);
     if (a == Alcance::Ninguno || !fecha.isValid())
@@ -116,8 +128,8 @@ qint64 CantidadBoletos(const Sesion& s, const QDate& fecha, qint16 modo, const Q
     return dia.Total();
 }
 
-VentasMes VentasDelMes(const Sesion& s, const QDate& fecha, qint16 modo, const QString& codigo,
-                       const Filtro& filtro, ListaLibrecos& lista)
+VentasMes VentasDelMes(const Sesion& s, const QDate& fecha, qint16 modo, const QString& codigo, const Filtro& filtro,
+                       ListaLibrecos& lista)
 {
     VentasMes mes;
     const Alcance a = AlcanceDe(modo);

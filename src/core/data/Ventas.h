@@ -34,13 +34,13 @@ struct VentasMes {
 // The tickets of the runs with code codigo settled for fecha: modo 1 over all forms, 3 for
 // filtro.formula, 5 for the service of filtro. Modes 2, 4 and 6 count the same over fecha's
 // month (VentasDelMes(...).Total()). Any other modo: 0, nothing sent.
-qint64 CantidadBoletos(const Sesion& s, const QDate& fecha, qint16 modo, const QString& codigo,
-                       const Filtro& filtro, ListaLibrecos& lista);
+qint64 CantidadBoletos(const Sesion& s, const QDate& fecha, qint16 modo, const QString& codigo, const Filtro& filtro,
+                       ListaLibrecos& lista);
 
 // A month mode (2, 4, 6) day by day, in one statement. Mode 6 also appends every run of the month
 // to lista, by day and within a day as recorded: Fecha (dd/MM/yyyy), Formula and CantBoletos;
 // lista.Cantidad becomes the number of elements. Any other modo or an invalid date: no days.
-VentasMes VentasDelMes(const Sesion& s, const QDate& fecha, qint16 modo, const QString& codigo,
-                       const Filtro& filtro, ListaLibrecos& lista);
+VentasMes VentasDelMes(const Sesion& s, const QDate& fecha, qint16 modo, const QString& codigo, const Filtro& filtro,
+                       ListaLibrecos& lista);
 
 }  // namespace ventas

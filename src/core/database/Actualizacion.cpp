@@ -1,5 +1,4 @@
 #include "Esquema.h"
-
 #include "data/Libro.h"
 #include "data/Rendicion.h"
 #include "startup/Consulta.h"
@@ -121,18 +120,19 @@ Actualizacion Actualizar(Sesion& sesion)
     Transaccion t(sesion);
     const Comprobacion c = ComprobarVersion(sesion);
     switch (c.estado) {
-    case EstadoVersion::Vigente:
-        return {R::YaVigente, QStringLiteral("La base de datos ya está en la versión %1").arg(VersionActual)};
-    case EstadoVersion::SinTablas:
-    case EstadoVersion::Nueva:
-        return {R::Rechazada, c.mensaje};
-    case EstadoVersion::Antigua:
-        break;
+        case EstadoVersion::Vigente:
+            return {R::YaVigente, QStringLiteral("La base de datos ya está en la versión %1").arg(VersionActual)};
+        case EstadoVersion::SinTablas:
+        case EstadoVersion::Nueva:
+            return {R::Rechazada, c.mensaje};
+        case EstadoVersion::Antigua:
+            break;
     }
     QString detalle = QStringLiteral("Actualizada de la versión %1 a la %2").arg(c.version).arg(VersionActual);
     if (c.version < 2) {
         const Apertura a = Paso2(sesion);
-        detalle += QStringLiteral("; saldo inicial: %1 rangos libres y %2 librecos abiertos").arg(a.rangos).arg(a.librecos);
+        detalle +=
+            QStringLiteral("; saldo inicial: %1 rangos libres y %2 librecos abiertos").arg(a.rangos).arg(a.librecos);
     }
     if (c.version < 3)
         Paso3(sesion);

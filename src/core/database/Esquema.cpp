@@ -65,9 +65,9 @@ const char* const kVersion2[] = {
 
 // Version 3: indexes for a database of many years. The booklet lists find the assigned stock
 // rows and their booklets by their bounds alone, and the free-stock list reads its rows in order
-// from the index without visiting the table, those of one form too; a settlement's runs are summed from the index; the sales of a form
-// or of one service read only that form's or that service's settlements; a ticket's history
-// reads its form's ledger bounds from the index.
+// from the index without visiting the table, those of one form too; a settlement's runs are summed from the index; the
+// sales of a form or of one service read only that form's or that service's settlements; a ticket's history reads its
+// form's ledger bounds from the index.
 const char* const kVersion3[] = {
     "CREATE INDEX ix_boletos_asignado ON BOLETOS (Asignado, Desde, Hasta, NroLibreco, PID, Fecha)",
     "CREATE INDEX ix_librecos_hasta ON Librecos (HASTA, DESDE)",
@@ -110,8 +110,9 @@ QStringList SentenciasVersion(const Dialecto& dialecto, int version)
 
 QStringList Tablas()
 {
-    return {"Usuarios", "SECTORES", "Rutas", "Servicios", "HabilitServ", "Formularios", "BOLETOS", "Librecos",
-            "ServiciosAsig", "DatosLibrecos", "BoletosUtilizados", "Movimientos", "VersionEsquema"};
+    return {"Usuarios",          "SECTORES",    "Rutas",         "Servicios",     "HabilitServ",
+            "Formularios",       "BOLETOS",     "Librecos",      "ServiciosAsig", "DatosLibrecos",
+            "BoletosUtilizados", "Movimientos", "VersionEsquema"};
 }
 
 int LeerVersion(const Sesion& sesion)

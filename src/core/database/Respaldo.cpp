@@ -96,9 +96,9 @@ QString Integridad(const QString& ruta)
     sqlite3* d = nullptr;
     sqlite3_stmt* st = nullptr;
     QString r;
-    if (sqlite3_open_v2(ruta.toUtf8().constData(), &d, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(d, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_open_v2(ruta.toUtf8().constData(), &d, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(d, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
         r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     else
         r = QString::fromUtf8(sqlite3_errmsg(d));
@@ -148,7 +148,8 @@ Resultado RespaldarLocal(Sesion& s, const QString& carpeta, const QString& prefi
     const QString final = Publicar(tmp, carpeta, prefijo + Momento(momento), QStringLiteral(".db"), &error);
     if (final.isEmpty())
         return Fallo(error);
-    return {true, final,
+    return {true,
+            final,
             QStringLiteral("Respaldo verificado: %1\nIntegridad correcta, versión %2 de las tablas, %3: las mismas "
                            "que tenía la base de datos al copiarla.")
                 .arg(QDir::toNativeSeparators(final), QString::number(version), FilasEnTexto(filas)),
@@ -185,8 +186,8 @@ void HeredarPermisos(const QString& actual, const QString& nuevo)
     }
     QFile::setPermissions(nuevo, QFile::permissions(actual));
     struct stat st {};
-    if (::geteuid() == 0 && ::stat(QFile::encodeName(actual).constData(), &st) == 0 &&
-        ::chown(QFile::encodeName(nuevo).constData(), st.st_uid, st.st_gid) != 0) {
+    if (::geteuid() == 0 && ::stat(QFile::encodeName(actual).constData(), &st) == 0
+        && ::chown(QFile::encodeName(nuevo).constData(), st.st_uid, st.st_gid) != 0) {
         // Root keeps the file; the permissions copied above still apply.
     }
 }
@@ -233,12 +234,12 @@ Resultado RestaurarLocal(const QString& carpetaAplicacion, const QString& archiv
         return Fallo(QStringLiteral("No se puede crear la carpeta ") + QDir::toNativeSeparators(carpeta));
     UsoLocal uso;
     switch (uso.Tomar(base, UsoLocal::Modo::Exclusivo)) {
-    case UsoLocal::Estado::Tomado:
-        break;
-    case UsoLocal::Estado::Ocupado:
-        return Fallo(kBaseEnUso);
-    case UsoLocal::Estado::Error:
-        return Fallo(QStringLiteral("No se puede reservar la base de datos para restaurarla: ") + uso.error());
+        case UsoLocal::Estado::Tomado:
+            break;
+        case UsoLocal::Estado::Ocupado:
+            return Fallo(kBaseEnUso);
+        case UsoLocal::Estado::Error:
+            return Fallo(QStringLiteral("No se puede reservar la base de datos para restaurarla: ") + uso.error());
     }
     // The copy is checked where it will stay, so what was checked is what goes in place.
     Temporal tmp(carpeta, QStringLiteral("librecos.db.restaurando-XXXXXX"));
@@ -263,7 +264,8 @@ Resultado RestaurarLocal(const QString& carpetaAplicacion, const QString& archiv
         for (int n = 2; QFileInfo::exists(aparte); ++n)
             aparte = QDir(carpeta).filePath(kPrefijoAparte + Momento(momento) + QStringLiteral("-%1.db").arg(n));
         if (!Apartar(base, aparte, &error))
-            return Fallo(QStringLiteral("No se pudo apartar la base actual: %1; la base de datos no cambió.").arg(error));
+            return Fallo(
+                QStringLiteral("No se pudo apartar la base actual: %1; la base de datos no cambió.").arg(error));
     }
     QFile nueva(tmp.ruta());
     if (!nueva.rename(base)) {
@@ -351,12 +353,12 @@ Resultado Restaurar(const ConfigConexion& config, const QString& carpetaAplicaci
     if (!QFileInfo(archivo).isFile())
         return Fallo(QStringLiteral("No existe el archivo ") + QDir::toNativeSeparators(archivo));
     switch (Sesion::MotorDe(config)) {
-    case Dialecto::Motor::SQLite:
-        return RestaurarLocal(carpetaAplicacion, archivo, momento);
-    case Dialecto::Motor::PostgreSQL:
-        return RestaurarServidor(config, carpetaAplicacion, archivo, confirmado, momento);
-    case Dialecto::Motor::SQLServer:
-        break;
+        case Dialecto::Motor::SQLite:
+            return RestaurarLocal(carpetaAplicacion, archivo, momento);
+        case Dialecto::Motor::PostgreSQL:
+            return RestaurarServidor(config, carpetaAplicacion, archivo, confirmado, momento);
+        case Dialecto::Motor::SQLServer:
+            break;
     }
     return Fallo(kSinSqlServer);
 }
@@ -375,7 +377,8 @@ Examen Examinar(const QString& ruta, const QString& nombre)
     {
         Sesion v(local, fi.absolutePath());
         if (!v.AbrirConexion(fi.fileName())) {
-            e.mensaje = QStringLiteral("%1 no es una base de datos que se pueda abrir (%2)").arg(nombre, v.ErrorConexion());
+            e.mensaje =
+                QStringLiteral("%1 no es una base de datos que se pueda abrir (%2)").arg(nombre, v.ErrorConexion());
             return e;
         }
         try {
@@ -398,7 +401,8 @@ QMap<QString, qint64> ContarFilas(const Sesion& s)
     QMap<QString, qint64> filas;
     const QSqlDatabase db = s.db();
     for (const QString& t : db.tables()) {
-        const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + db.driver()->escapeIdentifier(t, QSqlDriver::TableName);
+        const QString sql =
+            QStringLiteral("SELECT COUNT(*) FROM ") + db.driver()->escapeIdentifier(t, QSqlDriver::TableName);
         filas.insert(t, Escalar(s, sql).value_or(QVariant(0)).toLongLong());
     }
     return filas;

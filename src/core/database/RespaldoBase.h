@@ -22,15 +22,15 @@ QStringList TablasDeVersion(int version);
 
 struct Resultado {
     bool ok = false;
-    QString archivo;    // the backup written, or the file restored from
-    QString mensaje;    // what to tell the user, in one paragraph
+    QString archivo;       // the backup written, or the file restored from
+    QString mensaje;       // what to tell the user, in one paragraph
     QStringList borrados;  // older automatic backups removed
 };
 
 // What reading a local database file back finds.
 struct Examen {
     bool ok = false;
-    QString mensaje;              // why the file cannot be used
+    QString mensaje;  // why the file cannot be used
     int version = 0;
     QStringList tablas;           // every table, as the engine names it
     QMap<QString, qint64> filas;  // rows of every table; not read from a PostgreSQL dump

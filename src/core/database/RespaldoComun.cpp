@@ -9,16 +9,20 @@
 
 namespace respaldo::comun {
 
-QString Momento(const QDateTime& momento) { return momento.toString(QStringLiteral("yyyyMMdd-HHmmss")); }
+QString Momento(const QDateTime& momento)
+{
+    return momento.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
 
-std::optional<QString> CarpetaDestino(const ConfigConexion& c, const QString& carpetaAplicacion,
-                                      const QString& carpeta, QString* error)
+std::optional<QString> CarpetaDestino(const ConfigConexion& c, const QString& carpetaAplicacion, const QString& carpeta,
+                                      QString* error)
 {
     if (carpeta.isEmpty()) {
         const QString predeterminada = CarpetaPredeterminada(c, carpetaAplicacion);
         if (QDir().mkpath(predeterminada))
             return predeterminada;
-        *error = QStringLiteral("No se puede crear la carpeta de respaldos ") + QDir::toNativeSeparators(predeterminada);
+        *error =
+            QStringLiteral("No se puede crear la carpeta de respaldos ") + QDir::toNativeSeparators(predeterminada);
         return std::nullopt;
     }
     const QFileInfo fi(carpeta);

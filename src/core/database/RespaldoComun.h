@@ -3,6 +3,7 @@
 #include "RespaldoBase.h"
 
 #include <QDateTime>
+
 #include <optional>
 
 class Sesion;
@@ -14,15 +15,18 @@ namespace respaldo::comun {
 inline const QString kPrefijo = QStringLiteral("librecos-");
 inline const QString kPrefijoAparte = QStringLiteral("librecos-antes-de-restaurar-");
 
-inline Resultado Fallo(const QString& mensaje) { return {false, {}, mensaje, {}}; }
+inline Resultado Fallo(const QString& mensaje)
+{
+    return {false, {}, mensaje, {}};
+}
 
 // AAAAMMDD-HHMMSS, the moment in the names of backups.
 QString Momento(const QDateTime& momento);
 
 // The folder a backup goes to: carpeta, or the default one when carpeta is empty (created when
 // missing). nullopt with *error set when carpeta is missing or not a folder.
-std::optional<QString> CarpetaDestino(const ConfigConexion& c, const QString& carpetaAplicacion,
-                                      const QString& carpeta, QString* error);
+std::optional<QString> CarpetaDestino(const ConfigConexion& c, const QString& carpetaAplicacion, const QString& carpeta,
+                                      QString* error);
 
 // A file of a work in progress, under a name no backup has, removed with whatever the engine left
 // beside it unless Conservar() is called.

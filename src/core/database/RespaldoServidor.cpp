@@ -53,7 +53,9 @@ Salida Correr(const ConfigConexion& c, const QString& nombre, const QStringList&
 {
     const QString programa = Programa(nombre);
     if (programa.isEmpty())
-        return {false, {}, QStringLiteral("No se encuentra el programa %1 de PostgreSQL (paquete postgresql-client)").arg(nombre)};
+        return {false,
+                {},
+                QStringLiteral("No se encuentra el programa %1 de PostgreSQL (paquete postgresql-client)").arg(nombre)};
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("PGHOST"), c.Ip);
     entorno.insert(QStringLiteral("PGPORT"), c.Puerto);
@@ -96,8 +98,8 @@ Examen ExaminarVolcado(const ConfigConexion& config, const QString& ruta, const 
     Examen e;
     // Reading the whole archive into nothing finds a cut or damaged one; the listing alone would not.
     const Salida completo = Correr(config, QStringLiteral("pg_restore"), {QStringLiteral("--file=/dev/null"), ruta});
-    const Salida lista = completo.ok ? Correr(config, QStringLiteral("pg_restore"), {QStringLiteral("--list"), ruta})
-                                     : completo;
+    const Salida lista =
+        completo.ok ? Correr(config, QStringLiteral("pg_restore"), {QStringLiteral("--list"), ruta}) : completo;
     if (!lista.ok) {
         e.mensaje = QStringLiteral("%1 está dañado, incompleto o no es un respaldo de PostgreSQL (%2)")
                         .arg(nombre, lista.error);
@@ -152,7 +154,8 @@ Resultado RespaldarServidor(Sesion& s, const QString& carpeta, const QString& pr
     const QString final = Publicar(tmp, carpeta, prefijo + Momento(momento), QStringLiteral(".dump"), &error);
     if (final.isEmpty())
         return Fallo(error);
-    return {true, final,
+    return {true,
+            final,
             QStringLiteral("Respaldo verificado: %1\nSe lee completo y lista las %2 tablas de la base, versión %3.")
                 .arg(QDir::toNativeSeparators(final), QString::number(e.tablas.size()), QString::number(version)),
             {}};
@@ -177,8 +180,8 @@ Resultado RestaurarServidor(const ConfigConexion& config, const QString& carpeta
     {
         Sesion s(config, carpetaAplicacion);
         if (!s.AbrirConexion(QString()))
-            return Fallo(QStringLiteral("No se puede establecer una conexion con el servidor solicitado: ") +
-                         s.ErrorConexion());
+            return Fallo(QStringLiteral("No se puede establecer una conexion con el servidor solicitado: ")
+                         + s.ErrorConexion());
         try {
             if (esquema::LeerVersion(s) > 0) {
                 QString error;
@@ -193,11 +196,11 @@ Resultado RestaurarServidor(const ConfigConexion& config, const QString& carpeta
         }
     }
     // One transaction: a restore that fails half-way leaves the database as it was.
-    const Salida r = Correr(config, QStringLiteral("pg_restore"),
-                            {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
-                             QStringLiteral("--no-privileges"), QStringLiteral("--single-transaction"),
-                             QStringLiteral("--exit-on-error"), QStringLiteral("--no-password"), Conexion(config),
-                             archivo});
+    const Salida r =
+        Correr(config, QStringLiteral("pg_restore"),
+               {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+                QStringLiteral("--no-privileges"), QStringLiteral("--single-transaction"),
+                QStringLiteral("--exit-on-error"), QStringLiteral("--no-password"), Conexion(config), archivo});
     if (!r.ok)
         return Fallo(QStringLiteral("No se restauró la base de datos; quedó como estaba: ") + r.error);
     QString texto = QStringLiteral("Base de datos %1 restaurada desde %2 (versión %3 de las tablas).")

@@ -3,10 +3,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <xlsxwriter.h>
-
 #include <map>
 #include <tuple>
+#include <xlsxwriter.h>
 
 namespace escritor_xlsx {
 namespace {
@@ -14,11 +13,16 @@ namespace {
 uint8_t EstiloBorde(Grosor g)
 {
     switch (g) {
-    case Grosor::Ninguno: return LXW_BORDER_NONE;
-    case Grosor::Pelo: return LXW_BORDER_HAIR;
-    case Grosor::Fino: return LXW_BORDER_THIN;
-    case Grosor::Medio: return LXW_BORDER_MEDIUM;
-    case Grosor::Grueso: return LXW_BORDER_THICK;
+        case Grosor::Ninguno:
+            return LXW_BORDER_NONE;
+        case Grosor::Pelo:
+            return LXW_BORDER_HAIR;
+        case Grosor::Fino:
+            return LXW_BORDER_THIN;
+        case Grosor::Medio:
+            return LXW_BORDER_MEDIUM;
+        case Grosor::Grueso:
+            return LXW_BORDER_THICK;
     }
     return LXW_BORDER_NONE;
 }
@@ -95,8 +99,8 @@ std::map<std::pair<int, int>, Aspecto> Aspectos(const Hoja& hoja)
 void EscribirCelda(lxw_worksheet* hoja, int f, int c, const QVariant& v, lxw_format* formato)
 {
     const auto tipo = v.metaType().id();
-    if (tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Double ||
-        tipo == QMetaType::Short || tipo == QMetaType::UInt)
+    if (tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Double || tipo == QMetaType::Short
+        || tipo == QMetaType::UInt)
         worksheet_write_number(hoja, f, c, v.toDouble(), formato);
     else if (v.isNull() || v.toString().isEmpty())
         worksheet_write_blank(hoja, f, c, formato);
@@ -135,8 +139,7 @@ bool Guardar(const Hoja& hoja, const QString& ruta, QString* error)
         const Rango& r = m.rango;
         const auto it = aspectos.find({r.fila1, r.col1});
         lxw_format* f = it == aspectos.end() ? nullptr : formatos.de(it->second);
-        worksheet_merge_range(h, r.fila1, r.col1, r.fila2, r.col2,
-                              hoja.texto(r.fila1, r.col1).toUtf8().constData(), f);
+        worksheet_merge_range(h, r.fila1, r.col1, r.fila2, r.col2, hoja.texto(r.fila1, r.col1).toUtf8().constData(), f);
     }
     const lxw_error e = workbook_close(libro);
     if (e != LXW_NO_ERROR) {

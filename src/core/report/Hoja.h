@@ -9,10 +9,10 @@
 // A printable sheet as plain data: what a report layout fills and what the writer turns into a
 // workbook. Rows and columns count from 0.
 struct Celda {
-    QVariant valor;          // text, or a number kept as a number
+    QVariant valor;  // text, or a number kept as a number
     bool negrita = false;
-    double tamano = 0;       // font size in points; 0 keeps the default
-    QString formatoNumero;   // such as "0" or "dd/mm/yyyy"; empty keeps the default
+    double tamano = 0;      // font size in points; 0 keeps the default
+    QString formatoNumero;  // such as "0" or "dd/mm/yyyy"; empty keeps the default
 };
 
 struct Rango {
@@ -22,8 +22,15 @@ struct Rango {
 enum class Grosor { Ninguno, Pelo, Fino, Medio, Grueso };  // Pelo: a hairline
 
 // Edges of a range that get a border.
-enum Borde : unsigned { Arriba = 1, Abajo = 2, Izquierda = 4, Derecha = 8, Interior = 16,
-                        Contorno = Arriba | Abajo | Izquierda | Derecha, Todos = Contorno | Interior };
+enum Borde : unsigned {
+    Arriba = 1,
+    Abajo = 2,
+    Izquierda = 4,
+    Derecha = 8,
+    Interior = 16,
+    Contorno = Arriba | Abajo | Izquierda | Derecha,
+    Todos = Contorno | Interior
+};
 
 struct Bordes {
     Rango rango;

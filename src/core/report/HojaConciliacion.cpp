@@ -22,8 +22,8 @@ int Totales(Hoja& h, const conciliacion::Conciliacion& c)
              QStringLiteral("Anulados"), QStringLiteral("Diferencia")});
     int fila = kFilaTitulos + 1;
     for (const conciliacion::PorFormula& p : c.formulas) {
-        const qint64 valores[] = {p.formula, p.recibidos, p.retirados, p.libres, p.enLibrecos,
-                                  p.vendidos, p.anulados, p.esperados() - p.contados()};
+        const qint64 valores[] = {p.formula,    p.recibidos, p.retirados, p.libres,
+                                  p.enLibrecos, p.vendidos,  p.anulados,  p.esperados() - p.contados()};
         for (int i = 0; i < kColumnas; ++i)
             h.escribir(fila, i, valores[i]);
         ++fila;
@@ -37,8 +37,9 @@ int Tramos(Hoja& h, int fila, const QString& titulo, const conciliacion::Concili
            QVector<conciliacion::Tramo> conciliacion::PorFormula::*lista)
 {
     h.escribir(fila++, 0, titulo, true);
-    Titulos(h, fila++, {QStringLiteral("Formulario"), QStringLiteral("Desde"), QStringLiteral("Hasta"),
-                        QStringLiteral("Cantidad")});
+    Titulos(
+        h, fila++,
+        {QStringLiteral("Formulario"), QStringLiteral("Desde"), QStringLiteral("Hasta"), QStringLiteral("Cantidad")});
     const int primera = fila;
     for (const conciliacion::PorFormula& p : c.formulas) {
         for (const conciliacion::Tramo& t : p.*lista) {

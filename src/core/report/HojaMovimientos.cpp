@@ -5,13 +5,31 @@ namespace hoja_movimientos {
 namespace {
 
 constexpr int kFilaTitulos = 3;  // row 4
-enum Columna { kMomento, kUsuario, kSector, kOperacion, kFormula, kDesde, kHasta, kLibreco, kServicio,
-               kViaje, kDetalle, kColumnas };
+enum Columna {
+    kMomento,
+    kUsuario,
+    kSector,
+    kOperacion,
+    kFormula,
+    kDesde,
+    kHasta,
+    kLibreco,
+    kServicio,
+    kViaje,
+    kDetalle,
+    kColumnas
+};
 
-QString Numero(const std::optional<qint32>& n) { return n ? QString::number(*n) : QString(); }
+QString Numero(const std::optional<qint32>& n)
+{
+    return n ? QString::number(*n) : QString();
+}
 
 // The offices name a booklet by its serial; rows written before it was kept carry only the key.
-std::optional<qint32> Libreco(const libro::Movimiento& m) { return m.NrSerie ? m.NrSerie : m.Libreco; }
+std::optional<qint32> Libreco(const libro::Movimiento& m)
+{
+    return m.NrSerie ? m.NrSerie : m.Libreco;
+}
 
 // A spreadsheet keeps a moment as the days since 30/12/1899, the time as the fraction of one.
 double Serie(const QDateTime& momento)
@@ -51,9 +69,9 @@ void EscribirFila(Hoja& h, int fila, const libro::Movimiento& m)
 
 QStringList Titulos()
 {
-    return {QStringLiteral("Fecha y hora"), QStringLiteral("Usuario"),  QStringLiteral("Sector"),
+    return {QStringLiteral("Fecha y hora"), QStringLiteral("Usuario"),    QStringLiteral("Sector"),
             QStringLiteral("Operación"),    QStringLiteral("Formulario"), QStringLiteral("Desde"),
-            QStringLiteral("Hasta"),        QStringLiteral("Libreco"),  QStringLiteral("Servicio"),
+            QStringLiteral("Hasta"),        QStringLiteral("Libreco"),    QStringLiteral("Servicio"),
             QStringLiteral("Viaje"),        QStringLiteral("Detalle")};
 }
 

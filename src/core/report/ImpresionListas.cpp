@@ -7,14 +7,20 @@ namespace impresion_listas {
 namespace {
 
 // Cells are named here as the spreadsheet shows them: a column letter and a row from 1.
-int Col(char letra) { return letra - 'A'; }
+int Col(char letra)
+{
+    return letra - 'A';
+}
 
 void Escribir(Hoja& h, int fila, char col, const QVariant& valor, bool negrita = false)
 {
     h.escribir(fila - 1, Col(col), valor, negrita);
 }
 
-Rango Celdas(char col1, int fila1, char col2, int fila2) { return {fila1 - 1, Col(col1), fila2 - 1, Col(col2)}; }
+Rango Celdas(char col1, int fila1, char col2, int fila2)
+{
+    return {fila1 - 1, Col(col1), fila2 - 1, Col(col2)};
+}
 
 Hoja Apaisada()
 {
@@ -90,7 +96,7 @@ private:
 
     void Titulos()
     {
-        const char* titulos[] = {"Nro", "Origen", "Destino", "Formula", "Desde",
+        const char* titulos[] = {"Nro",   "Origen",  "Destino",   "Formula",    "Desde",
                                  "Hasta", "Interno", "Conductor", "Conductor 2"};
         for (int i = 0; i < int(std::size(titulos)); ++i)
             Escribir(h_, fila_, char('C' + i), QString::fromLatin1(titulos[i]));

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QVector>
+
 #include <functional>
 
 // The printable free-stock and booklet lists of the query screen, laid out from the rows its grid

@@ -42,8 +42,8 @@ void Fila(Hoja& h, int fila, const QStringList& celdas, bool encabezado)
 
 }  // namespace
 
-Hoja Armar(const QString& hora, const QString& origen, const QString& destino,
-           const QVector<QStringList>& filas, const QString& total)
+Hoja Armar(const QString& hora, const QString& origen, const QString& destino, const QVector<QStringList>& filas,
+           const QString& total)
 {
     Hoja h;
     h.papel = Hoja::Papel::A4;

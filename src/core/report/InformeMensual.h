@@ -12,7 +12,7 @@ namespace informe_mensual {
 // origen, destino) under "Hora", "Origen", "Destino" in B2:D3, all bold at 14 points and framed
 // thin; from row 5 the rows of the grid, its header first (Fecha, Formula, Cantidad), the header
 // framed thin and the runs hairline; then "CANTIDAD TOTAL: " and total merged over B:D.
-Hoja Armar(const QString& hora, const QString& origen, const QString& destino,
-           const QVector<QStringList>& filas, const QString& total);
+Hoja Armar(const QString& hora, const QString& origen, const QString& destino, const QVector<QStringList>& filas,
+           const QString& total);
 
 }  // namespace informe_mensual

@@ -20,7 +20,7 @@ protected:
     Conexion(const Conexion&) = delete;
     Conexion& operator=(const Conexion&) = delete;
 
-    QString nombreConexion_;     // the Qt connection's name; empty before the first opening
+    QString nombreConexion_;  // the Qt connection's name; empty before the first opening
     int profundidadTransaccion_ = 0;
 
 private:

@@ -19,7 +19,10 @@ QStringList Lineas(const QString& texto)
     return lineas;
 }
 
-QString Clave(const QString& linea) { return linea.section(QLatin1Char('='), 0, 0); }
+QString Clave(const QString& linea)
+{
+    return linea.section(QLatin1Char('='), 0, 0);
+}
 
 bool EscribirLineas(const QString& ruta, const QStringList& lineas)
 {
@@ -103,7 +106,10 @@ bool EscribirFabrica(const QString& ruta)
     return EscribirLineas(ruta, {"tipo=1", "ip=000.000.000.000", "puerto=1433"});
 }
 
-bool Recuperar(const QString& ruta) { return Respaldar(ruta) && EscribirFabrica(ruta); }
+bool Recuperar(const QString& ruta)
+{
+    return Respaldar(ruta) && EscribirFabrica(ruta);
+}
 
 bool Guardar(const QString& ruta, const QString& tipo, const QString& ip, const QString& puerto)
 {

@@ -1,18 +1,19 @@
 #pragma once
 
 #include <QString>
+
 #include <optional>
 
 // Connection settings read from config.ini beside the executable.
 struct ConfigConexion {
-    qint16 Tipo = 0;      // 0: shared server; anything else: the local database file
-    QString Usuario;      // server login name
-    QString Contra;       // server login password
-    QString Ip;           // server address or DNS name, as typed
-    QString Puerto;       // server TCP port, as typed
-    QString Instancia;    // SQL Server instance name
-    QString Base;         // database name
-    QString Motor;        // server engine: "sqlserver" (default) or "postgresql"
+    qint16 Tipo = 0;            // 0: shared server; anything else: the local database file
+    QString Usuario;            // server login name
+    QString Contra;             // server login password
+    QString Ip;                 // server address or DNS name, as typed
+    QString Puerto;             // server TCP port, as typed
+    QString Instancia;          // SQL Server instance name
+    QString Base;               // database name
+    QString Motor;              // server engine: "sqlserver" (default) or "postgresql"
     int RespaldosGuardar = 30;  // automatic daily backups of the local database kept
 };
 
@@ -27,8 +28,7 @@ inline constexpr auto ClaveMotor = "motor";
 // A whole number from 1 up; any other value keeps the default.
 inline constexpr auto ClaveRespaldosGuardar = "respaldos_guardar";
 
-inline constexpr auto MensajeRecuperacion =
-    "Error en Config.ini, se creará uno con las opciones de fabrica, modifique";
+inline constexpr auto MensajeRecuperacion = "Error en Config.ini, se creará uno con las opciones de fabrica, modifique";
 
 // Parses the text of config.ini; nullopt means the file must be replaced by the factory one.
 std::optional<ConfigConexion> Interpretar(const QString& texto);

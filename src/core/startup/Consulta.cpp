@@ -19,8 +19,9 @@ bool ArchivoDanado(const Conexion& sesion, const QSqlError& e)
 QString Describir(const Conexion& sesion, const QSqlError& e, const QString& sql)
 {
     if (ArchivoDanado(sesion, e))
-        return QStringLiteral("El archivo de la base de datos está dañado o no es una base de datos (%1). "
-                              "Restáurelo desde un respaldo.")
+        return QStringLiteral(
+                   "El archivo de la base de datos está dañado o no es una base de datos (%1). "
+                   "Restáurelo desde un respaldo.")
             .arg(e.text().trimmed());
     return QStringLiteral("Error de base de datos: %1\n(%2)").arg(e.text().trimmed(), sql.simplified());
 }
@@ -29,20 +30,19 @@ QString Describir(const Conexion& sesion, const QSqlError& e, const QString& sql
 QVariant Ensanchar(const QVariant& v)
 {
     switch (v.metaType().id()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return v.toInt();
-    default:
-        return v;
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return v.toInt();
+        default:
+            return v;
     }
 }
 
 }  // namespace
 
-Consulta::Consulta(const Conexion& sesion, const QString& sql, const QVariantList& valores)
-    : q_(sesion.db())
+Consulta::Consulta(const Conexion& sesion, const QString& sql, const QVariantList& valores) : q_(sesion.db())
 {
     if (!sesion.db().isOpen())
         throw ErrorBD(QStringLiteral("Error de base de datos: no hay conexión abierta"));

@@ -5,9 +5,12 @@
 QString Dialecto::nombre() const
 {
     switch (motor_) {
-    case Motor::SQLite: return QStringLiteral("SQLite");
-    case Motor::PostgreSQL: return QStringLiteral("PostgreSQL");
-    case Motor::SQLServer: return QStringLiteral("SQL Server");
+        case Motor::SQLite:
+            return QStringLiteral("SQLite");
+        case Motor::PostgreSQL:
+            return QStringLiteral("PostgreSQL");
+        case Motor::SQLServer:
+            return QStringLiteral("SQL Server");
     }
     return {};
 }
@@ -26,9 +29,12 @@ QString Dialecto::Primero(const QString& select) const
 QString Dialecto::FechaServidor() const
 {
     switch (motor_) {
-    case Motor::SQLite: return QStringLiteral("SELECT date('now', 'localtime')");
-    case Motor::PostgreSQL: return QStringLiteral("SELECT CURRENT_DATE");
-    case Motor::SQLServer: return QStringLiteral("SELECT getdate()");
+        case Motor::SQLite:
+            return QStringLiteral("SELECT date('now', 'localtime')");
+        case Motor::PostgreSQL:
+            return QStringLiteral("SELECT CURRENT_DATE");
+        case Motor::SQLServer:
+            return QStringLiteral("SELECT getdate()");
     }
     return {};
 }
@@ -37,9 +43,12 @@ QString Dialecto::MomentoServidor() const
 {
     // SQLite's CURRENT_TIMESTAMP is UTC, unlike its date('now', 'localtime') the offices see.
     switch (motor_) {
-    case Motor::SQLite: return QStringLiteral("datetime('now', 'localtime')");
-    case Motor::PostgreSQL: return QStringLiteral("LOCALTIMESTAMP(0)");
-    case Motor::SQLServer: return QStringLiteral("CURRENT_TIMESTAMP");
+        case Motor::SQLite:
+            return QStringLiteral("datetime('now', 'localtime')");
+        case Motor::PostgreSQL:
+            return QStringLiteral("LOCALTIMESTAMP(0)");
+        case Motor::SQLServer:
+            return QStringLiteral("CURRENT_TIMESTAMP");
     }
     return {};
 }
@@ -47,10 +56,13 @@ QString Dialecto::MomentoServidor() const
 QStringList Dialecto::InicioEscritura() const
 {
     switch (motor_) {
-    case Motor::SQLite: return {QStringLiteral("BEGIN IMMEDIATE")};
-    case Motor::PostgreSQL: return {QStringLiteral("SELECT pg_advisory_xact_lock(7305)")};
-    case Motor::SQLServer:
-        return {QStringLiteral("EXEC sp_getapplock @Resource = 'librecos', @LockMode = 'Exclusive', "
+        case Motor::SQLite:
+            return {QStringLiteral("BEGIN IMMEDIATE")};
+        case Motor::PostgreSQL:
+            return {QStringLiteral("SELECT pg_advisory_xact_lock(7305)")};
+        case Motor::SQLServer:
+            return {
+                QStringLiteral("EXEC sp_getapplock @Resource = 'librecos', @LockMode = 'Exclusive', "
                                "@LockOwner = 'Transaction'")};
     }
     return {};
@@ -64,8 +76,8 @@ QString Dialecto::Ddl(const QString& plantilla) const
     s.replace(QStringLiteral("{CORTO}"), QStringLiteral("SMALLINT"));
     s.replace(QStringLiteral("{TEXTO}"), mssql ? QStringLiteral("NVARCHAR(255)") : QStringLiteral("VARCHAR(255)"));
     s.replace(QStringLiteral("{FECHA}"), QStringLiteral("DATE"));
-    s.replace(QStringLiteral("{MOMENTO}"), mssql ? QStringLiteral("DATETIME2(0)")
-                                          : motor_ == Motor::PostgreSQL ? QStringLiteral("TIMESTAMP(0)")
-                                                                        : QStringLiteral("DATETIME"));
+    s.replace(QStringLiteral("{MOMENTO}"), mssql                         ? QStringLiteral("DATETIME2(0)")
+                                           : motor_ == Motor::PostgreSQL ? QStringLiteral("TIMESTAMP(0)")
+                                                                         : QStringLiteral("DATETIME"));
     return s;
 }

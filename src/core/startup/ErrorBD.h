@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <stdexcept>
 
 // A statement the database refused or could not run; screens show its text and stay usable.

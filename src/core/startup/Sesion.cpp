@@ -14,10 +14,16 @@ QAtomicInt contadorConexiones;
 
 // Braces keep ";" and blanks inside an ODBC value. FreeTDS 1.3 ends a braced value at the first
 // "};" and reads "}}" as two braces, so a closing brace goes in as it is, not doubled.
-QString EntreLlaves(const QString& valor) { return QLatin1Char('{') + valor + QLatin1Char('}'); }
+QString EntreLlaves(const QString& valor)
+{
+    return QLatin1Char('{') + valor + QLatin1Char('}');
+}
 }  // namespace
 
-QString FechaCorta(const QDate& fecha) { return fecha.toString(QStringLiteral("dd/MM/yyyy")); }
+QString FechaCorta(const QDate& fecha)
+{
+    return fecha.toString(QStringLiteral("dd/MM/yyyy"));
+}
 
 Sesion::Sesion(ConfigConexion config, QString carpetaAplicacion)
     : Conexion(MotorDe(config)), config_(std::move(config)), carpeta_(std::move(carpetaAplicacion))
@@ -46,12 +52,10 @@ QString Sesion::CadenaSqlServer(const ConfigConexion& c)
     // Server, instance and port are joined as they stand, blanks included; with a port FreeTDS
     // dials it without asking the instance browser. TDS 7.4, not auto: after a log-in times out,
     // auto retries as a Sybase server and FreeTDS 1.3 then never returns.
-    return QStringLiteral("DRIVER={FreeTDS};SERVER=") + c.Ip + QLatin1Char('\\') + c.Instancia +
-           QStringLiteral(";PORT=") + c.Puerto +
-           QStringLiteral(";DATABASE=") + EntreLlaves(c.Base) +
-           QStringLiteral(";UID=") + EntreLlaves(c.Usuario) +
-           QStringLiteral(";PWD=") + EntreLlaves(c.Contra) +
-           QStringLiteral(";TDS_Version=7.4;");
+    return QStringLiteral("DRIVER={FreeTDS};SERVER=") + c.Ip + QLatin1Char('\\') + c.Instancia
+           + QStringLiteral(";PORT=") + c.Puerto + QStringLiteral(";DATABASE=") + EntreLlaves(c.Base)
+           + QStringLiteral(";UID=") + EntreLlaves(c.Usuario) + QStringLiteral(";PWD=") + EntreLlaves(c.Contra)
+           + QStringLiteral(";TDS_Version=7.4;");
 }
 
 bool Sesion::AbrirConexion(const QString& rutaRelativa)
@@ -66,33 +70,33 @@ bool Sesion::AbrirConexion(const QString& rutaRelativa)
 
     QSqlDatabase db;
     switch (dialecto().motor()) {
-    case Dialecto::Motor::SQLite: {
-        const QString ruta = QDir(carpeta_).filePath(rutaRelativa);
-        // The program never creates a database; a missing file is a failed connection.
-        if (!QFileInfo::exists(ruta)) {
-            error_ = QStringLiteral("No existe el archivo ") + QDir::toNativeSeparators(ruta);
-            return false;
+        case Dialecto::Motor::SQLite: {
+            const QString ruta = QDir(carpeta_).filePath(rutaRelativa);
+            // The program never creates a database; a missing file is a failed connection.
+            if (!QFileInfo::exists(ruta)) {
+                error_ = QStringLiteral("No existe el archivo ") + QDir::toNativeSeparators(ruta);
+                return false;
+            }
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombreConexion_);
+            db.setDatabaseName(ruta);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            break;
         }
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombreConexion_);
-        db.setDatabaseName(ruta);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        break;
-    }
-    case Dialecto::Motor::PostgreSQL:
-        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nombreConexion_);
-        db.setHostName(config_.Ip);
-        db.setPort(config_.Puerto.toInt());
-        db.setDatabaseName(config_.Base);
-        db.setUserName(config_.Usuario);
-        db.setPassword(config_.Contra);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-        break;
-    case Dialecto::Motor::SQLServer:
-        db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombreConexion_);
-        db.setDatabaseName(CadenaSqlServer(config_));
-        // A server that takes the call but does not answer fails the log-in within seconds.
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=5"));
-        break;
+        case Dialecto::Motor::PostgreSQL:
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nombreConexion_);
+            db.setHostName(config_.Ip);
+            db.setPort(config_.Puerto.toInt());
+            db.setDatabaseName(config_.Base);
+            db.setUserName(config_.Usuario);
+            db.setPassword(config_.Contra);
+            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            break;
+        case Dialecto::Motor::SQLServer:
+            db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombreConexion_);
+            db.setDatabaseName(CadenaSqlServer(config_));
+            // A server that takes the call but does not answer fails the log-in within seconds.
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=5"));
+            break;
     }
     if (!db.open()) {
         error_ = db.lastError().text();
@@ -110,7 +114,6 @@ bool Sesion::AbrirConexion(const QString& rutaRelativa)
     return true;
 }
 
-
 QDate Sesion::FechaServidor() const
 {
     if (config_.Tipo != 0)
@@ -127,9 +130,9 @@ void Sesion::EscribirLog(const QString& mensaje, bool omitir) const
     if (omitir)
         return;
     try {
-        const QString linea = FechaCorta(FechaServidor()) + QLatin1Char(' ') +
-                              QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
-                              QStringLiteral(" - ") + mensaje + QStringLiteral("\r\n");
+        const QString linea = FechaCorta(FechaServidor()) + QLatin1Char(' ')
+                              + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ")
+                              + mensaje + QStringLiteral("\r\n");
         QFile f(QDir(carpeta_).filePath(QStringLiteral("logsalida.txt")));
         if (f.open(QIODevice::Append))
             f.write(linea.toUtf8());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ConfigConexion.h"
 #include "Conexion.h"
+#include "ConfigConexion.h"
 #include "EstadoSesion.h"
 
 #include <QDate>

@@ -8,7 +8,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-UsoLocal::~UsoLocal() { Soltar(); }
+UsoLocal::~UsoLocal()
+{
+    Soltar();
+}
 
 UsoLocal::Estado UsoLocal::Tomar(const QString& rutaBase, Modo modo)
 {

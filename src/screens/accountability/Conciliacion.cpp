@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
 #include <limits>
 
 namespace {
@@ -56,12 +57,15 @@ void DisenarTramos(Grilla& g)
     g.setColAlignment(0, 1);
 }
 
-QString Estado(bool cuadra) { return cuadra ? QStringLiteral("Cuadra") : QStringLiteral("No cuadra"); }
+QString Estado(bool cuadra)
+{
+    return cuadra ? QStringLiteral("Cuadra") : QStringLiteral("No cuadra");
+}
 
 QStringList Totales(const conciliacion::PorFormula& p)
 {
-    const qint64 cifras[] = {p.formula,  p.recibidos, p.retirados, p.libres,
-                             p.enLibrecos, p.vendidos, p.anulados, p.esperados() - p.contados()};
+    const qint64 cifras[] = {p.formula,    p.recibidos, p.retirados, p.libres,
+                             p.enLibrecos, p.vendidos,  p.anulados,  p.esperados() - p.contados()};
     QStringList celdas;
     for (qint64 n : cifras)
         celdas << QString::number(n);
@@ -76,7 +80,8 @@ void AgregarTramos(QVector<QStringList>& filas, const QString& tipo, qint32 form
                              QString::number(t.cantidad())};
 }
 
-qint64 Suma(const QVector<conciliacion::PorFormula>& formulas, QVector<conciliacion::Tramo> conciliacion::PorFormula::*lista)
+qint64 Suma(const QVector<conciliacion::PorFormula>& formulas,
+            QVector<conciliacion::Tramo> conciliacion::PorFormula::*lista)
 {
     qint64 n = 0;
     for (const conciliacion::PorFormula& p : formulas) {
@@ -112,9 +117,8 @@ FrmConciliacion::FrmConciliacion(Contexto& ctx, QWidget* padre) : QWidget(padre)
     v->addWidget(Pestanas, 1);
     v->addWidget(cmdSalir, 0, Qt::AlignRight);
 
-    connect(Pestanas, &QTabWidget::currentChanged, this, [this](int i) {
-        (i == kPestanaHistoria ? txtBoleto : txtFormula)->setFocus();
-    });
+    connect(Pestanas, &QTabWidget::currentChanged, this,
+            [this](int i) { (i == kPestanaHistoria ? txtBoleto : txtFormula)->setFocus(); });
     connect(cmdSalir, &QPushButton::clicked, this, &QWidget::close);
     txtFormula->setFocus();
 }
@@ -125,7 +129,8 @@ QWidget* FrmConciliacion::ConstruirFormulas()
     p->setObjectName(QStringLiteral("PorFormula"));
     txtFormula = new QLineEdit(p);
     txtFormula->setObjectName(QStringLiteral("txtFormula"));
-    auto* lblFormula = Etiqueta(p, QStringLiteral("lblFormula"), QStringLiteral("Formulario (vacío: todos):"), txtFormula);
+    auto* lblFormula =
+        Etiqueta(p, QStringLiteral("lblFormula"), QStringLiteral("Formulario (vacío: todos):"), txtFormula);
     cmdConciliar = Boton(p, "cmdConciliar", QStringLiteral("Conciliar"));
     msf = new Grilla(p);
     msf->setObjectName(QStringLiteral("msf"));
@@ -137,7 +142,8 @@ QWidget* FrmConciliacion::ConstruirFormulas()
     lblResultado->setFont(negrita);
     msfTramos = new Grilla(p);
     msfTramos->setObjectName(QStringLiteral("msfTramos"));
-    auto* lblTramos = Etiqueta(p, QStringLiteral("lblTramos"), QStringLiteral("Boletos faltantes y duplicados:"), msfTramos);
+    auto* lblTramos =
+        Etiqueta(p, QStringLiteral("lblTramos"), QStringLiteral("Boletos faltantes y duplicados:"), msfTramos);
     cmdExportar = Boton(p, "cmdExportar", QStringLiteral("Exportar"));
     cmdExportar->setEnabled(false);
     DisenarTotales(*msf);
@@ -177,7 +183,8 @@ QWidget* FrmConciliacion::ConstruirHistoria()
     cmdHistoria = Boton(p, "cmdHistoria", QStringLiteral("Buscar"));
     msfHistoria = new Grilla(p);
     msfHistoria->setObjectName(QStringLiteral("msfHistoria"));
-    auto* lblMovimientos = Etiqueta(p, QStringLiteral("lblMovimientos"), QStringLiteral("Movimientos del boleto:"), msfHistoria);
+    auto* lblMovimientos =
+        Etiqueta(p, QStringLiteral("lblMovimientos"), QStringLiteral("Movimientos del boleto:"), msfHistoria);
     lblHistoria = Etiqueta(p, QStringLiteral("lblHistoria"), QString());
     cmdExportarHistoria = Boton(p, "cmdExportarHistoria", QStringLiteral("Exportar"));
     cmdExportarHistoria->setEnabled(false);
@@ -267,10 +274,10 @@ void FrmConciliacion::Historia_Click()
     BoletoMostrado = tecleado.trimmed();
     Historia = l.movimientos;
     grilla_movimientos::Llenar(*msfHistoria, Historia);
-    lblHistoria->setText(Historia.isEmpty()
-                             ? QStringLiteral("El boleto %1 no tiene movimientos.").arg(BoletoMostrado)
-                         : Historia.size() == 1 ? QStringLiteral("Boleto %1: 1 movimiento.").arg(BoletoMostrado)
-                                                : QStringLiteral("Boleto %1: %2 movimientos.").arg(BoletoMostrado).arg(Historia.size()));
+    lblHistoria->setText(Historia.isEmpty() ? QStringLiteral("El boleto %1 no tiene movimientos.").arg(BoletoMostrado)
+                         : Historia.size() == 1
+                             ? QStringLiteral("Boleto %1: 1 movimiento.").arg(BoletoMostrado)
+                             : QStringLiteral("Boleto %1: %2 movimientos.").arg(BoletoMostrado).arg(Historia.size()));
     cmdExportarHistoria->setEnabled(true);
 }
 
@@ -281,9 +288,9 @@ void FrmConciliacion::ExportarConciliacion_Click()
 
 void FrmConciliacion::ExportarHistoria_Click()
 {
-    EntregarHoja(ctx_, this,
-                 hoja_movimientos::Armar(QStringLiteral("HISTORIA DEL BOLETO %1").arg(BoletoMostrado),
-                                         QStringLiteral("Movimientos del boleto, del más antiguo al más reciente"),
-                                         Historia),
-                 QStringLiteral("Historia del boleto %1.xlsx").arg(BoletoMostrado));
+    EntregarHoja(
+        ctx_, this,
+        hoja_movimientos::Armar(QStringLiteral("HISTORIA DEL BOLETO %1").arg(BoletoMostrado),
+                                QStringLiteral("Movimientos del boleto, del más antiguo al más reciente"), Historia),
+        QStringLiteral("Historia del boleto %1.xlsx").arg(BoletoMostrado));
 }

@@ -100,8 +100,8 @@ std::optional<QDate> FrmMovimientos::Dia(QLineEdit* caja, const QString& cual)
     const QString expandida = fechas::ExpandirFecha(tecleado.trimmed(), QDate::currentDate().year());
     const QDate d = fechas::LeerFecha(expandida);
     if (!d.isValid()) {
-        ctx_.mensajes.Informar(this, QStringLiteral("La fecha %1 \"%2\" no es válida: escríbala como dd/mm/aaaa.")
-                                         .arg(cual, tecleado));
+        ctx_.mensajes.Informar(
+            this, QStringLiteral("La fecha %1 \"%2\" no es válida: escríbala como dd/mm/aaaa.").arg(cual, tecleado));
         caja->setFocus();
         return std::nullopt;
     }
@@ -146,7 +146,8 @@ QString FrmMovimientos::Pedido() const
         partes << QStringLiteral("usuario %1").arg(Filtro.usuario);
     if (Filtro.operacion)
         partes << QStringLiteral("operación: %1").arg(libro::Descripcion(*Filtro.operacion));
-    return partes.isEmpty() ? QStringLiteral("Todos los movimientos") : QStringLiteral("Movimientos ") + partes.join(", ");
+    return partes.isEmpty() ? QStringLiteral("Todos los movimientos")
+                            : QStringLiteral("Movimientos ") + partes.join(", ");
 }
 
 void FrmMovimientos::Exportar_Click()

@@ -3,6 +3,7 @@
 #include "data/Libro.h"
 
 #include <QWidget>
+
 #include <optional>
 
 struct Contexto;

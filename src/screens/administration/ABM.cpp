@@ -28,9 +28,12 @@ ABM::ABM(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     connect(Command3, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("ABMServicios")); });
     connect(Command5, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("ABMForma")); });
     connect(Command4, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("AbmRutas")); });
-    connect(Conciliacion, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("FrmConciliacion")); });
-    connect(Movimientos, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("FrmMovimientos")); });
-    connect(Configurar, &QPushButton::clicked, this, [this] { ctx_.ventanas.Mostrar(QStringLiteral("Configuracion")); });
+    connect(Conciliacion, &QPushButton::clicked, this,
+            [this] { ctx_.ventanas.Mostrar(QStringLiteral("FrmConciliacion")); });
+    connect(Movimientos, &QPushButton::clicked, this,
+            [this] { ctx_.ventanas.Mostrar(QStringLiteral("FrmMovimientos")); });
+    connect(Configurar, &QPushButton::clicked, this,
+            [this] { ctx_.ventanas.Mostrar(QStringLiteral("Configuracion")); });
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -2,8 +2,8 @@
 
 #include "Contexto.h"
 #include "controls/Etiqueta.h"
-#include "data/Formularios.h"
 #include "data/Cifras.h"
+#include "data/Formularios.h"
 #include "data/Stock.h"
 
 #include <QCheckBox>
@@ -16,7 +16,10 @@
 
 namespace {
 
-QString Tres(qint64 n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
+QString Tres(qint64 n)
+{
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 
@@ -28,9 +31,9 @@ ABMForma::ABMForma(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     Formularios = new QListWidget(this);
     Formularios->setObjectName(QStringLiteral("Formularios"));
     Formularios->setContextMenuPolicy(Qt::CustomContextMenu);
-    QLabel* Label1 = Etiqueta(this, QStringLiteral("Label1"),
-                              QStringLiteral("PID") + QString(23, QLatin1Char(' ')) + QStringLiteral("NRO FORMULARIO"),
-                              Formularios);
+    QLabel* Label1 =
+        Etiqueta(this, QStringLiteral("Label1"),
+                 QStringLiteral("PID") + QString(23, QLatin1Char(' ')) + QStringLiteral("NRO FORMULARIO"), Formularios);
     PID = new QLabel(this);
     PID->setObjectName(QStringLiteral("PID"));
     NrForm = new QLineEdit(this);
@@ -79,7 +82,10 @@ void ABMForma::Form_Load()
     PID->setText(Tres(Formularios->count() + 1));
 }
 
-void ABMForma::NrForm_Change() { Agrega->setEnabled(cifras::LeerNumero(NrForm->text()).has_value()); }
+void ABMForma::NrForm_Change()
+{
+    Agrega->setEnabled(cifras::LeerNumero(NrForm->text()).has_value());
+}
 
 void ABMForma::Formularios_DblClick()
 {
@@ -120,8 +126,8 @@ void ABMForma::Agrega_Click()
     const qint16 activado = Activo->isChecked() ? 1 : 0;
     const bool guardado = Protegido(ctx_, this, [&] {
         if (Modificando)
-            formularios::ModificarFormulario(ctx_.sesion, static_cast<qint16>(PID->text().toInt()), formulario, QString(),
-                                             activado);
+            formularios::ModificarFormulario(ctx_.sesion, static_cast<qint16>(PID->text().toInt()), formulario,
+                                             QString(), activado);
         else
             formularios::AgregarFormulario(ctx_.sesion, formulario, QString(), activado);
     });

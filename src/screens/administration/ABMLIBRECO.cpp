@@ -1,11 +1,11 @@
 #include "ABMLIBRECO.h"
 
 #include "Contexto.h"
-#include "queries/ListasLibrecos.h"
 #include "controls/Grilla.h"
 #include "controls/Opcion.h"
 #include "data/Cifras.h"
 #include "data/Librecos.h"
+#include "queries/ListasLibrecos.h"
 #include "startup/Sesion.h"
 
 #include <QAction>
@@ -87,8 +87,8 @@ void ABMLIBRECO::CargarFormulas()
 {
     if (!listas_librecos::LeerFormulas(ctx_, this, *tmrsalir, Formulas))
         return;
-    Seleccion = listas_librecos::ArmarFiltro(*FrmFormula, *CMDCONSULTA, Formulas,
-                                             [this](int k) { FormulaSel = k + 1; });
+    Seleccion =
+        listas_librecos::ArmarFiltro(*FrmFormula, *CMDCONSULTA, Formulas, [this](int k) { FormulaSel = k + 1; });
     listas_librecos::DisenoApertura(*msf);
 }
 
@@ -159,8 +159,9 @@ std::optional<qint32> ABMLIBRECO::Entero(int col, int fila) const
 // False when the user cancels.
 bool ABMLIBRECO::Borrar(const librecos::RangoElegido& rango)
 {
-    if (ctx_.mensajes.Mostrar(this, QStringLiteral("Esta seguro que desea borrar el libreco?"), Mensajes::Icono::Ninguno,
-                              Mensajes::Botones::AceptarCancelar, QStringLiteral("Borrar libreco"))
+    if (ctx_.mensajes.Mostrar(this, QStringLiteral("Esta seguro que desea borrar el libreco?"),
+                              Mensajes::Icono::Ninguno, Mensajes::Botones::AceptarCancelar,
+                              QStringLiteral("Borrar libreco"))
         == Mensajes::Respuesta::Cancelar)
         return false;
     bool borrado = true;

@@ -5,6 +5,7 @@
 
 #include <QVector>
 #include <QWidget>
+
 #include <optional>
 
 struct Contexto;

@@ -9,10 +9,10 @@
 #include "startup/Sesion.h"
 
 #include <QCheckBox>
-#include <QHash>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,9 +50,10 @@ ABMServicios::ABMServicios(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_
     Destino = Control(this, QStringLiteral("Destino"), new QLineEdit);
     for (QLineEdit* e : {Hora, Origen, Destino})
         e->setMaxLength(255);
-    QLabel* Label1 = Etiqueta(this, QStringLiteral("Label1"), QStringLiteral(
-        "PID         Horario          Origen           Destino             Ruta                                      Formulario"),
-        Hora);
+    QLabel* Label1 = Etiqueta(this, QStringLiteral("Label1"),
+                              QStringLiteral("PID         Horario          Origen           Destino             Ruta   "
+                                             "                                   Formulario"),
+                              Hora);
     Sector = Control(this, QStringLiteral("Sector"), new QListWidget);
     QLabel* Label2 = Etiqueta(this, QStringLiteral("Label2"), QStringLiteral("Sector"), Sector);
     Ruta = Control(this, QStringLiteral("Ruta"), new QListWidget);
@@ -113,7 +114,7 @@ void ABMServicios::Form_Load()
     elegido_ = 0;
     Servicios->setRows(1);
     Servicios->setCols(6);
-    const QStringList encabezados{QStringLiteral("PID"), QStringLiteral("Horario"), QStringLiteral("Origen"),
+    const QStringList encabezados{QStringLiteral("PID"),     QStringLiteral("Horario"),    QStringLiteral("Origen"),
                                   QStringLiteral("Destino"), QStringLiteral("Formulario"), QStringLiteral("Sector")};
     const int anchos[] = {1000, 1500, 1200, 1200, 800, 1800};
     for (int c = 0; c < 6; ++c) {
@@ -201,9 +202,8 @@ void ABMServicios::Modd_Click()
     std::array<bool, 7> sinServicio{};
     for (int k = 0; k < 7; ++k)
         sinServicio[k] = CHD[k]->isChecked();
-    Protegido(ctx_, this, [&] {
-        servicios::ModificarDiasServicio(ctx_.sesion, elegido_, sinServicio, Desactiva->isChecked());
-    });
+    Protegido(ctx_, this,
+              [&] { servicios::ModificarDiasServicio(ctx_.sesion, elegido_, sinServicio, Desactiva->isChecked()); });
 }
 
 void ABMServicios::Agrega_Click()
@@ -211,8 +211,8 @@ void ABMServicios::Agrega_Click()
     const qint16 sector = ClaveElegida(Sector);
     const qint16 ruta = ClaveElegida(Ruta);
     const bool formulario = Formularios->currentItem() && Formularios->currentItem()->isSelected();
-    if (Hora->text().trimmed().isEmpty() || Origen->text().trimmed().isEmpty() || Destino->text().trimmed().isEmpty() ||
-        sector < 0 || ruta < 0 || !formulario) {
+    if (Hora->text().trimmed().isEmpty() || Origen->text().trimmed().isEmpty() || Destino->text().trimmed().isEmpty()
+        || sector < 0 || ruta < 0 || !formulario) {
         ctx_.mensajes.Mostrar(this, QStringLiteral("No se puede cargar datos vacios o no seleccionados"));
         return;
     }

@@ -68,7 +68,8 @@ void ABMUsuarios::Cambio(qint16 PID, const QString& Usuario, [[maybe_unused]] co
     Pass->clear();
     NComp->setText(Nombre);
     if (Nivel > ctx_.sesion.estado.NivelUsuario) {
-        ctx_.mensajes.Informar(this, QStringLiteral("No se puede modificar un nivel por encima al suyo"), AccesoDenegado);
+        ctx_.mensajes.Informar(this, QStringLiteral("No se puede modificar un nivel por encima al suyo"),
+                               AccesoDenegado);
         close();
     } else if (Nivel == 3) {
         ctx_.mensajes.Informar(this, QStringLiteral("No se puede borrar un administrador de sistema"), AccesoDenegado);
@@ -96,21 +97,23 @@ void ABMUsuarios::Usr_LostFocus()
     static const QString prohibidos = QStringLiteral(" ,'@\t#");
     const QString t = Usr->text();
     if (std::any_of(t.cbegin(), t.cend(), [](QChar c) { return prohibidos.contains(c); }))
-        ctx_.mensajes.Mostrar(this, QStringLiteral("El Nombre de usuario no debe tener espacios ni caracteres especiales"));
+        ctx_.mensajes.Mostrar(this,
+                              QStringLiteral("El Nombre de usuario no debe tener espacios ni caracteres especiales"));
     Usr->setText(t.toLower());
 }
 
 void ABMUsuarios::CmdGrd_Click()
 {
     // A new user needs a password; an existing one keeps his when the box is left empty.
-    if (Usr->text().isEmpty() || NComp->text().isEmpty() || Niv->currentRow() < 0 ||
-        (tipo_ == 0 && Pass->text().isEmpty()))
+    if (Usr->text().isEmpty() || NComp->text().isEmpty() || Niv->currentRow() < 0
+        || (tipo_ == 0 && Pass->text().isEmpty()))
         return;
     // The editor outlives a log-out, so the user logged in now decides: only an administrator
     // saves, and never at a level above his own. Niv stops at 2, so both come to one check.
     const qint16 propio = ctx_.sesion.estado.NivelUsuario;
     if (propio < NivelRequerido || Niv->currentRow() > propio) {
-        ctx_.mensajes.Informar(this, QStringLiteral("Su nivel de acceso no permite guardar este usuario"), AccesoDenegado);
+        ctx_.mensajes.Informar(this, QStringLiteral("Su nivel de acceso no permite guardar este usuario"),
+                               AccesoDenegado);
         return;
     }
     UsuarioReg rec;

@@ -19,7 +19,10 @@ template <class T> T* Control(QWidget* padre, const QString& nombre, T* w)
     return w;
 }
 
-QString Linea(const rutas::Ruta& r) { return QString::number(r.PID) + QLatin1Char(' ') + r.Nombre; }
+QString Linea(const rutas::Ruta& r)
+{
+    return QString::number(r.PID) + QLatin1Char(' ') + r.Nombre;
+}
 
 }  // namespace
 
@@ -151,18 +154,18 @@ void AbmRutas::Borrar_Click()
     if (!Protegido(ctx_, this, [&] { r = rutas::BorrarRuta(ctx_.sesion, editada_); }))
         return;
     switch (r.estado) {
-    case rutas::Estado::EnUso:
-        ctx_.mensajes.Informar(this, r.servicios == 1
-                                         ? QStringLiteral("No se puede borrar la ruta %1: la usa 1 servicio.")
-                                               .arg(Linea(editada_))
-                                         : QStringLiteral("No se puede borrar la ruta %1: la usan %2 servicios.")
-                                               .arg(Linea(editada_), QString::number(r.servicios)));
-        return;
-    case rutas::Estado::NoEncontrada:
-        Cambiada();
-        return;
-    case rutas::Estado::Hecho:
-        Nuevo_Click();
-        return;
+        case rutas::Estado::EnUso:
+            ctx_.mensajes.Informar(
+                this, r.servicios == 1
+                          ? QStringLiteral("No se puede borrar la ruta %1: la usa 1 servicio.").arg(Linea(editada_))
+                          : QStringLiteral("No se puede borrar la ruta %1: la usan %2 servicios.")
+                                .arg(Linea(editada_), QString::number(r.servicios)));
+            return;
+        case rutas::Estado::NoEncontrada:
+            Cambiada();
+            return;
+        case rutas::Estado::Hecho:
+            Nuevo_Click();
+            return;
     }
 }

@@ -13,11 +13,16 @@ namespace {
 QString TextoNivel(qint16 nivel)
 {
     switch (nivel) {
-    case 0: return QStringLiteral("0-Inhabilitado");
-    case 1: return QStringLiteral("1-Usuario");
-    case 2: return QStringLiteral("2-Administrador");
-    case 3: return QStringLiteral("3-System Administrator");
-    default: return {};
+        case 0:
+            return QStringLiteral("0-Inhabilitado");
+        case 1:
+            return QStringLiteral("1-Usuario");
+        case 2:
+            return QStringLiteral("2-Administrador");
+        case 3:
+            return QStringLiteral("3-System Administrator");
+        default:
+            return {};
     }
 }
 

@@ -109,7 +109,10 @@ void GraficoVentas::Mostrar(const ventas::VentasMes& mes, const QString& asunto)
     setAccessibleDescription(chart()->title() + QStringLiteral(". ") + asunto);
 }
 
-QString GraficoVentas::Titulo() const { return chart()->title(); }
+QString GraficoVentas::Titulo() const
+{
+    return chart()->title();
+}
 
 QBarSet* GraficoVentas::Barras() const
 {
@@ -120,7 +123,10 @@ QBarSet* GraficoVentas::Barras() const
     return conjuntos.isEmpty() ? nullptr : conjuntos.first();
 }
 
-QString GraficoVentas::Asunto() const { return Barras() ? Barras()->label() : QString(); }
+QString GraficoVentas::Asunto() const
+{
+    return Barras() ? Barras()->label() : QString();
+}
 
 QVector<qint64> GraficoVentas::Valores() const
 {

@@ -14,7 +14,10 @@ int ModeloGrilla::rowCount(const QModelIndex& padre) const
     return padre.isValid() ? 0 : static_cast<int>(filas_.size());
 }
 
-int ModeloGrilla::columnCount(const QModelIndex& padre) const { return padre.isValid() ? 0 : columnas_; }
+int ModeloGrilla::columnCount(const QModelIndex& padre) const
+{
+    return padre.isValid() ? 0 : columnas_;
+}
 
 QVariant ModeloGrilla::data(const QModelIndex& i, int rol) const
 {
@@ -151,9 +154,15 @@ void ModeloGrilla::alinearIzquierda(int col)
         izquierda_.append(col);
 }
 
-int TwipsAPixeles(const QWidget* w, int twips) { return twips * w->logicalDpiX() / 1440; }
+int TwipsAPixeles(const QWidget* w, int twips)
+{
+    return twips * w->logicalDpiX() / 1440;
+}
 
-int PixelesATwips(const QWidget* w, int pixeles) { return pixeles * 1440 / std::max(1, w->logicalDpiX()); }
+int PixelesATwips(const QWidget* w, int pixeles)
+{
+    return pixeles * 1440 / std::max(1, w->logicalDpiX());
+}
 
 Grilla::Grilla(QWidget* padre) : QTableView(padre), modelo_(new ModeloGrilla(this))
 {
@@ -201,9 +210,15 @@ void Grilla::setCols(int n)
     updateGeometry();
 }
 
-void Grilla::AddItem(const QStringList& celdas) { modelo_->agregar(celdas); }
+void Grilla::AddItem(const QStringList& celdas)
+{
+    modelo_->agregar(celdas);
+}
 
-void Grilla::AddItems(const QVector<QStringList>& filas) { modelo_->agregarVarias(filas); }
+void Grilla::AddItems(const QVector<QStringList>& filas)
+{
+    modelo_->agregarVarias(filas);
+}
 
 void Grilla::setTextMatrix(int fila, int col, const QString& t)
 {
@@ -245,7 +260,10 @@ QSize Grilla::sizeHint() const
     return {std::max(ancho, base.width()), base.height()};
 }
 
-int Grilla::ColWidth(int col) const { return PixelesATwips(this, columnWidth(col)); }
+int Grilla::ColWidth(int col) const
+{
+    return PixelesATwips(this, columnWidth(col));
+}
 
 void Grilla::setColAlignment(int col, int alineacion)
 {

@@ -63,9 +63,9 @@ public:
     void setColWidth(int col, int twips);
     // Only the header row, with these captions and widths in twips (one per column).
     void FijarEncabezado(const QStringList& titulos, const QList<int>& anchos);
-    int ColWidth(int col) const;  // in twips
+    int ColWidth(int col) const;                    // in twips
     void setColAlignment(int col, int alineacion);  // 1: left
-    void setSort(int modo);  // 1: ascending by the current column
+    void setSort(int modo);                         // 1: ascending by the current column
 
     ModeloGrilla* modelo() const { return modelo_; }
 

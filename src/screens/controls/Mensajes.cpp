@@ -13,29 +13,39 @@ Mensajes::Respuesta Mensajes::Mostrar(QWidget* padre, const QString& texto, Icon
     caja.setWindowTitle(titulo.isEmpty() ? TituloPorDefecto() : titulo);
     caja.setText(texto);
     switch (icono) {
-    case Icono::Ninguno: caja.setIcon(QMessageBox::NoIcon); break;
-    case Icono::Informacion: caja.setIcon(QMessageBox::Information); break;
-    case Icono::Critico: caja.setIcon(QMessageBox::Critical); break;
-    case Icono::Pregunta: caja.setIcon(QMessageBox::Question); break;
-    case Icono::Exclamacion: caja.setIcon(QMessageBox::Warning); break;
+        case Icono::Ninguno:
+            caja.setIcon(QMessageBox::NoIcon);
+            break;
+        case Icono::Informacion:
+            caja.setIcon(QMessageBox::Information);
+            break;
+        case Icono::Critico:
+            caja.setIcon(QMessageBox::Critical);
+            break;
+        case Icono::Pregunta:
+            caja.setIcon(QMessageBox::Question);
+            break;
+        case Icono::Exclamacion:
+            caja.setIcon(QMessageBox::Warning);
+            break;
     }
     switch (botones) {
-    case Botones::Aceptar:
-        caja.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
-        caja.exec();
-        return Respuesta::Aceptar;
-    case Botones::AceptarCancelar: {
-        auto* si = caja.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
-        caja.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-        caja.exec();
-        return caja.clickedButton() == si ? Respuesta::Aceptar : Respuesta::Cancelar;
-    }
-    case Botones::SiNo: {
-        auto* si = caja.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
-        caja.addButton(QStringLiteral("No"), QMessageBox::NoRole);
-        caja.exec();
-        return caja.clickedButton() == si ? Respuesta::Si : Respuesta::No;
-    }
+        case Botones::Aceptar:
+            caja.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+            caja.exec();
+            return Respuesta::Aceptar;
+        case Botones::AceptarCancelar: {
+            auto* si = caja.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+            caja.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+            caja.exec();
+            return caja.clickedButton() == si ? Respuesta::Aceptar : Respuesta::Cancelar;
+        }
+        case Botones::SiNo: {
+            auto* si = caja.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
+            caja.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+            caja.exec();
+            return caja.clickedButton() == si ? Respuesta::Si : Respuesta::No;
+        }
     }
     return Respuesta::Aceptar;
 }

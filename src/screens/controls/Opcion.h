@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+
 #include <utility>
 
 // Runs trabajo each time b becomes checked, however it was chosen: a click, Space, the arrows or an

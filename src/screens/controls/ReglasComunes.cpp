@@ -69,7 +69,7 @@ private:
 bool EsTeclaEnter(const QKeyEvent* k)
 {
     return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-        && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+           && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 void InstalarReglasComunes()

@@ -16,12 +16,15 @@ constexpr int kPares = 13;
 constexpr int kPorColumna = 7;
 
 const char* const kDescripciones[kPares] = {
-    "Origen",   "Destino",      "Formula",            "Fecha viaje",        "Hora viaje",       "Fecha Rend.",
-    "Interno",  "Conductor",    "Conductor(2)",       "Desde (Nro Boleto)", "Hasta (Nro Boleto)",
-    "Estado de boleto", "Nro de Serie"};
+    "Origen",      "Destino",   "Formula",      "Fecha viaje",        "Hora viaje",         "Fecha Rend.",
+    "Interno",     "Conductor", "Conductor(2)", "Desde (Nro Boleto)", "Hasta (Nro Boleto)", "Estado de boleto",
+    "Nro de Serie"};
 
 // Room for n characters of the widget's font.
-int Ancho(const QWidget* w, int n) { return w->fontMetrics().horizontalAdvance(QString(n, QLatin1Char('0'))); }
+int Ancho(const QWidget* w, int n)
+{
+    return w->fontMetrics().horizontalAdvance(QString(n, QLatin1Char('0')));
+}
 
 }  // namespace
 
@@ -36,8 +39,8 @@ ConsultaBoleto::ConsultaBoleto(Contexto& ctx, QWidget* padre)
         DataX[i]->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         DataX[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         // The value is read as itself; its caption is tied to it as the label of what it describes.
-        QLabel* descripcion = Etiqueta(this, QStringLiteral("descripcion(%1)").arg(i),
-                                       QString::fromLatin1(kDescripciones[i]), DataX[i]);
+        QLabel* descripcion =
+            Etiqueta(this, QStringLiteral("descripcion(%1)").arg(i), QString::fromLatin1(kDescripciones[i]), DataX[i]);
         const int columna = i < kPorColumna ? 0 : 2;
         g->addWidget(descripcion, i % kPorColumna, columna);
         g->addWidget(DataX[i], i % kPorColumna, columna + 1);
@@ -58,8 +61,8 @@ void ConsultaBoleto::Consultar(const QString& texto)
         return;
     LibrecoReg r;
     // Every ticket number is a 32-bit number: a longer one names no ticket.
-    if (*nro <= std::numeric_limits<qint32>::max() &&
-        !Protegido(ctx_, this, [&] { r = rendicion::BuscarLibreco(ctx_.sesion, static_cast<qint32>(*nro), 1); }))
+    if (*nro <= std::numeric_limits<qint32>::max()
+        && !Protegido(ctx_, this, [&] { r = rendicion::BuscarLibreco(ctx_.sesion, static_cast<qint32>(*nro), 1); }))
         return;
     if (r.PID == 0)
         ctx_.mensajes.Informar(this, QStringLiteral("Boleto no asignado o vacio"));
@@ -69,9 +72,8 @@ void ConsultaBoleto::Consultar(const QString& texto)
 
 void ConsultaBoleto::Mostrar(const LibrecoReg& r)
 {
-    const QString valores[kPares] = {r.Origen,   r.Destino,    r.Formula,    r.Fecha,    r.Hora,
-                                     r.FechaAux, r.Interno,    r.Conductor1, r.Conductor2, r.Desde,
-                                     r.Hasta,    r.Estado,     r.NrSerie};
+    const QString valores[kPares] = {r.Origen,     r.Destino,    r.Formula, r.Fecha, r.Hora,   r.FechaAux, r.Interno,
+                                     r.Conductor1, r.Conductor2, r.Desde,   r.Hasta, r.Estado, r.NrSerie};
     for (int i = 0; i < kPares; ++i)
         DataX[i]->setText(valores[i]);
 }

@@ -38,7 +38,10 @@ const char* const kOpciones[4] = {"Librecos sin asignar", "Librecos asignados si
                                   "Librecos con boletos rendidos", "Consultar un boleto"};
 
 // Room for n characters of the widget's font.
-int Ancho(const QWidget* w, int n) { return w->fontMetrics().horizontalAdvance(QString(n, QLatin1Char('0'))); }
+int Ancho(const QWidget* w, int n)
+{
+    return w->fontMetrics().horizontalAdvance(QString(n, QLatin1Char('0')));
+}
 
 }  // namespace
 
@@ -183,8 +186,8 @@ QGroupBox* Consultas::ArmarListas()
     Picture1->hide();
     // The count is read as itself; its caption is tied to it as the label of what it describes.
     LblCntReg[1] = Etiqueta(FrmCon, QStringLiteral("LblCntReg(1)"), QString());
-    LblCntReg[0] = Etiqueta(FrmCon, QStringLiteral("LblCntReg(0)"), QStringLiteral("Cantidad de registros:"),
-                            LblCntReg[1]);
+    LblCntReg[0] =
+        Etiqueta(FrmCon, QStringLiteral("LblCntReg(0)"), QStringLiteral("Cantidad de registros:"), LblCntReg[1]);
 
     auto* cuenta = new QHBoxLayout;
     cuenta->addWidget(Picture1);
@@ -213,8 +216,8 @@ void Consultas::CargarFormulas()
 {
     if (!listas_librecos::LeerFormulas(ctx_, this, *tmrsalir, Formulas))
         return;
-    Seleccion = listas_librecos::ArmarFiltro(*FrmFormula, *CMDCONSULTA, Formulas,
-                                             [this](int k) { Seleccion_Click(k); });
+    Seleccion =
+        listas_librecos::ArmarFiltro(*FrmFormula, *CMDCONSULTA, Formulas, [this](int k) { Seleccion_Click(k); });
     listas_librecos::DisenoApertura(*msf);
 }
 
@@ -340,7 +343,10 @@ void Consultas::CP_Click()
     QGuiApplication::clipboard()->setText(msf->Text());
 }
 
-void Consultas::ContarRegistros() { LblCntReg[1]->setText(QString::number(msf->Rows() - 1)); }
+void Consultas::ContarRegistros()
+{
+    LblCntReg[1]->setText(QString::number(msf->Rows() - 1));
+}
 
 QVector<QStringList> Consultas::FilasDeDatos() const
 {
@@ -369,7 +375,10 @@ void Consultas::ResultadosDeVentas(bool visibles)
 
 // The panel claims the width its layout needs now, as an explicit minimum: so its results, shown
 // beside the booklet results for a moment before these give way, do not widen the window.
-void Consultas::AnchoDeVentas() { Ventas->setMinimumWidth(Ventas->minimumSizeHint().width()); }
+void Consultas::AnchoDeVentas()
+{
+    Ventas->setMinimumWidth(Ventas->minimumSizeHint().width());
+}
 
 void Consultas::closeEvent(QCloseEvent* e)
 {

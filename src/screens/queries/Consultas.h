@@ -84,6 +84,6 @@ private:
     int FormulaSel = 0;  // 0 until a filter is chosen; k + 1 for Seleccion(k)
     QString FormulaSelTexto;
     int OpcionConsulta = 0;
-    bool ocupado_ = false;          // a list is being printed with window events running
+    bool ocupado_ = false;           // a list is being printed with window events running
     bool cerrarAlTerminar_ = false;  // the user closed the screen meanwhile
 };

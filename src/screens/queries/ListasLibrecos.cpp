@@ -42,7 +42,10 @@ void Columnas(Grilla& g, const QVector<Columna>& columnas)
     }
 }
 
-QString SeisCifras(qint32 pid) { return QStringLiteral("%1").arg(pid, 6, 10, QLatin1Char('0')); }
+QString SeisCifras(qint32 pid)
+{
+    return QStringLiteral("%1").arg(pid, 6, 10, QLatin1Char('0'));
+}
 
 void LlenarRangos(Grilla& g, const ListaLibrecos& lista, Pantalla p)
 {
@@ -72,13 +75,25 @@ void DisenoApertura(Grilla& g)
 void Diseno(Grilla& g, int opcion, Pantalla p)
 {
     if (opcion == 0) {
-        Columnas(g, {{"Nro", 1000}, {"Desde (boleto)", 2000}, {"Hasta (boleto)", 2000}, {"Fecha (carga)", 2000},
+        Columnas(g, {{"Nro", 1000},
+                     {"Desde (boleto)", 2000},
+                     {"Hasta (boleto)", 2000},
+                     {"Fecha (carga)", 2000},
                      {"Cantidad", p == Pantalla::Consultas ? 2500 : 0}});
         return;
     }
-    Columnas(g, {{"Nro", 1000}, {"Fecha", 1800}, {"Hora", 1800}, {"Origen", 1000}, {"Destino", 1000},
-                 {"Formula", 800}, {"Desde (boleto)", 2000}, {"Hasta (boleto)", 2000}, {"Interno", 1000},
-                 {"Conductor", 2000}, {"Conductor 2", 2000}, {opcion == 1 ? "NroSerie" : "NrSerie", 2000}});
+    Columnas(g, {{"Nro", 1000},
+                 {"Fecha", 1800},
+                 {"Hora", 1800},
+                 {"Origen", 1000},
+                 {"Destino", 1000},
+                 {"Formula", 800},
+                 {"Desde (boleto)", 2000},
+                 {"Hasta (boleto)", 2000},
+                 {"Interno", 1000},
+                 {"Conductor", 2000},
+                 {"Conductor 2", 2000},
+                 {opcion == 1 ? "NroSerie" : "NrSerie", 2000}});
 }
 
 void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p)

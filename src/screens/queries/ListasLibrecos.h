@@ -3,6 +3,7 @@
 #include "records/Registros.h"
 
 #include <QVector>
+
 #include <functional>
 
 struct Contexto;

@@ -28,7 +28,10 @@ const QString kVendido = QStringLiteral("V");
 // The runs of a service's month in sight without scrolling.
 constexpr int kFilasMsf1 = 6;
 
-QString Indice(const char* control, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(control)).arg(i); }
+QString Indice(const char* control, int i)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(control)).arg(i);
+}
 
 }  // namespace
 
@@ -46,13 +49,13 @@ PanelVentas::PanelVentas(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(c
     ConsultasV = new QGroupBox(QStringLiteral("Consulta de ventas"), this);
     ConsultasV->setObjectName(QStringLiteral("ConsultasV"));
     LBLFechac = Etiqueta(ConsultasV, QStringLiteral("LBLFechac"), QString());
-    Lblexp = Etiqueta(ConsultasV, QStringLiteral("Lblexp"), QStringLiteral("Consulta de ventas para la fecha:"),
-                      LBLFechac);
+    Lblexp =
+        Etiqueta(ConsultasV, QStringLiteral("Lblexp"), QStringLiteral("Consulta de ventas para la fecha:"), LBLFechac);
     Msf1 = new Grilla(ConsultasV);
     Msf1->setObjectName(QStringLiteral("Msf1"));
     Msf1->setAccessibleName(QStringLiteral("Ventas del mes del servicio"));
-    Msf1->setMinimumHeight(Msf1->horizontalHeader()->sizeHint().height() +
-                           kFilasMsf1 * Msf1->verticalHeader()->defaultSectionSize() + 2 * Msf1->frameWidth());
+    Msf1->setMinimumHeight(Msf1->horizontalHeader()->sizeHint().height()
+                           + kFilasMsf1 * Msf1->verticalHeader()->defaultSectionSize() + 2 * Msf1->frameWidth());
     Exportar = new QPushButton(QStringLiteral("Exportar excel"), ConsultasV);
     Exportar->setObjectName(QStringLiteral("Exportar"));
     Grafico = new GraficoVentas(ConsultasV);
@@ -231,7 +234,10 @@ void PanelVentas::Contar(qint16 modo, const ventas::Filtro& filtro, const QStrin
     });
 }
 
-void PanelVentas::CmdConsultar_Click() { Contar(1, {}, QStringLiteral("Todos los formularios")); }
+void PanelVentas::CmdConsultar_Click()
+{
+    Contar(1, {}, QStringLiteral("Todos los formularios"));
+}
 
 void PanelVentas::NrForm_Enter()
 {
@@ -286,7 +292,7 @@ void PanelVentas::Exportar_Click()
     QVector<QStringList> filas;
     for (int f = 0; f < Msf1->Rows(); ++f)
         filas.append({Msf1->TextMatrix(f, 0), Msf1->TextMatrix(f, 1), Msf1->TextMatrix(f, 2)});
-    const Hoja hoja = informe_mensual::Armar(LblData[0]->text(), LblData[1]->text(), LblData[2]->text(), filas,
-                                             Data[5]->text());
+    const Hoja hoja =
+        informe_mensual::Armar(LblData[0]->text(), LblData[1]->text(), LblData[2]->text(), filas, Data[5]->text());
     EntregarHoja(ctx_, this, hoja, QStringLiteral("Informe mensual de ventas.xlsx"));
 }

@@ -24,7 +24,10 @@ QString Linea(const LibrecoReg& r)
 }
 
 // Piece n of a range line, blanks removed.
-QString Pieza(const QString& linea, int n) { return linea.section(QLatin1Char('-'), n, n).remove(QLatin1Char(' ')); }
+QString Pieza(const QString& linea, int n)
+{
+    return linea.section(QLatin1Char('-'), n, n).remove(QLatin1Char(' '));
+}
 
 // A line read back; key 0 when it cannot be read.
 librecos::RangoElegido Rango(const QString& linea)
@@ -147,7 +150,10 @@ void Asignacion::HDF(const QString& horario, const QString& destino, const QStri
     NroServicioSel = numeroServicio;
 }
 
-void Asignacion::FijarFecha(const QString& fecha) { Fecha->setText(fecha); }
+void Asignacion::FijarFecha(const QString& fecha)
+{
+    Fecha->setText(fecha);
+}
 
 void Asignacion::ListaBoletos_DblClick()
 {
@@ -155,7 +161,8 @@ void Asignacion::ListaBoletos_DblClick()
     if (!elegido)
         return;
     if (ListaSel->count() >= 2) {
-        ctx_.mensajes.Mostrar(this, QStringLiteral("No se pueden cargar mas de dos librecos a la vez.\nBorre uno y reintente"));
+        ctx_.mensajes.Mostrar(
+            this, QStringLiteral("No se pueden cargar mas de dos librecos a la vez.\nBorre uno y reintente"));
         return;
     }
     if (ListaSel->count() == 1) {
@@ -172,9 +179,9 @@ void Asignacion::ListaSel_DblClick()
 {
     if (ListaSel->count() == 0 || !ListaSel->currentItem())
         return;
-    const auto r = ctx_.mensajes.Mostrar(this, QStringLiteral("Está seguro que desea quitar el libreco seleccionado?"),
-                                         Mensajes::Icono::Ninguno, Mensajes::Botones::SiNo,
-                                         QStringLiteral("Borrar asignacion"));
+    const auto r =
+        ctx_.mensajes.Mostrar(this, QStringLiteral("Está seguro que desea quitar el libreco seleccionado?"),
+                              Mensajes::Icono::Ninguno, Mensajes::Botones::SiNo, QStringLiteral("Borrar asignacion"));
     if (r != Mensajes::Respuesta::No)
         delete ListaSel->takeItem(ListaSel->currentRow());
 }
@@ -265,7 +272,7 @@ bool Asignacion::Asignar(qint32 numeroSerie, const QDate& fecha)
     }
     if (rangos.isEmpty())
         return true;
-    const librecos::DatosAsignacion d{fecha,          DATO[1]->text(), DATO[4]->text(), DATO[2]->text(),
+    const librecos::DatosAsignacion d{fecha,          DATO[1]->text(),           DATO[4]->text(), DATO[2]->text(),
                                       NroServicioSel, DATO[3]->text().toShort(), numeroSerie};
     std::optional<librecos::RangoElegido> ocupado;
     if (!Protegido(ctx_, this, [&] { ocupado = librecos::AsignarLibrecos(ctx_.sesion, d, rangos); }))
@@ -278,7 +285,8 @@ bool Asignacion::Asignar(qint32 numeroSerie, const QDate& fecha)
     const QString linea = ListaSel->item(fila)->text();
     ctx_.mensajes.Informar(this,
                            QStringLiteral("El libreco %1 ya no está libre: otra oficina lo asignó o lo borró.\n"
-                                          "No se guardó ninguna asignación.").arg(linea),
+                                          "No se guardó ninguna asignación.")
+                               .arg(linea),
                            QStringLiteral("Error"));
     delete ListaSel->takeItem(fila);
     Protegido(ctx_, this, [&] {

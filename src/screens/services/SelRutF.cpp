@@ -70,7 +70,10 @@ QDate SelRutF::Minima() const
     return fechas::FechaMinima(ctx_.sesion.FechaServidor(), DiasAnteriores);
 }
 
-QString SelRutF::TextoFecha() const { return Fecha->text(); }
+QString SelRutF::TextoFecha() const
+{
+    return Fecha->text();
+}
 
 void SelRutF::Entra1()
 {
@@ -131,9 +134,7 @@ void SelRutF::Fecha_Enter()
 
 void SelRutF::mv1_DblClick(const QDate& fecha)
 {
-    Protegido(ctx_, this, [&] {
-        Fecha->setText(FechaCorta(fecha < Minima() ? ctx_.sesion.FechaServidor() : fecha));
-    });
+    Protegido(ctx_, this, [&] { Fecha->setText(FechaCorta(fecha < Minima() ? ctx_.sesion.FechaServidor() : fecha)); });
 }
 
 void SelRutF::CargarServicios()
@@ -154,8 +155,9 @@ void SelRutF::CargarServicios()
         const QList<QListWidgetItem*> elegidas = Rutas->selectedItems();
         const QString linea = elegidas.isEmpty() ? QString() : elegidas.first()->text();
         const qint16 nroRuta = servicios::ClaveDeLinea(linea);
-        ctx_.sesion.EscribirLog(QStringLiteral("Ruta cargada: ") +
-                                (nroRuta < 0 ? linea.left(3) : QStringLiteral("%1").arg(nroRuta, 3, 10, QLatin1Char('0'))));
+        ctx_.sesion.EscribirLog(
+            QStringLiteral("Ruta cargada: ")
+            + (nroRuta < 0 ? linea.left(3) : QStringLiteral("%1").arg(nroRuta, 3, 10, QLatin1Char('0'))));
         if (nroRuta < 0) {
             ctx_.sesion.EscribirLog(QStringLiteral("Ruta incorrecta"));
             return;

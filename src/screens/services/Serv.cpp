@@ -65,7 +65,8 @@ void Serv::msf_DblClick()
         if (LeerRangosLibres(*e))
             emit ServicioElegido(*e);
     } else
-        ctx_.mensajes.Informar(this, QStringLiteral("El formulario del servicio no es un número: ") + msf->TextMatrix(f, 4));
+        ctx_.mensajes.Informar(this,
+                               QStringLiteral("El formulario del servicio no es un número: ") + msf->TextMatrix(f, 4));
 }
 
 bool Serv::LeerRangosLibres(const EleccionServicio& e)

@@ -18,9 +18,9 @@ Serv2::Serv2(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
 
 void Serv2::Cargar_registros()
 {
-    msf->FijarEncabezado({QStringLiteral("Nro Ser"), QStringLiteral("Horario"), QStringLiteral("Origen"),
-                          QStringLiteral("Destino")},
-                         {1000, 1500, 1500, 1500});
+    msf->FijarEncabezado(
+        {QStringLiteral("Nro Ser"), QStringLiteral("Horario"), QStringLiteral("Origen"), QStringLiteral("Destino")},
+        {1000, 1500, 1500, 1500});
     msf->hide();
     const ListaServicios& l = ctx_.sesion.estado.ServiciosConsulta;
     QVector<QStringList> filas;

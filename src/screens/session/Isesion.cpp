@@ -2,8 +2,8 @@
 
 #include "Contexto.h"
 #include "RespaldoAutomatico.h"
-#include "database/Esquema.h"
 #include "data/Usuarios.h"
+#include "database/Esquema.h"
 #include "startup/Sesion.h"
 
 #include <QGridLayout>

@@ -47,8 +47,8 @@ void RespaldoAutomatico::MostrarProgreso()
 {
     if (!hilo_ || progreso_)
         return;
-    progreso_ = new QProgressDialog(QStringLiteral("Copiando la base de datos al respaldo de hoy…"), QString(), 0, 0,
-                                    ventana_);
+    progreso_ =
+        new QProgressDialog(QStringLiteral("Copiando la base de datos al respaldo de hoy…"), QString(), 0, 0, ventana_);
     progreso_->setObjectName(QStringLiteral("RespaldoEnCurso"));
     progreso_->setWindowTitle(QStringLiteral("Respaldo"));
     progreso_->setWindowModality(Qt::NonModal);

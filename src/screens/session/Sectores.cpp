@@ -118,7 +118,8 @@ bool Sectores::CargarBotonSector(qint16 k)
         b->setGeometry(QRect(QPoint(0, 0), tam));
     } else {
         const QRect previo = BtnSector.last()->geometry();
-        b->setGeometry(QRect(QPoint(previo.left(), previo.top() + previo.height() + TwipsAPixeles(this, SeparacionTwips)), tam));
+        b->setGeometry(
+            QRect(QPoint(previo.left(), previo.top() + previo.height() + TwipsAPixeles(this, SeparacionTwips)), tam));
     }
     b->show();
     connect(b, &QPushButton::clicked, this, [this, k] { BtnSector_Click(k); });
@@ -162,7 +163,8 @@ void Sectores::Ingresar(const QString& nombre, const QDate& fecha, qint16 nivel,
     } else if (nivel == 2 || nivel == 3) {
         Usuario->show();
     }
-    LBLFECHA[1]->setText(servidor ? QStringLiteral("Conectado con servidor") : QStringLiteral("Conectado con base local"));
+    LBLFECHA[1]->setText(servidor ? QStringLiteral("Conectado con servidor")
+                                  : QStringLiteral("Conectado con base local"));
 }
 
 void Sectores::closeEvent(QCloseEvent* e)

@@ -47,7 +47,8 @@ void Alarma::Construir()
     msf->setAccessibleName(QStringLiteral("Librecos pendientes"));
     msf->horizontalHeader()->setFixedHeight(TwipsAPixeles(msf, AltoEncabezadoTwips));
     msf->verticalHeader()->setDefaultSectionSize(TwipsAPixeles(msf, AltoFilaTwips));
-    msf->setMinimumHeight(TwipsAPixeles(msf, AltoEncabezadoTwips + FilasVisibles * AltoFilaTwips) + 2 * msf->frameWidth());
+    msf->setMinimumHeight(TwipsAPixeles(msf, AltoEncabezadoTwips + FilasVisibles * AltoFilaTwips)
+                          + 2 * msf->frameWidth());
 
     Label1 = Etiqueta(this, QStringLiteral("Label1"),
                       QStringLiteral("POR FAVOR, EN LA CARGA PRIORIZAR LA CARGA DE LIBRECOS DETALLADOS EN EL CUADRO "
@@ -115,4 +116,7 @@ void Alarma::Exportar_Click()
     EntregarHoja(ctx_, this, hoja_alarma::Armar(Pendientes, FechaLimite), QStringLiteral("Librecos pendientes.xlsx"));
 }
 
-bool Alarma::HayPendientes() const { return msf->Rows() > 1; }
+bool Alarma::HayPendientes() const
+{
+    return msf->Rows() > 1;
+}

@@ -32,10 +32,10 @@ const char* const kDescripciones[12] = {
     "Interno", "Conductor", "Conductor(2)", "Desde (Nro Boleto)", "Hasta (Nro Boleto)", "Nro de Serie"};
 
 // What DataX(i) shows of the booklet found.
-QString LibrecoReg::* const kCampos[12] = {
-    &LibrecoReg::Origen,  &LibrecoReg::Destino,    &LibrecoReg::Formula,    &LibrecoReg::Fecha,
-    &LibrecoReg::Hora,    &LibrecoReg::FechaAux,   &LibrecoReg::Interno,    &LibrecoReg::Conductor1,
-    &LibrecoReg::Conductor2, &LibrecoReg::Desde,   &LibrecoReg::Hasta,      &LibrecoReg::NrSerie};
+QString LibrecoReg::*const kCampos[12] = {&LibrecoReg::Origen,  &LibrecoReg::Destino,    &LibrecoReg::Formula,
+                                          &LibrecoReg::Fecha,   &LibrecoReg::Hora,       &LibrecoReg::FechaAux,
+                                          &LibrecoReg::Interno, &LibrecoReg::Conductor1, &LibrecoReg::Conductor2,
+                                          &LibrecoReg::Desde,   &LibrecoReg::Hasta,      &LibrecoReg::NrSerie};
 constexpr int kInterno = 6;  // IDATO(i) corrects DataX(kInterno + i)
 
 const char* const kBotonesDato[3] = {"INTERNO", "CONDUCTOR", "CONDUCTOR 2"};
@@ -65,17 +65,18 @@ bool LibrecoCambiado(Rendicion r)
 QString Motivo(Rendicion r)
 {
     switch (r) {
-    case Rendicion::LibrecoNoEncontrado:
-        return QStringLiteral("El libreco ya no está asignado: otra oficina lo rindió o lo desasignó. "
-                              "Busque el boleto de nuevo.");
-    case Rendicion::NoEsPrimerBoleto:
-        return QStringLiteral("El libreco ya fue rendido por otra oficina: busque el boleto de nuevo.");
-    case Rendicion::PasaDelFinal:
-        return QStringLiteral("El libreco cambió y el tramo pasa de su último boleto: busque el boleto de nuevo.");
-    case Rendicion::SinStock:
-        return QStringLiteral("El rango del libreco no está en el stock: no se puede desasignar.");
-    default:
-        return QStringLiteral("Datos del libreco incorrectos: la rendición no se guardó.");
+        case Rendicion::LibrecoNoEncontrado:
+            return QStringLiteral(
+                "El libreco ya no está asignado: otra oficina lo rindió o lo desasignó. "
+                "Busque el boleto de nuevo.");
+        case Rendicion::NoEsPrimerBoleto:
+            return QStringLiteral("El libreco ya fue rendido por otra oficina: busque el boleto de nuevo.");
+        case Rendicion::PasaDelFinal:
+            return QStringLiteral("El libreco cambió y el tramo pasa de su último boleto: busque el boleto de nuevo.");
+        case Rendicion::SinStock:
+            return QStringLiteral("El rango del libreco no está en el stock: no se puede desasignar.");
+        default:
+            return QStringLiteral("Datos del libreco incorrectos: la rendición no se guardó.");
     }
 }
 
@@ -88,7 +89,10 @@ QLabel* Casilla(QWidget* padre, const QString& nombre)
 }
 
 // Room for n characters of the widget's font.
-int Ancho(const QWidget* w, int n) { return w->fontMetrics().horizontalAdvance(QString(n, QLatin1Char('0'))); }
+int Ancho(const QWidget* w, int n)
+{
+    return w->fontMetrics().horizontalAdvance(QString(n, QLatin1Char('0')));
+}
 
 }  // namespace
 
@@ -116,8 +120,8 @@ void FrmBoletos::Construir()
     CmbUtil->addItems({QStringLiteral("V - Vendido"), QStringLiteral("A - Anulado"), QStringLiteral("N - No Vendido")});
     CmbUtil->setCurrentIndex(-1);
     for (int i = 0; i < 3; ++i) {
-        IDATO[i] = Control(this, QStringLiteral("IDATO(%1)").arg(i),
-                           new QPushButton(QString::fromLatin1(kBotonesDato[i])));
+        IDATO[i] =
+            Control(this, QStringLiteral("IDATO(%1)").arg(i), new QPushButton(QString::fromLatin1(kBotonesDato[i])));
     }
     Grabar = Control(this, QStringLiteral("Grabar"), new QPushButton(QStringLiteral("Grabar")));
     cancelar = Control(this, QStringLiteral("cancelar"), new QPushButton(QStringLiteral("Cancelar")));
@@ -171,8 +175,8 @@ QWidget* FrmBoletos::ArmarDatosLibreco()
     auto* g = new QGridLayout(marco);
     for (int i = 0; i < 12; ++i) {
         DataX[i] = Casilla(marco, QStringLiteral("DataX(%1)").arg(i));
-        QLabel* descripcion = Etiqueta(marco, QStringLiteral("descripcion(%1)").arg(i),
-                                       QString::fromLatin1(kDescripciones[i]), DataX[i]);
+        QLabel* descripcion =
+            Etiqueta(marco, QStringLiteral("descripcion(%1)").arg(i), QString::fromLatin1(kDescripciones[i]), DataX[i]);
         const int columna = i < 6 ? 0 : 2;
         g->addWidget(descripcion, i % 6, columna);
         g->addWidget(DataX[i], i % 6, columna + 1);
@@ -217,7 +221,8 @@ bool FrmBoletos::Nboleto_Enter()
         return false;
     // Letters or blanks get the answer an unknown ticket gets: the clerk sees the Enter was refused.
     if (r.PID == 0) {
-        ctx_.mensajes.Mostrar(this, QStringLiteral("Libreco no asignado, nro de boleto incorrecto o boleto ya cargado"));
+        ctx_.mensajes.Mostrar(this,
+                              QStringLiteral("Libreco no asignado, nro de boleto incorrecto o boleto ya cargado"));
         SinLibreco();
         Nboleto->setFocus();
         Nboleto->selectAll();
@@ -276,9 +281,9 @@ void FrmBoletos::IDATO_Click(int i)
 {
     if (LibrecoActual.PID == 0)
         return;
-    const auto respuesta = ctx_.mensajes.Pedir(this, QString::fromLatin1(kPedidos[i]),
-                                               QStringLiteral("Ingresar datos al libreco"),
-                                               LibrecoActual.*kCampos[kInterno + i]);
+    const auto respuesta =
+        ctx_.mensajes.Pedir(this, QString::fromLatin1(kPedidos[i]), QStringLiteral("Ingresar datos al libreco"),
+                            LibrecoActual.*kCampos[kInterno + i]);
     // Too many digits even for 64 bits is still a number, only too big: the correction refuses it as such.
     const auto valor = cifras::LeerNumero(respuesta.value_or(QString()));
     if (!valor) {
@@ -288,7 +293,8 @@ void FrmBoletos::IDATO_Click(int i)
     Correccion c = Correccion::Rechazada;
     const qint32 serie = LibrecoActual.NrSerie.toInt();
     const qint32 pid = LibrecoActual.PID;
-    if (!Protegido(ctx_, this, [&] { c = rendicion::ActualizarDatoLibreco(ctx_.sesion, *valor, qint16(i), serie, pid); }))
+    if (!Protegido(ctx_, this,
+                   [&] { c = rendicion::ActualizarDatoLibreco(ctx_.sesion, *valor, qint16(i), serie, pid); }))
         return;
     if (c == Correccion::Rechazada) {
         ctx_.mensajes.Informar(this, QStringLiteral("El valor no puede pasar de 2147483647"));
@@ -325,11 +331,11 @@ void FrmBoletos::Grabar_Click()
     r.Cantidad = static_cast<qint16>(qint64(ultimo) - primero + 1);
     // "N" returns the rest of the booklet and a run that reaches its last ticket leaves none: either
     // way the booklet leaves its service, with nothing to ask.
-    r.Desasignar = r.Codigo == QLatin1String("N") || UsaElUltimo(r)
-                   || ctx_.mensajes.Mostrar(this, QStringLiteral("Desea desasignar el libreco actual?"),
-                                            Mensajes::Icono::Pregunta, Mensajes::Botones::SiNo,
-                                            QStringLiteral("Desasignar libreco"))
-                          != Mensajes::Respuesta::No;
+    r.Desasignar =
+        r.Codigo == QLatin1String("N") || UsaElUltimo(r)
+        || ctx_.mensajes.Mostrar(this, QStringLiteral("Desea desasignar el libreco actual?"), Mensajes::Icono::Pregunta,
+                                 Mensajes::Botones::SiNo, QStringLiteral("Desasignar libreco"))
+               != Mensajes::Respuesta::No;
     Rendicion resultado = Rendicion::DatosInvalidos;
     const bool sinError = Protegido(ctx_, this, [&] {
         r.FechaAux = FechaCorta(ctx_.sesion.FechaServidor());

@@ -25,16 +25,17 @@ QLineEdit* Caja(QWidget* padre, const char* nombre)
 QString Motivo(stock::Corte c)
 {
     switch (c) {
-    case stock::Corte::FormulaExcedida:
-        return QStringLiteral("El número de formulario debe estar entre 0 y 32767");
-    case stock::Corte::SerieExcedida:
-        return QStringLiteral("Los números de boleto deben estar entre 0 y 999999");
-    case stock::Corte::LibrecoExcedido:
-        return QStringLiteral("El último libreco terminaría después del boleto 999999");
-    case stock::Corte::NumeroExcedido:
-        return QStringLiteral("El número completo de boleto (formulario y seis cifras) no puede pasar de 2147483647");
-    default:
-        return {};
+        case stock::Corte::FormulaExcedida:
+            return QStringLiteral("El número de formulario debe estar entre 0 y 32767");
+        case stock::Corte::SerieExcedida:
+            return QStringLiteral("Los números de boleto deben estar entre 0 y 999999");
+        case stock::Corte::LibrecoExcedido:
+            return QStringLiteral("El último libreco terminaría después del boleto 999999");
+        case stock::Corte::NumeroExcedido:
+            return QStringLiteral(
+                "El número completo de boleto (formulario y seis cifras) no puede pasar de 2147483647");
+        default:
+            return {};
     }
 }
 
@@ -42,8 +43,9 @@ QString Motivo(stock::Corte c)
 QString MotivoRechazo(const stock::Guardado& g)
 {
     if (g.rechazo != stock::Rechazo::Recibido)
-        return QStringLiteral("Ya hay formularios cargados en algun intervalo (del/de los) "
-                              "especificado/s, ese libreco no se guardó.-");
+        return QStringLiteral(
+            "Ya hay formularios cargados en algun intervalo (del/de los) "
+            "especificado/s, ese libreco no se guardó.-");
     const QString rango = QStringLiteral("Los boletos del %1 al %2").arg(g.previo.desde).arg(g.previo.hasta);
     const QString dia = g.fecha.toString(QStringLiteral("dd/MM/yyyy"));
     if (g.rendido)
@@ -51,7 +53,10 @@ QString MotivoRechazo(const stock::Guardado& g)
     return rango + QStringLiteral(" ya se recibieron el %1 y se rindieron, ese libreco no se guardó.-").arg(dia);
 }
 
-bool EsEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+bool EsEnter(const QKeyEvent* e)
+{
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
 
 // A key that types a character (Enter, Backspace and Escape included). Tab only moves the focus:
 // leaving FINAL for Confirmar keeps the grid.
@@ -172,7 +177,8 @@ void CARGA::ArmarGrilla()
 bool CARGA::FormulaAceptada(qint64 formula)
 {
     bool enServicio = false;
-    if (!Protegido(ctx_, this, [&] { enServicio = stock::FormulaEnServicio(ctx_.sesion, static_cast<qint16>(formula)); }))
+    if (!Protegido(ctx_, this,
+                   [&] { enServicio = stock::FormulaEnServicio(ctx_.sesion, static_cast<qint16>(formula)); }))
         return false;
     if (!enServicio)
         ctx_.mensajes.Informar(this, QStringLiteral("Formula incorrecta"));
