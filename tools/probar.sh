@@ -23,7 +23,6 @@ if [ "$sanitizadores" -eq 1 ]; then
   export LIBRECOS_BUILD="$raiz/build-san"
   "$raiz/tools/compilar.sh" -DLIBRECOS_AVISOS_COMO_ERRORES=ON -DLIBRECOS_SANITIZADORES=ON
   export ASAN_OPTIONS="detect_leaks=1"
-  export LSAN_OPTIONS="suppressions=$raiz/tools/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
   "$raiz/tools/compilar.sh" -DLIBRECOS_AVISOS_COMO_ERRORES=ON
