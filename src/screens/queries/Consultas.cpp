@@ -323,6 +323,9 @@ void Consultas::CmdImprimir_Click()
         FrmCon->hide();
         PB1->show();
         const auto avance = [this](int hechas, int total) {
+            // The bar moves by hundredths: a step per row would keep assistive tools busy as long.
+            if (hechas < total && qint64(hechas) * 100 / total == qint64(hechas - 1) * 100 / total)
+                return;
             PB1->setMaximum(total);
             PB1->setValue(hechas);
             QCoreApplication::processEvents();
