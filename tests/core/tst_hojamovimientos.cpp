@@ -1,28 +1,9 @@
+#include "EjemplosDeHojas.h"
 #include "report/HojaMovimientos.h"
 
 #include <QTest>
 
-namespace {
-
-libro::Movimiento Rendicion()
-{
-    libro::Movimiento m;
-    m.Momento = QDateTime(QDate(2026, 3, 16), QTime(18, 0));
-    m.Usuario = "beto";
-    m.Sector = "Terminal";
-    m.Codigo = "RENDICION_V";
-    m.Formula = 12;
-    m.Desde = 12000001;
-    m.Hasta = 12000010;
-    m.Libreco = 3;
-    m.NrSerie = 9000042;
-    m.Servicio = 17;
-    m.FechaViaje = QDate(2026, 3, 5);
-    m.Detalle = "V 10";
-    return m;
-}
-
-}  // namespace
+using ejemplos::Rendicion;
 
 // The ledger rows as listed and exported: the same columns, numbers as numbers, moments as dates.
 class TstHojaMovimientos : public QObject {

@@ -1,3 +1,4 @@
+#include "EjemplosDeHojas.h"
 #include "LectorXlsx.h"
 #include "report/EscritorXlsx.h"
 #include "report/ImpresionListas.h"
@@ -14,34 +15,7 @@ namespace {
 
 constexpr int B = 1, C = 2;
 
-// A booklet row as the grid shows it, numbered nro, on the travel date and time of clave
-// ("05/12/2026 08:30").
-QStringList Libreco(int nro, const QString& clave)
-{
-    const QStringList fh = clave.isEmpty() ? QStringList{{}, {}} : clave.split(' ');
-    return {QStringLiteral("%1").arg(nro, 6, 10, QLatin1Char('0')),
-            fh.value(0),
-            fh.value(1),
-            "Retiro",
-            "Mar del Plata",
-            "12",
-            QString::number(12000000 + 50 * nro + 1),
-            QString::number(12000000 + 50 * nro + 50),
-            "345",
-            "1001",
-            "1002",
-            "9000042"};
-}
-
-// cuantos rows on each travel date and time, in order.
-QVector<QStringList> Librecos(const QList<QPair<QString, int>>& grupos)
-{
-    QVector<QStringList> filas;
-    for (const auto& [clave, cuantos] : grupos)
-        for (int i = 0; i < cuantos; ++i)
-            filas << Libreco(int(filas.size()) + 1, clave);
-    return filas;
-}
+using ejemplos::Librecos;
 
 // Sheet rows (from 1) with a cell written in column col.
 QList<int> FilasEscritas(const Hoja& h, int col)

@@ -98,9 +98,7 @@ std::map<std::pair<int, int>, Aspecto> Aspectos(const Hoja& hoja)
 
 void EscribirCelda(lxw_worksheet* hoja, int f, int c, const QVariant& v, lxw_format* formato)
 {
-    const auto tipo = v.metaType().id();
-    if (tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Double || tipo == QMetaType::Short
-        || tipo == QMetaType::UInt)
+    if (EsNumero(v))
         worksheet_write_number(hoja, f, c, v.toDouble(), formato);
     else if (v.isNull() || v.toString().isEmpty())
         worksheet_write_blank(hoja, f, c, formato);

@@ -38,6 +38,20 @@ int Hoja::columnas() const
     return n;
 }
 
+bool EsNumero(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+        case QMetaType::Short:
+        case QMetaType::UInt:
+            return true;
+        default:
+            return false;
+    }
+}
+
 QVariant NumeroOTexto(const QString& texto)
 {
     bool ok = false;

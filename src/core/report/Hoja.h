@@ -59,11 +59,15 @@ public:
     void combinar(const Rango& r) { combinadas_.append({r}); }
     void bordear(const Rango& r, unsigned bordes, Grosor g) { bordes_.append({r, bordes, g}); }
     void anchoColumna(int col, double caracteres) { anchos_[col] = caracteres; }
+    // Row fila opens a new printed page. Only the printed pages break there: the workbook keeps
+    // the spreadsheet's own paging.
+    void saltoDePagina(int fila) { saltos_.append(fila); }
 
     const QMap<QPair<int, int>, Celda>& celdas() const { return celdas_; }
     const QVector<Combinada>& combinadas() const { return combinadas_; }
     const QVector<Bordes>& bordes() const { return bordes_; }
     const QMap<int, double>& anchos() const { return anchos_; }
+    const QVector<int>& saltos() const { return saltos_; }
     int filas() const;     // one past the last written row
     int columnas() const;  // one past the last written column
 
@@ -72,7 +76,11 @@ private:
     QVector<Combinada> combinadas_;
     QVector<Bordes> bordes_;
     QMap<int, double> anchos_;
+    QVector<int> saltos_;
 };
+
+// A value a spreadsheet keeps as a number (and prints right-aligned), not as text.
+bool EsNumero(const QVariant& v);
 
 // A whole number (a key, a ticket number, a count) goes in as a number, as a value typed into the
 // cell would; any other text as text.

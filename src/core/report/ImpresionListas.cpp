@@ -79,8 +79,11 @@ private:
     }
 
     // The frame of the page whose first line is row r + 2, and the column widths it is drawn for.
+    // The printed page starts on the blank row above the frame, as the first one does.
     void Marco(int r)
     {
+        if (r > 0)
+            h_.saltoDePagina(r);
         h_.bordear(Celdas('B', r + 2, 'L', r + 32), Contorno, Grosor::Pelo);
         const double anchos[] = {4, 10.71, 4.86, 8.71, 10.71, 8, 13, 13, 10, 14, 14, 4, 4};
         for (int c = 0; c < int(std::size(anchos)); ++c)
