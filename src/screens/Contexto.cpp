@@ -1,5 +1,6 @@
 #include "Contexto.h"
 
+#include "controls/VistaPrevia.h"
 #include "report/EscritorXlsx.h"
 #include "report/Hoja.h"
 #include "startup/Sesion.h"
@@ -96,4 +97,14 @@ void EntregarHoja(Contexto& ctx, QWidget* padre, const Hoja& hoja, const QString
         ctx.mensajes.Informar(padre, QStringLiteral("No hay un programa de planillas para abrirla. "
                                                     "Planilla guardada en ")
                                          + nativa);
+}
+
+VistaPrevia* MostrarVistaPrevia(Contexto& ctx, QWidget* padre, const Hoja& hoja, const QString& nombre)
+{
+    auto* v = new VistaPrevia(ctx.mensajes, hoja, nombre, padre);
+    // The sheet's data is shared, not copied: the workbook is written from the same cells.
+    v->PermitirExcel([&ctx, v, hoja, nombre] { EntregarHoja(ctx, v, hoja, nombre + QStringLiteral(".xlsx")); });
+    v->setWindowModality(Qt::WindowModal);
+    v->show();
+    return v;
 }

@@ -14,6 +14,7 @@ class Sesion;
 class Mensajes;
 class Ventanas;
 class Hoja;
+class VistaPrevia;
 
 // What every screen receives: the session, the message facade and the open windows.
 struct Contexto {
@@ -84,6 +85,10 @@ private:
 
 // Saves the sheet in a temporary folder, opens it for the user and tells where it is.
 void EntregarHoja(Contexto& ctx, QWidget* padre, const Hoja& hoja, const QString& nombreArchivo);
+
+// Opens the print preview of the sheet ("Vista previa de impresión"), whose "Exportar excel" hands
+// the workbook over as EntregarHoja does. nombre: the document's name, without extension.
+VistaPrevia* MostrarVistaPrevia(Contexto& ctx, QWidget* padre, const Hoja& hoja, const QString& nombre);
 
 // Runs f; a database error is shown and the screen stays usable. Returns false after an error.
 template <class F> bool Protegido(Contexto& ctx, QWidget* padre, F&& f)

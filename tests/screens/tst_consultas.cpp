@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
 #include "controls/Grilla.h"
+#include "controls/VistaPrevia.h"
 #include "data/Librecos.h"
 #include "queries/Consultas.h"
 #include "queries/PanelVentas.h"
@@ -557,7 +558,8 @@ private slots:
         QCOMPARE(w->width(), std::max(ancho, w->minimumWidth()));
     }
 
-    // The list is read again, laid out and handed over; the list frame is back afterwards.
+    // The list is read again, laid out and shown in the print preview, whose "Exportar excel" hands
+    // the workbook over; the list frame is back afterwards.
     void vistaDeImpresion_data()
     {
         QTest::addColumn<int>("opcion");
@@ -583,6 +585,11 @@ private slots:
         b.Sql("DELETE FROM BOLETOS WHERE PID = 9");
         Control<QPushButton>(w, "CmdImprimir")->click();
 
+        auto* vista = w->findChild<VistaPrevia*>();
+        QVERIFY(vista && vista->isVisible());
+        QCOMPARE(vista->windowTitle(), QString("Vista previa de impresión"));
+        QVERIFY(abierta.isEmpty());
+        Control<QPushButton>(vista, "cmdExportarExcel")->click();
         QVERIFY(abierta.endsWith("/" + archivo));
         QFile f(abierta);
         QVERIFY(f.open(QIODevice::ReadOnly));

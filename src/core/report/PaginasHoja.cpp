@@ -412,7 +412,8 @@ void PaginasHoja::Dibujar(QPainter& p, int n) const
 
 namespace paginas_hoja {
 
-bool Imprimir(const PaginasHoja& paginas, QPagedPaintDevice& destino, QString* error, const Avance& avance)
+bool Imprimir(const PaginasHoja& paginas, QPagedPaintDevice& destino, QString* error, const Avance& avance, int desde,
+              int hasta)
 {
     const auto fallar = [error](const QString& texto) {
         if (error)
@@ -422,15 +423,17 @@ bool Imprimir(const PaginasHoja& paginas, QPagedPaintDevice& destino, QString* e
     destino.setPageLayout(paginas.Diseno());
     QPainter p;
     if (!p.begin(&destino))
-        return fallar(QStringLiteral("No se pudo comenzar a imprimir."));
-    const int total = paginas.Cantidad();
-    for (int n = 0; n < total; ++n) {
-        if (n > 0 && !destino.newPage()) {
+        return fallar(QStringLiteral("No se pudo comenzar a imprimir: la impresora o el archivo no responden."));
+    const int primera = std::clamp(desde, 1, paginas.Cantidad()) - 1;
+    const int ultima = hasta <= 0 ? paginas.Cantidad() - 1 : std::clamp(hasta, primera + 1, paginas.Cantidad()) - 1;
+    const int total = ultima - primera + 1;
+    for (int n = primera; n <= ultima; ++n) {
+        if (n > primera && !destino.newPage()) {
             p.end();
             return fallar(QStringLiteral("La impresión se interrumpió en la página %1.").arg(n + 1));
         }
         paginas.Dibujar(p, n);
-        if (avance && !avance(n + 1, total)) {
+        if (avance && !avance(n - primera + 1, total)) {
             p.end();
             return fallar(QStringLiteral("Impresión cancelada."));
         }

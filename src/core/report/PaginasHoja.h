@@ -52,10 +52,11 @@ namespace paginas_hoja {
 // Called after each page drawn (1 to total); false stops the work.
 using Avance = std::function<bool(int hechas, int total)>;
 
-// Draws every page on destino (a printer, a PDF writer), whose page layout it sets. False with
-// error filled when the device refused to start or a page, or when avance stopped it.
+// Draws pages desde to hasta (from 1; hasta 0 the last) on destino (a printer, a PDF writer),
+// whose page layout it sets. False with error filled when the device refused to start or a page,
+// or when avance stopped it.
 bool Imprimir(const PaginasHoja& paginas, QPagedPaintDevice& destino, QString* error = nullptr,
-              const Avance& avance = {});
+              const Avance& avance = {}, int desde = 1, int hasta = 0);
 
 // Writes the sheet as a PDF at ruta. The file appears whole or not at all: it is written aside
 // and takes its name only when complete, so a failure never leaves a partial file or replaces an

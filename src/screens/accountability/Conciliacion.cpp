@@ -15,11 +15,22 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <limits>
 
 namespace {
 
 constexpr int kPestanaHistoria = 1;
+
+// The export and the print preview of a tab, side by side at its right.
+QHBoxLayout* AlaDerecha(std::initializer_list<QWidget*> botones)
+{
+    auto* h = new QHBoxLayout;
+    h->addStretch();
+    for (QWidget* b : botones)
+        h->addWidget(b);
+    return h;
+}
 
 QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto)
 {
@@ -146,6 +157,8 @@ QWidget* FrmConciliacion::ConstruirFormulas()
         Etiqueta(p, QStringLiteral("lblTramos"), QStringLiteral("Boletos faltantes y duplicados:"), msfTramos);
     cmdExportar = Boton(p, "cmdExportar", QStringLiteral("Exportar"));
     cmdExportar->setEnabled(false);
+    cmdVistaConciliacion = Boton(p, "cmdVistaConciliacion", QStringLiteral("Vista de impresión"));
+    cmdVistaConciliacion->setEnabled(false);
     DisenarTotales(*msf);
     DisenarTramos(*msfTramos);
     // Every column in sight when the screen opens, however small the desktop would make it.
@@ -164,12 +177,15 @@ QWidget* FrmConciliacion::ConstruirFormulas()
     v->addWidget(lblResultado);
     v->addWidget(lblTramos);
     v->addWidget(msfTramos, 1);
-    v->addWidget(cmdExportar, 0, Qt::AlignRight);
+    v->addLayout(AlaDerecha({cmdExportar, cmdVistaConciliacion}));
 
     connect(txtFormula, &QLineEdit::returnPressed, this, &FrmConciliacion::Conciliar_Click);
     connect(cmdConciliar, &QPushButton::clicked, this, &FrmConciliacion::Conciliar_Click);
     connect(msfTramos, &Grilla::DblClick, this, &FrmConciliacion::Tramos_DblClick);
     connect(cmdExportar, &QPushButton::clicked, this, &FrmConciliacion::ExportarConciliacion_Click);
+    connect(cmdVistaConciliacion, &QPushButton::clicked, this, [this] {
+        MostrarVistaPrevia(ctx_, this, InformeConciliacion(), QStringLiteral("Conciliacion de boletos"));
+    });
     return p;
 }
 
@@ -188,6 +204,8 @@ QWidget* FrmConciliacion::ConstruirHistoria()
     lblHistoria = Etiqueta(p, QStringLiteral("lblHistoria"), QString());
     cmdExportarHistoria = Boton(p, "cmdExportarHistoria", QStringLiteral("Exportar"));
     cmdExportarHistoria->setEnabled(false);
+    cmdVistaHistoria = Boton(p, "cmdVistaHistoria", QStringLiteral("Vista de impresión"));
+    cmdVistaHistoria->setEnabled(false);
     grilla_movimientos::Disenar(*msfHistoria);
 
     auto* pedido = new QHBoxLayout;
@@ -200,11 +218,13 @@ QWidget* FrmConciliacion::ConstruirHistoria()
     v->addWidget(lblMovimientos);
     v->addWidget(msfHistoria, 1);
     v->addWidget(lblHistoria);
-    v->addWidget(cmdExportarHistoria, 0, Qt::AlignRight);
+    v->addLayout(AlaDerecha({cmdExportarHistoria, cmdVistaHistoria}));
 
     connect(txtBoleto, &QLineEdit::returnPressed, this, &FrmConciliacion::Historia_Click);
     connect(cmdHistoria, &QPushButton::clicked, this, &FrmConciliacion::Historia_Click);
     connect(cmdExportarHistoria, &QPushButton::clicked, this, &FrmConciliacion::ExportarHistoria_Click);
+    connect(cmdVistaHistoria, &QPushButton::clicked, this,
+            [this] { MostrarVistaPrevia(ctx_, this, InformeHistoria(), NombreHistoria()); });
     return p;
 }
 
@@ -250,6 +270,7 @@ void FrmConciliacion::MostrarConciliacion()
     color.setColor(QPalette::WindowText, Ultima.cuadra() ? QColor(Qt::darkGreen) : QColor(Qt::red));
     lblResultado->setPalette(color);
     cmdExportar->setEnabled(true);
+    cmdVistaConciliacion->setEnabled(true);
 }
 
 void FrmConciliacion::Tramos_DblClick()
@@ -279,18 +300,31 @@ void FrmConciliacion::Historia_Click()
                              ? QStringLiteral("Boleto %1: 1 movimiento.").arg(BoletoMostrado)
                              : QStringLiteral("Boleto %1: %2 movimientos.").arg(BoletoMostrado).arg(Historia.size()));
     cmdExportarHistoria->setEnabled(true);
+    cmdVistaHistoria->setEnabled(true);
+}
+
+Hoja FrmConciliacion::InformeConciliacion() const
+{
+    return hoja_conciliacion::Armar(Ultima, Momento);
+}
+
+Hoja FrmConciliacion::InformeHistoria() const
+{
+    return hoja_movimientos::Armar(QStringLiteral("HISTORIA DEL BOLETO %1").arg(BoletoMostrado),
+                                   QStringLiteral("Movimientos del boleto, del más antiguo al más reciente"), Historia);
+}
+
+QString FrmConciliacion::NombreHistoria() const
+{
+    return QStringLiteral("Historia del boleto %1").arg(BoletoMostrado);
 }
 
 void FrmConciliacion::ExportarConciliacion_Click()
 {
-    EntregarHoja(ctx_, this, hoja_conciliacion::Armar(Ultima, Momento), QStringLiteral("Conciliacion de boletos.xlsx"));
+    EntregarHoja(ctx_, this, InformeConciliacion(), QStringLiteral("Conciliacion de boletos.xlsx"));
 }
 
 void FrmConciliacion::ExportarHistoria_Click()
 {
-    EntregarHoja(
-        ctx_, this,
-        hoja_movimientos::Armar(QStringLiteral("HISTORIA DEL BOLETO %1").arg(BoletoMostrado),
-                                QStringLiteral("Movimientos del boleto, del más antiguo al más reciente"), Historia),
-        QStringLiteral("Historia del boleto %1.xlsx").arg(BoletoMostrado));
+    EntregarHoja(ctx_, this, InformeHistoria(), NombreHistoria() + QStringLiteral(".xlsx"));
 }

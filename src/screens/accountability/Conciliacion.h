@@ -8,6 +8,7 @@
 
 struct Contexto;
 class Grilla;
+class Hoja;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +34,9 @@ private:
     void Historia_Click();
     void ExportarConciliacion_Click();
     void ExportarHistoria_Click();
+    Hoja InformeConciliacion() const;
+    Hoja InformeHistoria() const;
+    QString NombreHistoria() const;
 
     Contexto& ctx_;
     QTabWidget* Pestanas;
@@ -42,11 +46,13 @@ private:
     QLabel* lblResultado;
     Grilla* msfTramos;
     QPushButton* cmdExportar;
+    QPushButton* cmdVistaConciliacion;
     QLineEdit* txtBoleto;
     QPushButton* cmdHistoria;
     Grilla* msfHistoria;
     QLabel* lblHistoria;
     QPushButton* cmdExportarHistoria;
+    QPushButton* cmdVistaHistoria;
     QPushButton* cmdSalir;
 
     conciliacion::Conciliacion Ultima;

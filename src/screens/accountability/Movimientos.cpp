@@ -43,6 +43,9 @@ void FrmMovimientos::Construir()
     cmdExportar = new QPushButton(QStringLiteral("Exportar"), this);
     cmdExportar->setObjectName(QStringLiteral("cmdExportar"));
     cmdExportar->setEnabled(false);
+    cmdVista = new QPushButton(QStringLiteral("Vista de impresión"), this);
+    cmdVista->setObjectName(QStringLiteral("cmdVista"));
+    cmdVista->setEnabled(false);
     cmdSalir = new QPushButton(QStringLiteral("Salir"), this);
     cmdSalir->setObjectName(QStringLiteral("cmdSalir"));
 
@@ -60,6 +63,7 @@ void FrmMovimientos::Construir()
     auto* pie = new QHBoxLayout;
     pie->addWidget(lblCantidad, 1);
     pie->addWidget(cmdExportar);
+    pie->addWidget(cmdVista);
     pie->addWidget(cmdSalir);
     auto* v = new QVBoxLayout(this);
     v->addLayout(filtro);
@@ -70,6 +74,8 @@ void FrmMovimientos::Construir()
 
     connect(cmdConsultar, &QPushButton::clicked, this, &FrmMovimientos::Consultar_Click);
     connect(cmdExportar, &QPushButton::clicked, this, &FrmMovimientos::Exportar_Click);
+    connect(cmdVista, &QPushButton::clicked, this,
+            [this] { MostrarVistaPrevia(ctx_, this, Informe(), QStringLiteral("Movimientos de boletos")); });
     connect(cmdSalir, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -132,6 +138,7 @@ void FrmMovimientos::Consultar_Click()
     lblCantidad->setText(Lista.size() == 1 ? QStringLiteral("1 movimiento.")
                                            : QStringLiteral("%1 movimientos.").arg(Lista.size()));
     cmdExportar->setEnabled(true);
+    cmdVista->setEnabled(true);
 }
 
 // What was asked for, in words, for the head of the exported sheet.
@@ -150,8 +157,12 @@ QString FrmMovimientos::Pedido() const
                             : QStringLiteral("Movimientos ") + partes.join(", ");
 }
 
+Hoja FrmMovimientos::Informe() const
+{
+    return hoja_movimientos::Armar(QStringLiteral("MOVIMIENTOS DE BOLETOS"), Pedido(), Lista);
+}
+
 void FrmMovimientos::Exportar_Click()
 {
-    EntregarHoja(ctx_, this, hoja_movimientos::Armar(QStringLiteral("MOVIMIENTOS DE BOLETOS"), Pedido(), Lista),
-                 QStringLiteral("Movimientos de boletos.xlsx"));
+    EntregarHoja(ctx_, this, Informe(), QStringLiteral("Movimientos de boletos.xlsx"));
 }

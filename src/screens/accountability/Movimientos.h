@@ -8,13 +8,15 @@
 
 struct Contexto;
 class Grilla;
+class Hoja;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The movement ledger, oldest first, filtered by days, user and operation; "Exportar" hands the
-// rows shown over as a spreadsheet. A day left empty leaves that end of the range open.
+// rows shown over as a spreadsheet and "Vista de impresión" previews them for printing. A day left
+// empty leaves that end of the range open.
 class FrmMovimientos : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,7 @@ private:
     void Consultar_Click();
     QString Pedido() const;
     void Exportar_Click();
+    Hoja Informe() const;
 
     Contexto& ctx_;
     QLineEdit* txtDesde;
@@ -41,6 +44,7 @@ private:
     Grilla* msf;
     QLabel* lblCantidad;
     QPushButton* cmdExportar;
+    QPushButton* cmdVista;
     QPushButton* cmdSalir;
 
     libro::Filtro Filtro;

@@ -2,8 +2,10 @@
 
 #include "startup/ErrorBD.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 
 Mensajes::Respuesta Mensajes::Mostrar(QWidget* padre, const QString& texto, Icono icono, Botones botones,
@@ -57,6 +59,20 @@ std::optional<QString> Mensajes::Pedir(QWidget* padre, const QString& texto, con
     const QString t = QInputDialog::getText(padre, titulo.isEmpty() ? TituloPorDefecto() : titulo, texto,
                                             QLineEdit::Normal, defecto, &ok);
     return ok ? std::optional<QString>(t) : std::nullopt;
+}
+
+std::optional<QString> Mensajes::ElegirArchivoParaGuardar(QWidget* padre, const QString& titulo,
+                                                          const QString& propuesto, const QString& filtro)
+{
+    const QString ruta = QFileDialog::getSaveFileName(padre, titulo, propuesto, filtro);
+    return ruta.isEmpty() ? std::nullopt : std::optional<QString>(ruta);
+}
+
+bool Mensajes::ElegirImpresora(QWidget* padre, QPrinter& impresora)
+{
+    QPrintDialog dialogo(&impresora, padre);
+    dialogo.setWindowTitle(QStringLiteral("Imprimir"));
+    return dialogo.exec() == QDialog::Accepted;
 }
 
 void Mensajes::ErrorBaseDeDatos(QWidget* padre, const ErrorBD& e)

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class QPrinter;
 class QWidget;
 class ErrorBD;
 
@@ -22,6 +23,13 @@ public:
     // An input dialog; nullopt when cancelled.
     virtual std::optional<QString> Pedir(QWidget* padre, const QString& texto, const QString& titulo = {},
                                          const QString& defecto = {});
+
+    // A file to write, chosen in the save dialog (which asks before replacing one); nullopt when
+    // cancelled. filtro as the dialog takes it: "Documentos PDF (*.pdf)".
+    virtual std::optional<QString> ElegirArchivoParaGuardar(QWidget* padre, const QString& titulo,
+                                                            const QString& propuesto, const QString& filtro);
+    // The system's print dialog over impresora; false when cancelled.
+    virtual bool ElegirImpresora(QWidget* padre, QPrinter& impresora);
 
     void Informar(QWidget* padre, const QString& texto, const QString& titulo = {})
     {

@@ -335,7 +335,7 @@ void Consultas::CmdImprimir_Click()
         PB1->hide();
         FrmCon->show();
     }
-    EntregarHoja(ctx_, this, hoja, QString::fromLatin1(kOpciones[OpcionConsulta]) + QStringLiteral(".xlsx"));
+    MostrarVistaPrevia(ctx_, this, hoja, QString::fromLatin1(kOpciones[OpcionConsulta]));
 }
 
 // The header row holds captions, not data: nothing to copy there.

@@ -58,6 +58,8 @@ PanelVentas::PanelVentas(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(c
                            + kFilasMsf1 * Msf1->verticalHeader()->defaultSectionSize() + 2 * Msf1->frameWidth());
     Exportar = new QPushButton(QStringLiteral("Exportar excel"), ConsultasV);
     Exportar->setObjectName(QStringLiteral("Exportar"));
+    VistaImpresion = new QPushButton(QStringLiteral("Vista de impresión"), ConsultasV);
+    VistaImpresion->setObjectName(QStringLiteral("VistaImpresion"));
     Grafico = new GraficoVentas(ConsultasV);
     Grafico->setMinimumSize(TwipsAPixeles(this, 6600), TwipsAPixeles(this, 3600));
 
@@ -74,7 +76,11 @@ PanelVentas::PanelVentas(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(c
     auto* mes = new QVBoxLayout;
     mes->addWidget(Grafico, 1);
     mes->addWidget(Msf1);
-    mes->addWidget(Exportar, 0, Qt::AlignRight);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(Exportar);
+    botones->addWidget(VistaImpresion);
+    mes->addLayout(botones);
     auto* columnas = new QHBoxLayout;
     columnas->addLayout(cifras);
     columnas->addLayout(mes, 1);
@@ -176,6 +182,7 @@ void PanelVentas::Conectar()
     connect(SelxServ, &QPushButton::clicked, this, &PanelVentas::SelxServ_Click);
     connect(CmdConsultaB, &QPushButton::clicked, this, &PanelVentas::CmdConsultaB_Click);
     connect(Exportar, &QPushButton::clicked, this, &PanelVentas::Exportar_Click);
+    connect(VistaImpresion, &QPushButton::clicked, this, &PanelVentas::VistaImpresion_Click);
     CmdConsultaB->installEventFilter(this);
 }
 
@@ -287,12 +294,20 @@ void PanelVentas::LlenarMsf1(const ListaLibrecos& l)
     Msf1->AddItems(filas);
 }
 
-void PanelVentas::Exportar_Click()
+Hoja PanelVentas::Informe() const
 {
     QVector<QStringList> filas;
     for (int f = 0; f < Msf1->Rows(); ++f)
         filas.append({Msf1->TextMatrix(f, 0), Msf1->TextMatrix(f, 1), Msf1->TextMatrix(f, 2)});
-    const Hoja hoja =
-        informe_mensual::Armar(LblData[0]->text(), LblData[1]->text(), LblData[2]->text(), filas, Data[5]->text());
-    EntregarHoja(ctx_, this, hoja, QStringLiteral("Informe mensual de ventas.xlsx"));
+    return informe_mensual::Armar(LblData[0]->text(), LblData[1]->text(), LblData[2]->text(), filas, Data[5]->text());
+}
+
+void PanelVentas::Exportar_Click()
+{
+    EntregarHoja(ctx_, this, Informe(), QStringLiteral("Informe mensual de ventas.xlsx"));
+}
+
+void PanelVentas::VistaImpresion_Click()
+{
+    MostrarVistaPrevia(ctx_, this, Informe(), QStringLiteral("Informe mensual de ventas"));
 }

@@ -7,6 +7,7 @@
 struct Contexto;
 class Calendario;
 class GraficoVentas;
+class Hoja;
 class Grilla;
 class QGroupBox;
 class QLabel;
@@ -52,6 +53,9 @@ private:
     void SelxServ_Click();
     void CmdConsultaB_Click();
     void Exportar_Click();
+    void VistaImpresion_Click();
+    // The monthly report of the service shown.
+    Hoja Informe() const;
     void EncabezadoMsf1();
     // A date count (modo 1, 3 or 5) into Data(modo - 1) and its month into Data(modo) and the chart.
     void Contar(qint16 modo, const ventas::Filtro& filtro, const QString& asunto);
@@ -74,5 +78,6 @@ private:
     QPushButton* CmdConsultaB;
     Grilla* Msf1;
     QPushButton* Exportar;
+    QPushButton* VistaImpresion;
     GraficoVentas* Grafico;
 };

@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int DiasDeGracia = 10;
 constexpr int AltoEncabezadoTwips = 600;
 constexpr int AltoFilaTwips = 400;
 constexpr int FilasVisibles = 6;
@@ -56,6 +55,8 @@ void Alarma::Construir()
     Label1->setWordWrap(true);
     Exportar = new QPushButton(QStringLiteral("Exportar"), this);
     Exportar->setObjectName(QStringLiteral("Exportar"));
+    VistaImpresion = new QPushButton(QStringLiteral("Vista de impresión"), this);
+    VistaImpresion->setObjectName(QStringLiteral("VistaImpresion"));
 
     auto* fecha = new QHBoxLayout;
     fecha->addWidget(LBLFECHA[0]);
@@ -65,7 +66,11 @@ void Alarma::Construir()
     v->addLayout(fecha);
     v->addWidget(msf, 1);
     v->addWidget(Label1);
-    v->addWidget(Exportar, 0, Qt::AlignRight);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(Exportar);
+    botones->addWidget(VistaImpresion);
+    v->addLayout(botones);
     Exportar->setFocus();
 
     tmrsalir = new QTimer(this);
@@ -75,12 +80,13 @@ void Alarma::Construir()
 
     connect(tmrsalir, &QTimer::timeout, this, &Alarma::tmrsalir_Timer);
     connect(Exportar, &QPushButton::clicked, this, &Alarma::Exportar_Click);
+    connect(VistaImpresion, &QPushButton::clicked, this, &Alarma::VistaImpresion_Click);
 }
 
 bool Alarma::LeerPendientes()
 {
     return Protegido(ctx_, this, [&] {
-        FechaLimite = ctx_.sesion.FechaServidor().addDays(-DiasDeGracia);
+        FechaLimite = ctx_.sesion.FechaServidor().addDays(-hoja_alarma::kDiasDeGracia);
         LBLFECHA[1]->setText(FechaCorta(FechaLimite));
         Pendientes = rendicion::ListarLibrecosPendientes(ctx_.sesion, FechaLimite);
     });
@@ -114,6 +120,11 @@ void Alarma::tmrsalir_Timer()
 void Alarma::Exportar_Click()
 {
     EntregarHoja(ctx_, this, hoja_alarma::Armar(Pendientes, FechaLimite), QStringLiteral("Librecos pendientes.xlsx"));
+}
+
+void Alarma::VistaImpresion_Click()
+{
+    MostrarVistaPrevia(ctx_, this, hoja_alarma::Armar(Pendientes, FechaLimite), QStringLiteral("Librecos pendientes"));
 }
 
 bool Alarma::HayPendientes() const

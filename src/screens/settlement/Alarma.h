@@ -13,7 +13,7 @@ class QTimer;
 
 // Booklets still unsettled ten days after their travel date. Loading reads them; with none to
 // show the screen closes itself a moment after opening. "Exportar" hands the list over as a
-// spreadsheet. The focus starts on "Exportar".
+// spreadsheet, "Vista de impresión" opens its print preview. The focus starts on "Exportar".
 class Alarma : public QWidget {
     Q_OBJECT
 public:
@@ -32,12 +32,14 @@ private:
     void LlenarGrilla();
     void tmrsalir_Timer();
     void Exportar_Click();
+    void VistaImpresion_Click();
 
     Contexto& ctx_;
     QLabel* LBLFECHA[2];
     Grilla* msf;
     QLabel* Label1;
     QPushButton* Exportar;
+    QPushButton* VistaImpresion;
     QTimer* tmrsalir;
 
     QDate FechaLimite;
