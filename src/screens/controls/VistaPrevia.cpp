@@ -114,6 +114,7 @@ void VistaPrevia::Construir()
     desplazamiento->setAlignment(Qt::AlignCenter);
     desplazamiento->setBackgroundRole(QPalette::Dark);
     desplazamiento->setFocusPolicy(Qt::NoFocus);
+    desplazamiento->viewport()->installEventFilter(this);
 
     auto* barra = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{cmdAnterior, rotulo, txtPagina, lblPaginas, cmdSiguiente})
@@ -208,11 +209,11 @@ void VistaPrevia::Mostrar()
     cmdSiguiente->setEnabled(n < Paginas());
 }
 
-void VistaPrevia::resizeEvent(QResizeEvent* e)
+bool VistaPrevia::eventFilter(QObject* o, QEvent* e)
 {
-    QDialog::resizeEvent(e);
-    if (cboZoom->currentData().toInt() <= 0)
+    if (o == desplazamiento->viewport() && e->type() == QEvent::Resize && cboZoom->currentData().toInt() <= 0)
         Mostrar();
+    return QDialog::eventFilter(o, e);
 }
 
 void VistaPrevia::Imprimir()

@@ -40,7 +40,8 @@ public:
     void GuardarPdf();
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
+    // The zooms that fit the page follow the view's size.
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void Construir();
