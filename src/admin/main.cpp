@@ -1,6 +1,7 @@
 // librecos-admin: sets up the database and keeps the rows the screens do not maintain.
 
 #include "Administracion.h"
+#include "Informes.h"
 #include "data/Cifras.h"
 #include "data/Conciliacion.h"
 #include "data/Rutas.h"
@@ -18,9 +19,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTextStream>
 
+#include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -44,12 +48,19 @@ Ordenes:
                                          junto a la base local (o junto al programa en PostgreSQL)
   restaurar ARCHIVO [--confirmar]        pone un respaldo en lugar de la base; la base local actual
                                          queda aparte; en PostgreSQL pide --confirmar
+  informe ventas --mes AAAA-MM [--formula N] (--pdf ARCHIVO | --xlsx ARCHIVO)
+  informe alarma (--pdf ARCHIVO | --xlsx ARCHIVO)
+  informe conciliacion [--formula N] (--pdf ARCHIVO | --xlsx ARCHIVO)
+  informe stock [--formula N] (--pdf ARCHIVO | --xlsx ARCHIVO)
+                                         escribe el informe de la pantalla; un archivo existente
+                                         solo se reemplaza con --reemplazar. Sale con 1 si la orden
+                                         es incorrecta y con 2 si no se puede leer la base
 Sin --password se genera una clave y se muestra una sola vez.)";
 
-int Fallar(const QString& texto)
+int Fallar(const QString& texto, int estado = 1)
 {
     errores << texto << Qt::endl;
-    return 1;
+    return estado;
 }
 
 // Exit status of a reconciliation that finds tickets missing or doubled.
@@ -105,9 +116,36 @@ int Informar(const respaldo::Resultado& r)
     return 0;
 }
 
+bool EsInforme(const QStringList& a)
+{
+    return a.value(0) == QLatin1String("informe");
+}
+
+int Informe(Sesion& s, const QCommandLineParser& p)
+{
+    const QStringList a = p.positionalArguments();
+    if (a.size() != 2)
+        return Fallar(QString::fromUtf8(kUso));
+    const esquema::Comprobacion version = esquema::ComprobarVersion(s);
+    if (!version.usable())
+        return Fallar(version.mensaje, informes::kBaseIlegible);
+    informes::Pedido pedido;
+    pedido.informe = a[1];
+    pedido.mes = p.value(QStringLiteral("mes"));
+    pedido.formula = p.value(QStringLiteral("formula"));
+    pedido.pdf = p.value(QStringLiteral("pdf"));
+    pedido.xlsx = p.value(QStringLiteral("xlsx"));
+    pedido.reemplazar = p.isSet(QStringLiteral("reemplazar"));
+    const informes::Resultado r = informes::Escribir(s, pedido);
+    (r.estado == informes::kEscrito ? salida : errores) << r.mensaje << Qt::endl;
+    return r.estado;
+}
+
 int Ejecutar(Sesion& s, const QCommandLineParser& p)
 {
     const QStringList a = p.positionalArguments();
+    if (EsInforme(a))
+        return Informe(s, p);
     // A copy of any version, so that one can be taken before an upgrade.
     if (a.value(0) == QLatin1String("respaldo") && a.size() <= 2)
         return Informar(respaldo::Respaldar(s, a.value(1)));
@@ -171,7 +209,15 @@ int Ejecutar(Sesion& s, const QCommandLineParser& p)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Report pages are drawn with fonts, which come with a GUI application; this tool never shows
+    // a window, so it draws offscreen, display or not.
+    const bool informe = argc > 1 && std::find_if(argv + 1, argv + argc, [](const char* x) {
+                                         return std::strcmp(x, "informe") == 0;
+                                     }) != argv + argc;
+    if (informe && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        informe ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCommandLineParser p;
     p.addOption({QStringLiteral("config"), QStringLiteral("config.ini a usar"), QStringLiteral("RUTA")});
     p.addOption({QStringLiteral("password"), QStringLiteral("clave"), QStringLiteral("CLAVE")});
@@ -179,38 +225,46 @@ int main(int argc, char* argv[])
     p.addOption({QStringLiteral("deshabilitado"), QStringLiteral("sector deshabilitado")});
     p.addOption({QStringLiteral("formula"), QStringLiteral("formulario a conciliar"), QStringLiteral("N")});
     p.addOption({QStringLiteral("confirmar"), QStringLiteral("restaurar en el servidor")});
-    p.process(app);
+    p.addOption({QStringLiteral("mes"), QStringLiteral("mes del informe de ventas"), QStringLiteral("AAAA-MM")});
+    p.addOption({QStringLiteral("pdf"), QStringLiteral("informe en PDF"), QStringLiteral("ARCHIVO")});
+    p.addOption({QStringLiteral("xlsx"), QStringLiteral("informe en planilla"), QStringLiteral("ARCHIVO")});
+    p.addOption({QStringLiteral("reemplazar"), QStringLiteral("reemplaza el archivo del informe")});
+    p.process(*app);
     if (p.positionalArguments().isEmpty())
         return Fallar(QString::fromUtf8(kUso));
 
     const QString ruta = p.isSet(QStringLiteral("config"))
                              ? p.value(QStringLiteral("config"))
                              : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("config.ini"));
+    const QStringList a = p.positionalArguments();
+    // A scheduled report tells a database it cannot reach from an order it cannot follow.
+    const int sinBase = EsInforme(a) ? informes::kBaseIlegible : 1;
     const auto config = config::Leer(ruta);
     if (!config)
-        return Fallar(QStringLiteral("No se puede leer ") + ruta);
+        return Fallar(QStringLiteral("No se puede leer ") + ruta, sinBase);
     const QString carpeta = QFileInfo(ruta).absolutePath();
-    const QStringList a = p.positionalArguments();
     // A restore works on files and the dump tools, with no connection of its own left open.
     if (a.value(0) == QLatin1String("restaurar") && a.size() == 2)
         return Informar(respaldo::Restaurar(*config, carpeta, a[1], p.isSet(QStringLiteral("confirmar"))));
     if (!PrepararBaseLocal(*config, carpeta))
-        return Fallar(QStringLiteral("No se puede crear la base local en ") + carpeta);
+        return Fallar(QStringLiteral("No se puede crear la base local en ") + carpeta, sinBase);
     UsoLocal uso;
     if (config->Tipo != 0
         && uso.Tomar(respaldo::RutaBaseLocal(carpeta), UsoLocal::Modo::Compartido) == UsoLocal::Estado::Ocupado)
-        return Fallar(QStringLiteral("Se está restaurando la base de datos; repita la orden en unos momentos."));
+        return Fallar(QStringLiteral("Se está restaurando la base de datos; repita la orden en unos momentos."),
+                      sinBase);
 
     Sesion s(*config, carpeta);
     // The ledger names who wrote: this tool, and the account that ran it when known.
     const QString cuenta = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
     s.estado.UsuarioActual = QStringLiteral("librecos-admin") + (cuenta.isEmpty() ? QString() : " (" + cuenta + ")");
     if (!s.AbrirConexion(QStringLiteral("bd/librecos.db")))
-        return Fallar(QStringLiteral("No se puede establecer una conexion con el servidor solicitado: ")
-                      + s.ErrorConexion());
+        return Fallar(
+            QStringLiteral("No se puede establecer una conexion con el servidor solicitado: ") + s.ErrorConexion(),
+            sinBase);
     try {
         return Ejecutar(s, p);
     } catch (const ErrorBD& e) {
-        return Fallar(e.texto());
+        return Fallar(e.texto(), sinBase);
     }
 }

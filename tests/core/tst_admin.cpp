@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -34,6 +36,8 @@ public:
         p.waitForFinished(60000);
         return {p.exitCode(), QString::fromUtf8(p.readAll())};
     }
+
+    QString Ruta(const QString& nombre) const { return dir_.filePath(nombre); }
 
     // A statement run behind the program's back.
     void Sql(const QString& sql) const
@@ -75,6 +79,18 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// The text of every page of a PDF, empty when it cannot be read.
+QString TextoDePdf(const QString& ruta)
+{
+    QPdfDocument doc;
+    if (doc.load(ruta) != QPdfDocument::Error::None)
+        return {};
+    QString t;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        t += doc.getAllText(i).text() + '\n';
+    return t.simplified();
+}
 
 }  // namespace
 
@@ -132,6 +148,144 @@ private slots:
         const Salida r = admin(argumentos);
         QVERIFY2(r.texto.contains(texto), qPrintable(r.texto));
         QCOMPARE(r.estado, estado);
+    }
+
+    // The screens' reports from the command line. ARCHIVO stands for a file in the tool's folder.
+    void informe_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("texto");      // in what the tool prints
+        QTest::addColumn<QStringList>("enPdf");  // in the PDF written
+        const QString mes = QStringLiteral("El mes debe escribirse AAAA-MM");
+        QTest::newRow("monthly sales") << QStringList{"informe", "ventas", "--mes", "2026-05", "--pdf", "ARCHIVO.pdf"}
+                                       << 0 << "Informe guardado en"
+                                       << QStringList{"INFORME MENSUAL DE VENTAS", "Todos los formularios",
+                                                      "CANTIDAD TOTAL: 0"};
+        QTest::newRow("one form's sales as a workbook")
+            << QStringList{"informe", "ventas", "--mes", "2026-05", "--formula", "15", "--xlsx", "ARCHIVO.xlsx"} << 0
+            << "Informe guardado en" << QStringList{};
+        QTest::newRow("free stock") << QStringList{"informe", "stock", "--pdf", "ARCHIVO.pdf"} << 0
+                                    << "Informe guardado en" << QStringList{"Formula: Todos", "Cantidad", "500"};
+        QTest::newRow("one form's stock") << QStringList{"informe", "stock", "--formula", "15", "--pdf", "ARCHIVO.pdf"}
+                                          << 0 << "Informe guardado en" << QStringList{"Formula: 15 - "};
+        QTest::newRow("reconciliation") << QStringList{"informe", "conciliacion", "--pdf", "ARCHIVO.pdf"} << 0
+                                        << "Informe guardado en"
+                                        << QStringList{"CONCILIACIÓN DE BOLETOS", "FALTANTES", "Ninguno"};
+        QTest::newRow("alarm") << QStringList{"informe", "alarma", "--pdf", "ARCHIVO.pdf"} << 0 << "Informe guardado en"
+                               << QStringList{"FECHA FINAL:", "Nro", "Desde"};
+        QTest::newRow("month 13") << QStringList{"informe", "ventas", "--mes", "2026-13", "--pdf", "ARCHIVO.pdf"} << 1
+                                  << mes << QStringList{};
+        QTest::newRow("month in words") << QStringList{"informe", "ventas", "--mes", "mayo", "--pdf", "ARCHIVO.pdf"}
+                                        << 1 << mes << QStringList{};
+        QTest::newRow("no month") << QStringList{"informe", "ventas", "--pdf", "ARCHIVO.pdf"} << 1 << mes
+                                  << QStringList{};
+        QTest::newRow("unknown form's stock")
+            << QStringList{"informe", "stock", "--formula", "99", "--pdf", "ARCHIVO.pdf"} << 1
+            << "No hay un formulario activo 99" << QStringList{};
+        QTest::newRow("unknown form's sales")
+            << QStringList{"informe", "ventas", "--mes", "2026-05", "--formula", "99", "--xlsx", "ARCHIVO.xlsx"} << 1
+            << "No hay un formulario activo 99" << QStringList{};
+        QTest::newRow("unknown form's reconciliation")
+            << QStringList{"informe", "conciliacion", "--formula", "99", "--pdf", "ARCHIVO.pdf"} << 1
+            << "Formulario desconocido: 99" << QStringList{};
+        QTest::newRow("no file named") << QStringList{"informe", "stock"} << 1 << "--pdf ARCHIVO o --xlsx ARCHIVO"
+                                       << QStringList{};
+        QTest::newRow("both files named")
+            << QStringList{"informe", "stock", "--pdf", "ARCHIVO.pdf", "--xlsx", "ARCHIVO.xlsx"} << 1
+            << "--pdf ARCHIVO o --xlsx ARCHIVO" << QStringList{};
+        QTest::newRow("unknown report") << QStringList{"informe", "caja", "--pdf", "ARCHIVO.pdf"} << 1
+                                        << "Informe desconocido: caja" << QStringList{};
+        QTest::newRow("missing folder") << QStringList{"informe", "stock", "--pdf", "no/existe/ARCHIVO.pdf"} << 1
+                                        << "No se pudo crear el archivo" << QStringList{};
+    }
+
+    void informe()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(int, estado);
+        QFETCH(QString, texto);
+        QFETCH(QStringList, enPdf);
+        Admin admin;
+        QCOMPARE(admin({"init"}).estado, 0);
+        QCOMPARE(admin({"demo", "--password", "x"}).estado, 0);
+        QString archivo;
+        for (QString& a : argumentos) {
+            if (a.contains("ARCHIVO"))
+                a = archivo = admin.Ruta(QString(a).replace("ARCHIVO", "informe"));
+        }
+        const Salida r = admin(argumentos);
+        QVERIFY2(r.texto.contains(texto), qPrintable(r.texto));
+        QCOMPARE(r.estado, estado);
+        QCOMPARE(QFile::exists(archivo), estado == 0);
+        if (archivo.endsWith(".xlsx") && estado == 0) {
+            QFile f(archivo);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.read(2), QByteArray("PK"));
+        }
+        const QString pdf = archivo.isEmpty() ? QString() : TextoDePdf(archivo);
+        for (const QString& t : enPdf)
+            QVERIFY2(pdf.contains(t), qPrintable(t + " not in: " + pdf));
+        // Nothing but the report is left in its folder.
+        QVERIFY(QDir(admin.Ruta(".")).entryList({".librecos-*"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // A report never overwrites a file unless told to.
+    void informeSobreUnArchivo_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::newRow("pdf") << "pdf";
+        QTest::newRow("xlsx") << "xlsx";
+    }
+
+    void informeSobreUnArchivo()
+    {
+        QFETCH(QString, formato);
+        Admin admin;
+        QCOMPARE(admin({"init"}).estado, 0);
+        QCOMPARE(admin({"demo", "--password", "x"}).estado, 0);
+        const QString archivo = admin.Ruta("informe." + formato);
+        {
+            QFile f(archivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+        }
+        const QStringList orden{"informe", "stock", "--" + formato, archivo};
+        const Salida r = admin(orden);
+        QCOMPARE(r.estado, 1);
+        QVERIFY2(r.texto.contains("ya existe; agregue --reemplazar"), qPrintable(r.texto));
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("anterior"));
+        f.close();
+        QCOMPARE(admin(orden + QStringList{"--reemplazar"}).estado, 0);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(2), formato == "pdf" ? QByteArray("%P") : QByteArray("PK"));
+    }
+
+    // A database that cannot be read ends a report with 2, before anything is written.
+    void informeSinBase_data()
+    {
+        QTest::addColumn<QByteArray>("base");  // the local database file's bytes; empty: none made
+        QTest::newRow("no tables") << QByteArray();
+        QTest::newRow("not a database") << QByteArray("esto no es una base de datos").repeated(200);
+    }
+
+    void informeSinBase()
+    {
+        QFETCH(QByteArray, base);
+        Admin admin;
+        if (!base.isEmpty()) {
+            QDir(admin.Ruta(".")).mkpath("bd");
+            QFile f(admin.Ruta("bd/librecos.db"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(base);
+        }
+        const QString archivo = admin.Ruta("informe.pdf");
+        const Salida r = admin({"informe", "alarma", "--pdf", archivo});
+        QCOMPARE(r.estado, 2);
+        QVERIFY(!r.texto.isEmpty());
+        QVERIFY(!QFile::exists(archivo));
     }
 
     // What the tool writes goes through the data operations, so it is in the ledger.

@@ -12,6 +12,9 @@ class Sesion;
 // dates (DatosLibrecos). Figures are 64-bit: a busy month passes 32767 tickets.
 namespace ventas {
 
+// The code of the runs sold: only these are counted as sales.
+inline const QString kVendido = QStringLiteral("V");
+
 // The days of the month that holds fecha (28 to 31); 0 for an invalid date.
 qint16 DiasDelMes(const QDate& fecha);
 

@@ -1,5 +1,6 @@
 #include "ImpresionListas.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace impresion_listas {
@@ -124,6 +125,24 @@ private:
 };
 
 }  // namespace
+
+QString SeisCifras(qint32 pid)
+{
+    return QStringLiteral("%1").arg(pid, 6, 10, QLatin1Char('0'));
+}
+
+QVector<QStringList> FilasDeRangos(const ListaLibrecos& lista, bool seisCifras)
+{
+    QVector<QStringList> filas;
+    filas.reserve(std::max(lista.Cantidad, 0));
+    for (int n = 1; n <= lista.Cantidad; ++n) {
+        const LibrecoReg& r = lista.Reg[n - 1];
+        const qint64 cantidad = r.Hasta.toLongLong() - r.Desde.toLongLong() + 1;
+        filas.append({seisCifras ? SeisCifras(r.PID) : QString::number(r.PID), r.Desde, r.Hasta, r.FechaAux,
+                      QString::number(cantidad)});
+    }
+    return filas;
+}
 
 Hoja RangosLibres(const QVector<QStringList>& filas, const QString& formula, const Avance& avance)
 {

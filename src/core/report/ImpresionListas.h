@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Hoja.h"
+#include "records/Registros.h"
 
 #include <QStringList>
 #include <QVector>
@@ -13,6 +14,13 @@ namespace impresion_listas {
 
 // Called once per grid row laid out: rows done so far (1 to total) and the total.
 using Avance = std::function<void(int hechas, int total)>;
+
+// A list's key as the query screen shows it, six digits with leading zeros.
+QString SeisCifras(qint32 pid);
+
+// The rows of a free-stock list as the grids show them: Nro (six digits when seisCifras),
+// Desde, Hasta, Fecha (carga) and Cantidad.
+QVector<QStringList> FilasDeRangos(const ListaLibrecos& lista, bool seisCifras);
 
 // Free stock: C2 "Formula: " and the chosen filter in bold, the titles on row 3 and one bold row
 // per range from row 4 (Nro, Desde, Hasta, Cantidad). Rows hold Nro, Desde (boleto),

@@ -5,6 +5,7 @@
 #include "controls/Opcion.h"
 #include "data/Formularios.h"
 #include "data/Librecos.h"
+#include "report/ImpresionListas.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -42,21 +43,9 @@ void Columnas(Grilla& g, const QVector<Columna>& columnas)
     }
 }
 
-QString SeisCifras(qint32 pid)
-{
-    return QStringLiteral("%1").arg(pid, 6, 10, QLatin1Char('0'));
-}
-
 void LlenarRangos(Grilla& g, const ListaLibrecos& lista, Pantalla p)
 {
-    QVector<QStringList> filas;
-    for (int n = 1; n <= lista.Cantidad; ++n) {
-        const LibrecoReg& r = lista.Reg[n - 1];
-        const qint64 cantidad = r.Hasta.toLongLong() - r.Desde.toLongLong() + 1;
-        filas.append({p == Pantalla::Consultas ? SeisCifras(r.PID) : QString::number(r.PID), r.Desde, r.Hasta,
-                      r.FechaAux, QString::number(cantidad)});
-    }
-    g.AddItems(filas);
+    g.AddItems(impresion_listas::FilasDeRangos(lista, p == Pantalla::Consultas));
     for (int c = 0; c < 5; ++c)
         g.setColAlignment(c, 1);
     if (p == Pantalla::Consultas) {
@@ -106,8 +95,8 @@ void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p)
     filas.reserve(lista.Cantidad + 1);
     for (int i = 0; i <= lista.Cantidad; ++i) {
         const LibrecoReg& r = lista.Reg[i];
-        filas.append({SeisCifras(r.PID), r.Fecha, r.Hora, r.Origen, r.Destino, r.Formula, r.Desde, r.Hasta, r.Interno,
-                      r.Conductor1, r.Conductor2, r.NrSerie});
+        filas.append({impresion_listas::SeisCifras(r.PID), r.Fecha, r.Hora, r.Origen, r.Destino, r.Formula, r.Desde,
+                      r.Hasta, r.Interno, r.Conductor1, r.Conductor2, r.NrSerie});
     }
     g.AddItems(filas);
 }

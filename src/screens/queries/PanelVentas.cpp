@@ -23,8 +23,7 @@
 
 namespace {
 
-// Only sold runs are counted.
-const QString kVendido = QStringLiteral("V");
+using ventas::kVendido;
 // The runs of a service's month in sight without scrolling.
 constexpr int kFilasMsf1 = 6;
 
