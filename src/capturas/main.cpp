@@ -1,11 +1,15 @@
 // Renders every screen to a PNG file, on a database holding the demo data, so that anyone can
-// look at each screen at the size it opens with, without clicking through the program.
+// look at each screen at the size it opens with, without clicking through the program; and the
+// first printed page of the monthly sales report and of a booklet list.
 //   librecos-capturas CARPETA_DEL_PROGRAMA CLAVE_DE_ADMIN CARPETA_DE_SALIDA
 
 #include "Catalogo.h"
 #include "Contexto.h"
 #include "controls/Grilla.h"
 #include "controls/Mensajes.h"
+#include "report/ImpresionListas.h"
+#include "report/InformeMensual.h"
+#include "report/PaginasHoja.h"
 #include "session/Arranque.h"
 #include "startup/Sesion.h"
 
@@ -13,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextStream>
 
@@ -105,6 +110,54 @@ int Recorrido(Ventanas& v, const QString& contra, const QDir& salida)
     return fallas;
 }
 
+// The first page of the sheet as it prints, at 1.5 times its size in points.
+bool GuardarPagina(const Hoja& hoja, const QDir& salida, const QString& nombre)
+{
+    const PaginasHoja paginas(hoja);
+    constexpr double kZoom = 1.5;
+    QImage imagen((paginas.TamanoEnPuntos() * kZoom).toSize(), QImage::Format_RGB32);
+    imagen.setDotsPerMeterX(qRound(72 * kZoom / 0.0254));
+    imagen.setDotsPerMeterY(qRound(72 * kZoom / 0.0254));
+    imagen.fill(Qt::white);
+    {
+        QPainter p(&imagen);
+        paginas.Dibujar(p, 0);
+    }
+    const QString ruta = salida.filePath(nombre + QStringLiteral(".png"));
+    const bool ok = imagen.save(ruta);
+    QTextStream(stdout) << (ok ? ruta : QStringLiteral("no se pudo guardar ") + ruta) << '\n';
+    return ok;
+}
+
+// The demo holds no sales nor booklets handed out: the reports are pictured with rows such as the
+// screens hand over, a month of one service and two trips of booklets, the second over a page.
+int Informes(const QDir& salida)
+{
+    QVector<QStringList> ventas{{QStringLiteral("Fecha"), QStringLiteral("Formula"), QStringLiteral("Cantidad")}};
+    qint64 total = 0;
+    for (int d = 1; d <= 28; d += 3) {
+        const int cantidad = 20 + (d * 7) % 23;
+        total += cantidad;
+        ventas.append({QStringLiteral("%1/05/2026").arg(d, 2, 10, QLatin1Char('0')), QStringLiteral("12"),
+                       QString::number(cantidad)});
+    }
+    int fallas = !GuardarPagina(informe_mensual::Armar(QStringLiteral("08:30"), QStringLiteral("Retiro"),
+                                                       QStringLiteral("Mar del Plata"), ventas, QString::number(total)),
+                                salida, QStringLiteral("Informe mensual de ventas - pagina 1"));
+    QVector<QStringList> librecos;
+    for (int i = 0; i < 40; ++i) {
+        const bool primero = i < 12;
+        librecos.append({impresion_listas::SeisCifras(i + 1), QStringLiteral("05/05/2026"),
+                         primero ? QStringLiteral("08:30") : QStringLiteral("13:00"), QStringLiteral("Retiro"),
+                         QStringLiteral("Mar del Plata"), QStringLiteral("12"), QString::number(12000001 + 50 * i),
+                         QString::number(12000050 + 50 * i), QString::number(340 + i % 5),
+                         QString::number(1001 + i % 7), QString::number(1101 + i % 5), QString::number(9000000 + i)});
+    }
+    fallas += !GuardarPagina(impresion_listas::Librecos(librecos), salida,
+                             QStringLiteral("Librecos asignados sin usar - pagina 1"));
+    return fallas;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -134,5 +187,6 @@ int main(int argc, char* argv[])
         Ventanas::Traer(w);
         fallas += !Guardar(w, salida, p.nombre);
     }
+    fallas += Informes(salida);
     return fallas == 0 ? 0 : 1;
 }

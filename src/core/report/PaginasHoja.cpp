@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -20,6 +21,8 @@ constexpr double kTamanoBase = 11;
 constexpr double kAnchoPorDefecto = 8.43;  // characters, as a new spreadsheet column
 constexpr double kAltoPorDefecto = 15;     // points, a row of the default font
 constexpr double kRelleno = 2;             // between a cell's edge and its text
+constexpr double kHolgura = 1.03;          // for the device's hinting, which may widen a text a little
+constexpr double kMenor = 0.5;             // the smallest a text is drawn to fit, of its size
 // A spreadsheet measures a column in digits of its default font, 7 pixels at 96 dpi, plus 5
 // pixels of padding: in points, 5.25 per character and 3.75 more.
 constexpr double kPuntosPorCaracter = 5.25;
@@ -99,22 +102,26 @@ struct PaginasHoja::Datos {
     {
         QFont f(QStringLiteral("Sans Serif"));
         f.setStyleHint(QFont::SansSerif);
+        f.setHintingPreference(QFont::PreferNoHinting);
         f.setPointSizeF(((c && c->tamano > 0) ? c->tamano : kTamanoBase) * factorFuente);
         f.setBold(c && c->negrita);
         return f;
     }
 
-    // Widths are measured for a 72 dpi device, so that one unit is one point wherever it is drawn.
+    // Widths are measured on a fine 1200 dpi grid, where no hinting rounds them, and read in points:
+    // the layout is the same on the screen, the PDF and any printer.
+    static constexpr double kDpiMedida = 1200;
     static QFontMetricsF Medidas(const QFont& f)
     {
         static const QImage referencia = [] {
             QImage i(1, 1, QImage::Format_RGB32);
-            i.setDotsPerMeterX(2835);  // 72 dpi
-            i.setDotsPerMeterY(2835);
+            i.setDotsPerMeterX(qRound(kDpiMedida / 0.0254));
+            i.setDotsPerMeterY(qRound(kDpiMedida / 0.0254));
             return i;
         }();
         return QFontMetricsF(f, &referencia);
     }
+    static double EnPuntos(double ancho) { return ancho * 72 / kDpiMedida; }
 
     int PaginaDe(int fila) const
     {
@@ -137,8 +144,9 @@ PaginasHoja::PaginasHoja(const Hoja& hoja, const QDateTime& impreso, const std::
     {
         QFont base(QStringLiteral("Sans Serif"));
         base.setStyleHint(QFont::SansSerif);
+        base.setHintingPreference(QFont::PreferNoHinting);
         base.setPointSizeF(kTamanoBase);
-        d.factorFuente = kPuntosPorCaracter / Datos::Medidas(base).horizontalAdvance(QLatin1Char('0'));
+        d.factorFuente = kPuntosPorCaracter / Datos::EnPuntos(Datos::Medidas(base).horizontalAdvance(QLatin1Char('0')));
     }
 
     // What is printed: every cell, border and merge.
@@ -168,8 +176,8 @@ PaginasHoja::PaginasHoja(const Hoja& hoja, const QDateTime& impreso, const std::
         if (ultima && !EsNumero(it->valor)) {
             const QString t = it->valor.toString();
             if (!t.isEmpty())
-                d.ancho = std::max(
-                    d.ancho, d.x[it.key().second] + kRelleno * 2 + Datos::Medidas(d.Fuente(&*it)).horizontalAdvance(t));
+                d.ancho = std::max(d.ancho, d.x[it.key().second] + kRelleno * 2
+                                                + Datos::EnPuntos(Datos::Medidas(d.Fuente(&*it)).horizontalAdvance(t)));
         }
     }
 
@@ -314,6 +322,7 @@ void PaginasHoja::Dibujar(QPainter& p, int n) const
     Pintor pie(p, 1, {});
     QFont chica(QStringLiteral("Sans Serif"));
     chica.setStyleHint(QFont::SansSerif);
+    chica.setHintingPreference(QFont::PreferNoHinting);
     chica.setPointSizeF(8);
     pie.Fuente(chica);
     const QRectF lineaPie(kMargen, d.pagina.height() - kMargen - kPie, d.pagina.width() - 2 * kMargen, kPie);
@@ -349,8 +358,16 @@ void PaginasHoja::Dibujar(QPainter& p, int n) const
         return d.ancho;
     };
 
-    // Texts: numbers to the right, text to the left, as a spreadsheet shows them.
-    QPair<double, bool> fuenteActual{-1, false};
+    // Texts: numbers to the right, text to the left, as a spreadsheet shows them. A text wider
+    // than its room is drawn smaller rather than cut: a printed list must be read whole.
+    std::map<QPair<double, bool>, QFontMetricsF> medidas;
+    const auto medir = [&](const Celda& c, const QString& texto) {
+        const QPair<double, bool> clave{c.tamano, c.negrita};
+        auto m = medidas.find(clave);
+        if (m == medidas.end())
+            m = medidas.emplace(clave, Datos::Medidas(d.Fuente(&c))).first;
+        return Datos::EnPuntos(m->second.horizontalAdvance(texto));
+    };
     for (auto it = h.celdas().lowerBound({a, 0}); it != h.celdas().cend() && it.key().first <= b; ++it) {
         const int f = it.key().first, c = it.key().second;
         const QString texto = TextoDeCelda(*it);
@@ -365,13 +382,13 @@ void PaginasHoja::Dibujar(QPainter& p, int n) const
         } else if (!numero) {
             caja.setRight(finDeTexto(f, c));
         }
-        const QPair<double, bool> clave{it->tamano, it->negrita};
-        if (clave != fuenteActual) {
-            hoja.Fuente(d.Fuente(&*it));
-            fuenteActual = clave;
-        }
-        hoja.Texto(caja.adjusted(kRelleno, 0, -kRelleno, 0),
-                   Qt::AlignVCenter | Qt::TextSingleLine | (numero ? Qt::AlignRight : Qt::AlignLeft), texto);
+        const QRectF dentro = caja.adjusted(kRelleno, 0, -kRelleno, 0);
+        QFont fuente = d.Fuente(&*it);
+        const double ancho = medir(*it, texto) * kHolgura;
+        if (ancho > dentro.width() && dentro.width() > 0)
+            fuente.setPointSizeF(fuente.pointSizeF() * std::max(kMenor, dentro.width() / ancho));
+        hoja.Fuente(fuente);
+        hoja.Texto(dentro, Qt::AlignVCenter | Qt::TextSingleLine | (numero ? Qt::AlignRight : Qt::AlignLeft), texto);
     }
 
     // Borders by weight; a merged range shows its outline only.
