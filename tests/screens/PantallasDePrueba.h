@@ -2,6 +2,7 @@
 
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
+#include "controls/VistaPrevia.h"
 #include "session/Isesion.h"
 #include "startup/Sesion.h"
 
@@ -9,7 +10,10 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QLineEdit>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The messages and windows of one screen test, with the logged-in level set. The windows go
@@ -89,3 +93,28 @@ private:
     QObject contexto_;
     int cuenta_ = 0;
 };
+
+// Presses boton on the screen and reads what its print preview would print: the preview's PDF,
+// saved through the test's save dialog, as text. Empty when no preview opened. The preview stays
+// open, as the clerk leaves it.
+inline QString TextoDeLaVista(PantallasDePrueba& p, QWidget* pantalla, const char* boton)
+{
+    const QList<VistaPrevia*> antes = pantalla->findChildren<VistaPrevia*>();
+    pantalla->findChild<QPushButton*>(boton)->click();
+    VistaPrevia* vista = nullptr;
+    for (VistaPrevia* v : pantalla->findChildren<VistaPrevia*>())
+        if (!antes.contains(v))
+            vista = v;
+    if (!vista || !vista->isVisible() || vista->windowTitle() != QStringLiteral("Vista previa de impresión"))
+        return {};
+    QTemporaryDir dir;
+    p.m.archivos.enqueue(dir.filePath("vista.pdf"));
+    vista->GuardarPdf();
+    QPdfDocument doc;
+    if (doc.load(dir.filePath("vista.pdf")) != QPdfDocument::Error::None)
+        return {};
+    QString texto;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        texto += doc.getAllText(i).text() + QLatin1Char(' ');
+    return texto.simplified();
+}

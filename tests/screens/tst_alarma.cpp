@@ -204,6 +204,11 @@ private slots:
         QCOMPARE(p.m.textos(), QStringList{aviso + QDir::toNativeSeparators(abierta)});
         QCOMPARE(p.v.Cargada<Alarma>(), w);
         QDir(QFileInfo(abierta).path()).removeRecursively();
+        // The print preview beside it prints the same list.
+        const QString impreso = TextoDeLaVista(p, w, "VistaImpresion");
+        for (const QString& t :
+             {QString("FECHA FINAL:"), FechaCorta(Limite(b)), QString("12000101"), QString("12000161")})
+            QVERIFY2(impreso.contains(t), qPrintable(t + " not in: " + impreso));
     }
 
     // The screen opens wide enough for every column, with the request readable whole and the

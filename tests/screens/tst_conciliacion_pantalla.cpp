@@ -243,13 +243,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("pedir");
         QTest::addColumn<QByteArray>("exportar");
+        QTest::addColumn<QByteArray>("vista");
         QTest::addColumn<QString>("archivo");
         QTest::addColumn<QStringList>("textos");
         QTest::newRow("conciliacion") << QByteArray("cmdConciliar") << QByteArray("cmdExportar")
-                                      << "Conciliacion de boletos.xlsx"
+                                      << QByteArray("cmdVistaConciliacion") << "Conciliacion de boletos.xlsx"
                                       << QStringList{"CONCILIACIÓN DE BOLETOS", "En librecos", "FALTANTES", "Ninguno"};
         QTest::newRow("historia") << QByteArray("cmdHistoria") << QByteArray("cmdExportarHistoria")
-                                  << "Historia del boleto 12000005.xlsx"
+                                  << QByteArray("cmdVistaHistoria") << "Historia del boleto 12000005.xlsx"
                                   << QStringList{"HISTORIA DEL BOLETO 12000005", "Rendición: vendidos", "beto"};
     }
 
@@ -257,6 +258,7 @@ private slots:
     {
         QFETCH(QByteArray, pedir);
         QFETCH(QByteArray, exportar);
+        QFETCH(QByteArray, vista);
         QFETCH(QString, archivo);
         QFETCH(QStringList, textos);
         BASE_DE_PRUEBA(b);
@@ -270,6 +272,7 @@ private slots:
         auto* w = p.v.Mostrar<FrmConciliacion>();
         auto* boton = Control<QPushButton>(w, exportar.constData());
         QVERIFY(!boton->isEnabled());
+        QVERIFY(!Control<QPushButton>(w, vista.constData())->isEnabled());
         Control<QLineEdit>(w, "txtBoleto")->setText("12000005");
         Control<QPushButton>(w, pedir.constData())->click();
         QVERIFY(boton->isEnabled());
@@ -281,6 +284,11 @@ private slots:
         for (const QString& t : textos)
             QVERIFY2(cadenas.contains(t), qPrintable(t));
         QDir(QFileInfo(abierta).path()).removeRecursively();
+
+        // The print preview beside it prints the same sheet.
+        const QString impreso = TextoDeLaVista(p, w, vista.constData());
+        for (const QString& t : textos)
+            QVERIFY2(impreso.contains(t), qPrintable(t + " not in: " + impreso));
     }
 };
 

@@ -218,6 +218,11 @@ private slots:
         for (const QString& t : textos)
             QVERIFY2(cadenas.contains(t), qPrintable(t));
         QVERIFY(!cadenas.contains("beto"));
+        // The print preview beside it prints the same rows.
+        const QString impreso = TextoDeLaVista(p, w, "cmdVista");
+        for (const QString& t : textos)
+            QVERIFY2(impreso.contains(t), qPrintable(t + " not in: " + impreso));
+        QVERIFY(!impreso.contains("beto"));
         QDir(QFileInfo(abierta).path()).removeRecursively();
     }
 };

@@ -247,6 +247,10 @@ private slots:
             QVERIFY2(textos.contains(t), t);
         QVERIFY(ParteDeXlsx(entregada, "xl/worksheets/sheet1.xml").contains("<mergeCell ref=\"B9:D9\"/>"));
         QDir(QFileInfo(entregada).path()).removeRecursively();
+        // The print preview beside it prints the same report.
+        const QString impreso = TextoDeLaVista(p, v.panel, "VistaImpresion");
+        for (const char* t : {"INFORME MENSUAL DE VENTAS", "08:30", "Norte", "Sur", "20/12/2026", "CANTIDAD TOTAL: 22"})
+            QVERIFY2(impreso.contains(t), t);
     }
 
     void totalMayorQue32767()
