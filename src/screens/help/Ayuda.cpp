@@ -5,6 +5,7 @@
 #include "controls/Grilla.h"
 #include "startup/Sesion.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +28,7 @@
 namespace {
 
 // Pictures wider than this are shown smaller, so that a chapter reads without scrolling sideways.
-constexpr int kAnchoImagen = 640;
+constexpr int kAnchoImagen = 600;
 
 }  // namespace
 
@@ -82,8 +83,8 @@ void Ayuda::Construir()
     auto* v = new QVBoxLayout(this);
     v->addLayout(cuerpo, 1);
     v->addLayout(pie);
-    Contenido->setMaximumWidth(TwipsAPixeles(this, 4200));
-    resize(TwipsAPixeles(this, 14500), TwipsAPixeles(this, 9500));
+    Contenido->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    resize(TwipsAPixeles(this, 16500), TwipsAPixeles(this, 10000));
     setTabOrder(txtBuscar, cmdBuscar);
     setTabOrder(cmdBuscar, Contenido);
     setTabOrder(Contenido, Texto);
@@ -106,6 +107,9 @@ void Ayuda::CargarContenido()
         titulos << c.titulo;
     const QSignalBlocker quieto(Contenido);
     Contenido->addItems(titulos);
+    // Every title in full, beside the text.
+    Contenido->setFixedWidth(Contenido->sizeHintForColumn(0) + 2 * Contenido->frameWidth()
+                             + Contenido->verticalScrollBar()->sizeHint().width());
 }
 
 bool Ayuda::IrAPantalla(const QString& nombre)
