@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
 
@@ -124,8 +125,14 @@ private slots:
         QCOMPARE(a->Archivo(), capitulo);
         QCOMPARE(Encabezado(a), encabezado);
         QVERIFY2(p.m.mostrados.isEmpty(), qPrintable(p.m.textos().join(", ")));
-        // Once laid out at its width, the heading is in sight (at the top, unless the chapter ends first).
-        QTRY_VERIFY(Texto(a)->viewport()->rect().contains(Texto(a)->cursorRect().center()));
+        // Once laid out at its width, the heading is at the top of the text, unless the chapter
+        // ends before a page more.
+        const auto arriba = [t = Texto(a)] {
+            const QScrollBar* s = t->verticalScrollBar();
+            return t->viewport()->rect().contains(t->cursorRect().center())
+                   && (t->cursorRect().top() <= t->fontMetrics().height() || s->value() == s->maximum());
+        };
+        QTRY_VERIFY(arriba());
     }
 
     // Without the manual, F1 says where it was looked for; the screen stays as it was.
