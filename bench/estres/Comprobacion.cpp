@@ -32,12 +32,30 @@ struct Libreco {
     bool operator==(const Libreco&) const = default;
 };
 
+// The last run of a booklet: its first ticket, code and count.
+struct UltimoRun {
+    qint64 desde = 0;
+    QString codigo;
+    qint64 cantidad = 0;
+};
+
+// A booklet as the run that finished it found it, for undoing that run.
+struct Cerrado {
+    Libreco libreco;  // desde: the finishing run's first ticket
+    UltimoRun run;
+};
+
 // The tables as the ledger describes them: stock rows by first ticket, booklets by key, and the
-// settled runs as "first ticket code count serial" with how many times each was recorded.
+// settled runs as "first ticket code count serial" with how many times each was recorded. The
+// last run of each booklet and the finished booklets (by their finishing run's first ticket)
+// let a reversal be replayed.
 struct Estado {
     QMap<qint64, Stock> stock;
     QMap<qint64, Libreco> librecos;
     QMap<QString, int> runs;
+    QMap<qint64, UltimoRun> ultimos;
+    QMap<qint64, Cerrado> cerrados;
+    qint64 sobrantesAnulados = -1;  // first ticket of the next reversal row, which only repeats its own
 };
 
 QString Run(qint64 nro, const QString& codigo, qint64 cantidad, qint64 serie)
@@ -60,6 +78,55 @@ bool Solapa(const QMap<qint64, Stock>& stock, qint64 desde, qint64 hasta)
 {
     auto it = stock.upperBound(hasta);
     return it != stock.begin() && std::prev(it).value().hasta >= desde;
+}
+
+// Takes one from the count of a run; false when the ledger never recorded it.
+bool QuitarRun(Estado& e, const QString& run)
+{
+    if (e.runs.value(run) <= 0)
+        return false;
+    if (--e.runs[run] == 0)
+        e.runs.remove(run);
+    return true;
+}
+
+// A reversal: the last run of a booklet still assigned goes and its first unsettled ticket moves
+// back, or the booklet a run finished comes back with the tickets it had given to stock.
+void Anular(Estado& e, qint64 desde, qint64 hasta, qint64 pid, qint64 serie,
+            const std::function<void(const QString&)>& falta)
+{
+    if (desde == e.sobrantesAnulados) {
+        e.sobrantesAnulados = -1;
+        return;
+    }
+    if (e.librecos.contains(pid) && e.librecos[pid].desde == hasta + 1 && e.librecos[pid].serie == serie) {
+        const qint64 n = hasta - desde + 1;
+        if (!QuitarRun(e, Run(desde, QStringLiteral("V"), n, serie))
+            && !QuitarRun(e, Run(desde, QStringLiteral("A"), n, serie)))
+            falta(QStringLiteral("anulada una rendición que no está"));
+        e.librecos[pid].desde = desde;
+        e.ultimos.remove(pid);
+        return;
+    }
+    if (!e.cerrados.contains(desde) || e.cerrados[desde].libreco.serie != serie) {
+        falta(QStringLiteral("anulada una rendición que no es la última de su libreco"));
+        return;
+    }
+    const Cerrado c = e.cerrados.take(desde);
+    if (e.librecos.contains(pid))
+        falta(QStringLiteral("la clave del libreco reabierto ya estaba en uso"));
+    if (!QuitarRun(e, Run(desde, c.run.codigo, c.run.cantidad, serie)))
+        falta(QStringLiteral("anulada una rendición que no está"));
+    const qint64 siguiente = desde + c.run.cantidad;
+    if (siguiente <= c.libreco.hasta) {
+        if (e.stock.value(siguiente, {-1, -1}) != Stock{c.libreco.hasta, 0})
+            falta(QStringLiteral("vuelven al libreco boletos que no estaban libres"));
+        e.stock.remove(siguiente);
+        if (c.run.codigo != QLatin1String("N"))
+            e.sobrantesAnulados = siguiente;
+    }
+    e.stock[c.libreco.inicio] = {c.libreco.hasta, pid};
+    e.librecos[pid] = c.libreco;
 }
 
 // Applies one ledger row; a row that does not fit the tables before it is a fault.
@@ -93,6 +160,9 @@ void Aplicar(Estado& e, const libro::Movimiento& m, QStringList& faltas)
             e.stock[desde] = {hasta, pid};
             e.librecos[pid] = {desde, desde, hasta, Valor(m.NrSerie)};
             return;
+        case Operacion::RendicionAnulada:
+            Anular(e, desde, hasta, pid, Valor(m.NrSerie), falta);
+            return;
         default:
             break;
     }
@@ -116,14 +186,24 @@ void Aplicar(Estado& e, const libro::Movimiento& m, QStringList& faltas)
     if (*op == Operacion::RendicionV || *op == Operacion::RendicionA) {
         if (desde != l.desde || hasta < desde || hasta > l.hasta)
             falta(QStringLiteral("run fuera del libreco (%1-%2)").arg(l.desde).arg(l.hasta));
-        e.runs[Run(desde, *op == Operacion::RendicionV ? QStringLiteral("V") : QStringLiteral("A"), hasta - desde + 1,
-                   l.serie)] += 1;
+        const QString codigo = *op == Operacion::RendicionV ? QStringLiteral("V") : QStringLiteral("A");
+        e.runs[Run(desde, codigo, hasta - desde + 1, l.serie)] += 1;
+        e.ultimos[pid] = {desde, codigo, hasta - desde + 1};
         l.desde = hasta + 1;
         return;
     }
     // The booklet is finished: the tickets it returns are the rest of it, and only they stay in stock.
-    if (*op == Operacion::RendicionN)
+    if (*op == Operacion::RendicionN) {
         e.runs[Run(l.desde, QStringLiteral("N"), 0, l.serie)] += 1;
+        e.ultimos[pid] = {l.desde, QStringLiteral("N"), 0};
+    }
+    // Kept as the finishing run found it, for a reversal of that run.
+    if (e.ultimos.contains(pid)) {
+        const UltimoRun u = e.ultimos.take(pid);
+        Libreco antes = l;
+        antes.desde = u.desde;
+        e.cerrados[u.desde] = {antes, u};
+    }
     const bool vuelven = l.desde <= l.hasta;
     if (vuelven ? (desde != l.desde || hasta != l.hasta) : desde != -1)
         falta(QStringLiteral("vuelven al stock otros boletos que el resto (%1-%2)").arg(l.desde).arg(l.hasta));

@@ -141,6 +141,25 @@ QVector<Fila> FilasEsperadas(const Paso& p)
             if (finaliza)
                 agregar(Operacion::Cierre, siguiente, hasta);
         }
+    } else if (p.tipo == QLatin1String("anula")) {
+        // The run's tickets, then those taken back from stock, which for "N" are the rest of the run's row.
+        const qint64 desde = Numero(d[0]);
+        const qint64 cantidad = Numero(d[1]);
+        const qint64 serie = Numero(d[3]);
+        const qint64 sobranteDesde = Numero(p.motivo.section(QLatin1Char(' '), 0, 0));
+        const qint64 sobranteHasta = Numero(p.motivo.section(QLatin1Char(' '), 1, 1));
+        auto agregar = [&](qint64 a, qint64 b) {
+            Fila f = Boletos(Operacion::RendicionAnulada, a, b);
+            f.serie = serie;
+            filas.append(f);
+        };
+        if (d[2] == QLatin1String("N")) {
+            agregar(desde, sobranteHasta);
+        } else {
+            agregar(desde, desde + cantidad - 1);
+            if (sobranteDesde <= sobranteHasta)
+                agregar(sobranteDesde, sobranteHasta);
+        }
     }
     return filas;
 }

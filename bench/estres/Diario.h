@@ -15,10 +15,10 @@ namespace diario {
 // One call as the journal holds it.
 struct Paso {
     qint64 n = 0;
-    QString tipo;        // carga, asigna, desasigna, baja, rinde, corrige, lee
+    QString tipo;        // carga, asigna, desasigna, baja, rinde, corrige, anula, lee
     QStringList datos;   // what identifies it, by tipo (see FilasEsperadas)
     QString resultado;   // hecho, rechazado, error; empty when the process died during the call
-    QString motivo;      // why it was refused or failed
+    QString motivo;      // why it was refused or failed; for a reversal done, the tickets taken back from stock
     int reintentos = 0;  // attempts repeated after a database error
 };
 

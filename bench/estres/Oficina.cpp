@@ -1,6 +1,7 @@
 #include "Oficina.h"
 
 #include "Diario.h"
+#include "data/Anulacion.h"
 #include "data/Conciliacion.h"
 #include "data/Formularios.h"
 #include "data/Librecos.h"
@@ -58,6 +59,21 @@ QString Motivo(rendicion::Rendicion r)
     return QStringLiteral("?");
 }
 
+QString Motivo(anulacion::Estado e)
+{
+    using E = anulacion::Estado;
+    static const std::pair<E, const char*> kNombres[] = {
+        {E::RunNoEncontrada, "RunNoEncontrada"}, {E::AnteriorAlRegistro, "AnteriorAlRegistro"},
+        {E::NoEsLaUltima, "NoEsLaUltima"},       {E::SinDatosDelCierre, "SinDatosDelCierre"},
+        {E::BoletosTomados, "BoletosTomados"},   {E::ServicioTomado, "ServicioTomado"},
+    };
+    for (const auto& [estado, nombre] : kNombres) {
+        if (estado == e)
+            return QString::fromLatin1(nombre);
+    }
+    return QStringLiteral("Aprobacion%1").arg(int(e));
+}
+
 class Oficina {
 public:
     Oficina(Sesion& s, const Opciones& o, diario::Escritor& d)
@@ -93,7 +109,7 @@ public:
         static const Peso kPesos[] = {
             {14, 20, &Oficina::Carga},   {22, 35, &Oficina::Asigna}, {30, 40, &Oficina::Rinde},
             {6, 5, &Oficina::Desasigna}, {5, 0, &Oficina::Baja},     {4, 0, &Oficina::Corrige},
-            {19, 0, &Oficina::Lee},
+            {3, 0, &Oficina::Anula},     {16, 0, &Oficina::Lee},
         };
         int dado = Azar(0, 99);
         for (const Peso& p : kPesos) {
@@ -129,6 +145,11 @@ private:
                 auto r = hacer();
                 if constexpr (std::is_same_v<decltype(r), QString>)
                     d_.Resultado(n, r.isEmpty() ? QStringLiteral("hecho") : QStringLiteral("rechazado"), r,
+                                 intento - 1);
+                else if constexpr (std::is_same_v<decltype(r), anulacion::Resultado>)
+                    // Done, it names the tickets taken back from stock, which the ledger rows show.
+                    d_.Resultado(n, r.hecha() ? QStringLiteral("hecho") : QStringLiteral("rechazado"),
+                                 r.hecha() ? QStringLiteral("%1 %2").arg(r.desde).arg(r.hasta) : Motivo(r.estado),
                                  intento - 1);
                 else
                     d_.Resultado(n, QStringLiteral("hecho"), {}, intento - 1);
@@ -302,6 +323,29 @@ private:
         });
     }
 
+    // A clerk undoes a run found by a ticket: the last run of a partly settled booklet, or the run
+    // of any ticket, which is often not the last of its booklet. A supervisor approves.
+    void Anula()
+    {
+        qint32 boleto = 0;
+        if (Azar(0, 1) == 0) {
+            const auto l = Libreco(1);
+            if (!l)
+                return;
+            boleto = l->Desde.toInt() - 1;
+        } else {
+            boleto = *stock::NumeroCompleto(Formula().toInt(), Azar(1, o_.ventana * stock::BoletosPorLibreco));
+        }
+        const auto run = Leer(QStringLiteral("RunDelBoleto"), [&] { return rendicion::RunDelBoleto(s_, boleto); });
+        if (!run || !*run)
+            return;
+        const rendicion::RunRendido r = **run;
+        const anulacion::Pedido pedido{QStringLiteral("Prueba de carga"), Supervisor(), ClaveSupervisor()};
+        Llamar(QStringLiteral("anula"),
+               {N(r.desde), N(r.cantidad), r.codigo, r.nrSerie ? N(*r.nrSerie) : QStringLiteral("-")},
+               [&] { return anulacion::Anular(s_, r, pedido); });
+    }
+
     // One of the lists and look-ups the screens show.
     void Lee()
     {
@@ -361,6 +405,16 @@ QString ArchivoDiario(const QString& carpeta, int id)
 QString Usuario(int id)
 {
     return QStringLiteral("oficina%1").arg(id);
+}
+
+QString Supervisor()
+{
+    return QStringLiteral("supervisor");
+}
+
+QString ClaveSupervisor()
+{
+    return QStringLiteral("clave-de-prueba-supervisor");
 }
 
 int Ejecutar(const Opciones& o)

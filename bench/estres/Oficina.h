@@ -19,6 +19,9 @@ struct Opciones {
 // The journal's file name and the ledger user of office id.
 QString ArchivoDiario(const QString& carpeta, int id);
 QString Usuario(int id);
+// The level-3 user of the throwaway database who approves the offices' reversals.
+QString Supervisor();
+QString ClaveSupervisor();
 
 // 0 when every call ran (done, refused or failed after its retries); 2 when the database could not
 // be opened; 3 on anything unexpected.

@@ -7,6 +7,7 @@
 #include "data/Sectores.h"
 #include "data/Servicios.h"
 #include "data/Stock.h"
+#include "data/Usuarios.h"
 #include "startup/Consulta.h"
 
 #include <QCommandLineParser>
@@ -69,6 +70,13 @@ void Preparar(Sesion& s)
         for (const stock::Rango& r : stock::CortarEnLibrecos(formula.toInt(), 1, 500).rangos)
             stock::GuardarRango(s, r.desde, r.hasta, formula);
     }
+    UsuarioReg supervisor;
+    supervisor.Nusuario = oficina::Supervisor();
+    supervisor.Nombre = QStringLiteral("Supervisor de la prueba");
+    supervisor.Nivel = 3;
+    supervisor.Contra = oficina::ClaveSupervisor();
+    supervisor.PID = usuarios::ProximoPidUsuario(s);
+    usuarios::AgregarUsuario(s, supervisor);
     t.Confirmar();
 }
 

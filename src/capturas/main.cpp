@@ -143,7 +143,7 @@ int Informes(const QDir& salida)
     }
     int fallas = !GuardarPagina(informe_mensual::Armar(QStringLiteral("08:30"), QStringLiteral("Retiro"),
                                                        QStringLiteral("Mar del Plata"), ventas, QString::number(total)),
-                                salida, QStringLiteral("Informe mensual de ventas - pagina 1"));
+                                salida, QStringLiteral("InformeMensual-pagina-1"));
     QVector<QStringList> librecos;
     for (int i = 0; i < 40; ++i) {
         const bool primero = i < 12;
@@ -153,8 +153,7 @@ int Informes(const QDir& salida)
                          QString::number(12000050 + 50 * i), QString::number(340 + i % 5),
                          QString::number(1001 + i % 7), QString::number(1101 + i % 5), QString::number(9000000 + i)});
     }
-    fallas += !GuardarPagina(impresion_listas::Librecos(librecos), salida,
-                             QStringLiteral("Librecos asignados sin usar - pagina 1"));
+    fallas += !GuardarPagina(impresion_listas::Librecos(librecos), salida, QStringLiteral("Librecos-pagina-1"));
     return fallas;
 }
 

@@ -12,6 +12,7 @@
 #include "administration/AbmSect.h"
 #include "administration/Usuarios.h"
 #include "controls/ReglasComunes.h"
+#include "help/Ayuda.h"
 #include "queries/Consultas.h"
 #include "queries/PanelVentas.h"
 #include "services/Asignacion.h"
@@ -27,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QUrl>
 
 namespace cableado {
@@ -155,6 +157,49 @@ void ConectarABMUsuarios(Ventanas& v, ABMUsuarios& a)
     });
 }
 
+// F1 anywhere in a screen of this registry, or in a message over one, opens the manual where it
+// tells about that screen. One filter for the whole program: no screen needs to know of the help.
+class TeclaDeAyuda : public QObject {
+public:
+    explicit TeclaDeAyuda(Ventanas& v) : v_(v)
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_F1 || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        const QWidget* pantalla = Pantalla(static_cast<QWidget*>(o));
+        if (!pantalla)
+            return false;
+        Ayuda* a = v_.Obtener<Ayuda>();
+        if (a->IrAPantalla(pantalla->objectName()))
+            v_.Mostrar<Ayuda>();
+        else
+            v_.Descargar<Ayuda>();
+        return true;
+    }
+
+private:
+    // The screen of this registry that holds w, or that the window holding w stands over.
+    const QWidget* Pantalla(const QWidget* w) const
+    {
+        for (const QWidget* p = w->window(); p; p = p->parentWidget() ? p->parentWidget()->window() : nullptr) {
+            if (v_.Cargada(p->objectName()) == p)
+                return p;
+        }
+        return nullptr;
+    }
+
+    Ventanas& v_;
+};
+
 }  // namespace
 
 void ConectarVentas(Ventanas& v, PanelVentas& panel)
@@ -191,6 +236,7 @@ void Registrar(Ventanas& v)
     Pantalla<Serv2>(v);
     Pantalla<FrmConciliacion>(v);
     Pantalla<FrmMovimientos>(v);
+    Pantalla<Ayuda>(v);
 }
 
 }  // namespace cableado
@@ -203,4 +249,5 @@ Ventanas::Ventanas(Sesion& sesion, Mensajes& mensajes)
 {
     InstalarReglasComunes();
     cableado::Registrar(*this);
+    teclaAyuda_ = std::make_unique<cableado::TeclaDeAyuda>(*this);
 }

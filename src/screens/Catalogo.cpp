@@ -14,10 +14,10 @@ PantallaDelCatalogo Entrada(const char* nombre)
 
 QList<PantallaDelCatalogo> CatalogoDePantallas()
 {
-    return {Entrada("Isesion"),       Entrada("Sectores"),   Entrada("ABM"),           Entrada("Usuarios"),
-            Entrada("ABMUsuarios"),   Entrada("ABMForma"),   Entrada("CARGA"),         Entrada("SelRutF"),
-            Entrada("Serv"),          Entrada("Asignacion"), Entrada("ABMServicios"),  Entrada("AbmSect"),
-            Entrada("AbmRutas"),      Entrada("ABMLIBRECO"), Entrada("Configuracion"), Entrada("FrmBoletos"),
-            Entrada("Alarma"),        Entrada("Consultas"),  Entrada("Serv2"),         Entrada("FrmConciliacion"),
-            Entrada("FrmMovimientos")};
+    return {Entrada("Isesion"),        Entrada("Sectores"),   Entrada("ABM"),           Entrada("Usuarios"),
+            Entrada("ABMUsuarios"),    Entrada("ABMForma"),   Entrada("CARGA"),         Entrada("SelRutF"),
+            Entrada("Serv"),           Entrada("Asignacion"), Entrada("ABMServicios"),  Entrada("AbmSect"),
+            Entrada("AbmRutas"),       Entrada("ABMLIBRECO"), Entrada("Configuracion"), Entrada("FrmBoletos"),
+            Entrada("Alarma"),         Entrada("Consultas"),  Entrada("Serv2"),         Entrada("FrmConciliacion"),
+            Entrada("FrmMovimientos"), Entrada("Ayuda")};
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 class Sesion;
 class Mensajes;
@@ -81,6 +82,8 @@ private:
     Contexto ctx_;
     QHash<QString, Registro> registro_;
     QHash<QString, QPointer<QWidget>> abiertas_;
+    // F1 on any of these screens opens the manual at its chapter; made by the wiring.
+    std::unique_ptr<QObject> teclaAyuda_;
 };
 
 // Saves the sheet in a temporary folder, opens it for the user and tells where it is.

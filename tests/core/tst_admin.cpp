@@ -122,9 +122,10 @@ private slots:
         QTest::newRow("sector con 11 dias") << "" << QStringList{"sector", "agregar", "X", "--dias", "11"} << 1 << dias;
         QTest::newRow("sector con 99999 dias")
             << "" << QStringList{"sector", "agregar", "X", "--dias", "99999"} << 1 << dias;
-        QTest::newRow("base al dia") << "" << QStringList{"actualizar"} << 0 << "ya está en la versión 4";
-        // A database of version 1: no ledger, no version table, none of the indexes of version 3.
-        QString version1;
+        QTest::newRow("base al dia") << "" << QStringList{"actualizar"} << 0 << "ya está en la versión 5";
+        // A database of version 1: no ledger, no version table, none of the indexes of version 3
+        // nor the tables of version 5.
+        QString version1 = "DROP TABLE LibrecosCerrados; DROP TABLE ServiciosAsigCerrados; ";
         for (const QString& ddl : esquema::SentenciasVersion(Dialecto(Dialecto::Motor::SQLite), 3))
             version1 += "DROP INDEX " + ddl.section(' ', 2, 2) + "; ";
         version1 += "DROP TABLE Movimientos; DROP TABLE VersionEsquema";

@@ -77,8 +77,13 @@ private slots:
         QVERIFY(!tres.isEmpty());
         QCOMPARE(tres.filter("CREATE INDEX").size(), tres.size());
         QVERIFY(esquema::SentenciasVersion(Dialecto(Dialecto::Motor::SQLServer), 4).isEmpty());
-        // Every table the current version has is either of version 1 or of this step.
-        QCOMPARE(esquema::Tablas().size(), 13);
+        // Version 5 adds two ledger columns, in a form SQL Server takes, and two tables.
+        const QStringList cinco = esquema::SentenciasVersion(Dialecto(Dialecto::Motor::SQLServer), 5);
+        QVERIFY(cinco.contains("ALTER TABLE Movimientos ADD Motivo NVARCHAR(255)"));
+        QCOMPARE(cinco.filter("CREATE TABLE").size(), 2);
+        QVERIFY(cinco.filter("{").isEmpty());
+        // Every table the current version has is of version 1 or of a later step.
+        QCOMPARE(esquema::Tablas().size(), 15);
     }
 
     void motorPorConfiguracion_data()

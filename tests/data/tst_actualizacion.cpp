@@ -17,9 +17,19 @@ namespace {
 
 const QDate kViaje(2026, 3, 5);
 
+// The tables and columns of version 5, dropped to go back to a database of version 4.
+void SinVersion5(BaseDePrueba& b)
+{
+    b.Sql("DROP TABLE LibrecosCerrados");
+    b.Sql("DROP TABLE ServiciosAsigCerrados");
+    b.Sql("ALTER TABLE Movimientos DROP COLUMN Autoriza");
+    b.Sql("ALTER TABLE Movimientos DROP COLUMN Motivo");
+}
+
 // The indexes of version 3, dropped to go back to a database of version 2.
 void SinVersion3(BaseDePrueba& b)
 {
+    SinVersion5(b);
     for (const QString& ddl : esquema::SentenciasVersion(b.sesion().dialecto(), 3))
         b.Sql("DROP INDEX " + ddl.section(' ', 2, 2));
 }
@@ -92,8 +102,8 @@ private slots:
         QTest::newRow("vigente") << QStringList{} << EstadoVersion::Vigente << esquema::VersionActual << "";
         QTest::newRow("version 1") << QStringList{"DROP TABLE Movimientos", "DROP TABLE VersionEsquema"}
                                    << EstadoVersion::Antigua << 1 << "librecos-admin actualizar";
-        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 5"} << EstadoVersion::Nueva << 5
-                                   << "más nueva que la versión 4";
+        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 9"} << EstadoVersion::Nueva << 9
+                                   << "más nueva que la versión 5";
         QStringList todas;
         for (const QString& t : esquema::Tablas())
             todas << "DROP TABLE " + t;
@@ -183,8 +193,8 @@ private slots:
 
         const esquema::Actualizacion a = esquema::Actualizar(s);
         QCOMPARE(a.resultado, Resultado::Actualizada);
-        QCOMPARE(a.mensaje, QString("Actualizada de la versión 2 a la 4"));
-        QCOMPARE(esquema::LeerVersion(s), 4);
+        QCOMPARE(a.mensaje, QString("Actualizada de la versión 2 a la 5"));
+        QCOMPARE(esquema::LeerVersion(s), esquema::VersionActual);
         QCOMPARE(Contar(s, "Movimientos"), filas + 1);
         for (const QString& ddl : esquema::SentenciasVersion(s.dialecto(), 3))
             QVERIFY_THROWS_EXCEPTION(ErrorBD, Ejecutar(s, ddl));
@@ -206,8 +216,10 @@ private slots:
         Sesion& s = b.sesion();
         if (desde == 1)
             Version1(b);
-        else
+        else {
+            SinVersion5(b);
             b.Sql("UPDATE VersionEsquema SET Version = 3");
+        }
         // Booklet 5 was settled to its last ticket and kept; booklet 6 follows it.
         Booklet(b, 5, 12000301, 12000350, 5, 19);
         Booklet(b, 6, 12000351, 12000400, 6, 19);
@@ -240,7 +252,7 @@ private slots:
     void actualizarRechazada_data()
     {
         QTest::addColumn<QStringList>("sentencias");
-        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 5"};
+        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 9"};
         QStringList todas;
         for (const QString& t : esquema::Tablas())
             todas << "DROP TABLE " + t;

@@ -48,20 +48,6 @@ qint32 Asignar(Sesion& s, qint32 desde)
     return rendicion::BuscarLibreco(s, desde, 0).PID;
 }
 
-// A run settled the way the settlement screen hands it over, from the booklet found by nro.
-void Rendir(Sesion& s, const QString& codigo, qint32 nro, int cantidad, bool desasignar)
-{
-    RendicionReg r;
-    static_cast<LibrecoReg&>(r) = rendicion::BuscarLibreco(s, nro, 0);
-    QVERIFY(r.PID != 0);
-    r.FechaAux = "16/03/2026";
-    r.Codigo = codigo;
-    r.NroBoleto = nro;
-    r.Cantidad = static_cast<qint16>(cantidad);
-    r.Desasignar = desasignar;
-    QCOMPARE(rendicion::GuardarRendicion(s, r), rendicion::Rendicion::Guardada);
-}
-
 // The life of form 12, one step after another.
 void Paso(Sesion& s, int paso)
 {

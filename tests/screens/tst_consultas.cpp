@@ -3,8 +3,11 @@
 #include "controls/Grilla.h"
 #include "controls/VistaPrevia.h"
 #include "data/Librecos.h"
+#include "data/Usuarios.h"
+#include "queries/AnularRendicion.h"
 #include "queries/Consultas.h"
 #include "queries/PanelVentas.h"
+#include "startup/Consulta.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -524,6 +527,110 @@ private slots:
         Control<QAction>(w, "CP")->trigger();
         mnu->close();
         QCOMPARE(QGuiApplication::clipboard()->text(), copiado);
+    }
+
+    // "Anular rendición" answers only for a run shown, and only from level 2; level 1 sees it disabled.
+    void anularSoloDesdeNivel2_data()
+    {
+        QTest::addColumn<int>("nivel");
+        QTest::newRow("nivel 1") << 1;
+        QTest::newRow("nivel 2") << 2;
+        QTest::newRow("nivel 3") << 3;
+    }
+
+    void anularSoloDesdeNivel2()
+    {
+        QFETCH(int, nivel);
+        BASE_DE_PRUEBA(b);
+        Existencias(b);
+        PantallasDePrueba p(b.sesion(), static_cast<qint16>(nivel));
+        Consultas* w = Abrir(p);
+        Control<QRadioButton>(w, "oSelCon(3)")->click();
+        auto* anular = Control<QPushButton>(w, "CmdAnularRendicion");
+        QVERIFY(anular->isVisible());
+        QVERIFY(!anular->isEnabled());
+        Escribir(w, "TxtCnsBol", QString::number(kBoletoRendido));
+        QTest::keyClick(Control<QLineEdit>(w, "TxtCnsBol"), Qt::Key_Return);
+        QCOMPARE(anular->isEnabled(), nivel >= 2);
+        Escribir(w, "TxtCnsBol", "3011");
+        QTest::keyClick(Control<QLineEdit>(w, "TxtCnsBol"), Qt::Key_Return);
+        QVERIFY(!anular->isEnabled());
+    }
+
+    // By keyboard alone: the ticket, Tab to the button, Enter; in the dialog the reason, the
+    // approving user and a wrong password are refused with the dialog kept, the right one undoes.
+    void anularPorTeclado()
+    {
+        BASE_DE_PRUEBA(b);
+        Existencias(b);
+        Sesion& s = b.sesion();
+        UsuarioReg dora;
+        dora.PID = 1;
+        dora.Nusuario = "dora";
+        dora.Nombre = "Dora";
+        dora.Nivel = 3;
+        dora.Contra = "clave-dora";
+        usuarios::AgregarUsuario(s, dora);
+        s.estado.UsuarioActual = "ana";
+        PantallasDePrueba p(s, 2);
+        Consultas* w = Abrir(p);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(Foco(), Qt::Key_Right);
+        QTest::keyClick(Foco(), Qt::Key_Space);
+        QTest::keyClick(Foco(), Qt::Key_Tab);
+        QTest::keyClicks(Foco(), QString::number(kBoletoRendido));
+        QTest::keyClick(Foco(), Qt::Key_Return);
+        QCOMPARE(Valores(w), kRunRendido);
+        QTest::keyClick(Foco(), Qt::Key_Tab);
+        QCOMPARE(Foco()->objectName(), QString("CmdAnularRendicion"));
+        QTest::keyClick(Foco(), Qt::Key_Return);
+
+        auto* d = w->findChild<AnularRendicion*>();
+        QVERIFY(d);
+        QTRY_COMPARE(QApplication::activeWindow(), d);
+        QCOMPARE(d->windowTitle(), QString("Anular rendición"));
+        QCOMPARE(Leido(Control<QLabel>(d, "Dato(0)")), QString("3001"));
+        QCOMPARE(Leyendas(Control<QLabel>(d, "Dato(0)")), QStringList{"Desde (Nro Boleto)"});
+        QCOMPARE(Leido(Control<QLabel>(d, "Dato(1)")), QString("3010"));
+        QCOMPARE(Leido(Control<QLabel>(d, "Dato(2)")), QString("V (Vendido)"));
+        QCOMPARE(Leido(Control<QLabel>(d, "Dato(3)")), QString("05/12/2026"));
+        QCOMPARE(Leido(Control<QLabel>(d, "Dato(4)")), QString("08:30 Retiro - Mar del Plata"));
+        QCOMPARE(Foco()->objectName(), QString("TxtMotivo"));
+        QCOMPARE(Leyendas(Foco()), QStringList{"Motivo"});
+        // Enter without a reason: refused, nothing written, the dialog stays.
+        QTest::keyClick(Foco(), Qt::Key_Tab);
+        QTest::keyClicks(Foco(), "dora");
+        QTest::keyClick(Foco(), Qt::Key_Tab);
+        QCOMPARE(Leyendas(Foco()), QStringList{"Contraseña"});
+        QTest::keyClicks(Foco(), "clave-dora");
+        QTest::keyClick(Foco(), Qt::Key_Return);
+        QCOMPARE(p.m.ultimo(), QString("El motivo es obligatorio"));
+        QCOMPARE(Foco()->objectName(), QString("TxtMotivo"));
+        QVERIFY(d->isVisible());
+        QTest::keyClicks(Foco(), "Era \"A\", no \"V\"");
+        QTest::keyClick(Foco(), Qt::Key_Tab);
+        QTest::keyClick(Foco(), Qt::Key_Tab);
+        QCOMPARE(Foco()->objectName(), QString("TxtContra"));
+        QVERIFY(Control<QLineEdit>(d, "TxtContra")->text().isEmpty());
+        QTest::keyClicks(Foco(), "otra-clave");
+        QTest::keyClick(Foco(), Qt::Key_Return);
+        QCOMPARE(p.m.ultimo(), QString("El usuario que autoriza no existe o la contraseña no es correcta"));
+        QCOMPARE(Foco()->objectName(), QString("TxtContra"));
+        QCOMPARE(Escalar(s, "SELECT COUNT(*) FROM BoletosUtilizados")->toInt(), 1);
+        QTest::keyClicks(Foco(), "clave-dora");
+        QTest::keyClick(Foco(), Qt::Key_Tab);
+        QCOMPARE(Foco()->objectName(), QString("CmdAnular"));
+        QTest::keyClick(Foco(), Qt::Key_Return);
+
+        QCOMPARE(p.m.ultimo(), QString("La rendición se anuló.-"));
+        QTRY_VERIFY(!w->findChild<AnularRendicion*>());
+        QCOMPARE(Valores(w), QStringList(13));
+        QVERIFY(!Control<QPushButton>(w, "CmdAnularRendicion")->isEnabled());
+        QCOMPARE(Escalar(s, "SELECT COUNT(*) FROM BoletosUtilizados")->toInt(), 0);
+        QCOMPARE(Escalar(s, "SELECT DESDE FROM Librecos WHERE PID = 2")->toInt(), 3001);
+        QCOMPARE(Escalar(s, "SELECT Motivo FROM Movimientos WHERE Operacion = 'RENDICION_ANULADA'")->toString(),
+                 QString("Era \"A\", no \"V\""));
     }
 
     // The sales results take the place of the booklet results without widening the window; a

@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 
+#include "data/Rendicion.h"
 #include "database/Esquema.h"
 #include "startup/Consulta.h"
 
@@ -140,4 +141,17 @@ void LibrecoTresDePrueba(BaseDePrueba& b, const QDate& viaje)
         {viaje});
     b.Sql("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) VALUES (1, ?, 17, 3, 8)",
           {viaje});
+}
+
+void Rendir(Sesion& s, const QString& codigo, qint32 nro, int cantidad, bool desasignar)
+{
+    RendicionReg r;
+    static_cast<LibrecoReg&>(r) = rendicion::BuscarLibreco(s, nro, 0);
+    QVERIFY2(r.PID != 0, qPrintable(QString::number(nro)));
+    r.FechaAux = QStringLiteral("16/03/2026");
+    r.Codigo = codigo;
+    r.NroBoleto = nro;
+    r.Cantidad = static_cast<qint16>(cantidad);
+    r.Desasignar = desasignar;
+    QCOMPARE(rendicion::GuardarRendicion(s, r), rendicion::Rendicion::Guardada);
 }

@@ -63,6 +63,10 @@ librecos::DatosAsignacion ViajeDePrueba(const QDate& fecha, qint32 nrSerie = 900
 // 9000042, handed to service 17 on viaje.
 void LibrecoTresDePrueba(BaseDePrueba& b, const QDate& viaje);
 
+// Settles a run the way the settlement screen hands it over, from the booklet whose first
+// unsettled ticket is nro; fails the test when it is not stored.
+void Rendir(Sesion& s, const QString& codigo, qint32 nro, int cantidad = 0, bool desasignar = false);
+
 // Opens the fixture b, or skips the test where this engine is not available here.
 #define BASE_DE_PRUEBA(b)                   \
     BaseDePrueba b;                         \

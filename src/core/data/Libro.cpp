@@ -46,6 +46,7 @@ const Definicion kOperaciones[] = {
     {Operacion::AperturaStock, "APERTURA_STOCK", "Saldo inicial: rango libre"},
     {Operacion::AperturaLibreco, "APERTURA_LIBRECO", "Saldo inicial: libreco abierto"},
     {Operacion::Esquema, "ESQUEMA", "Tablas creadas o actualizadas"},
+    {Operacion::RendicionAnulada, "RENDICION_ANULADA", "Rendición anulada"},
 };
 
 const Definicion& Buscar(Operacion op)
@@ -78,7 +79,7 @@ QDateTime LeerMomento(const QVariant& v)
 
 const char* const kColumnas =
     "SELECT PID, Momento, Usuario, Sector, Operacion, Formula, Desde, Hasta, Libreco, NrSerie, Servicio, "
-    "FechaViaje, Detalle FROM Movimientos";
+    "FechaViaje, Detalle, Autoriza, Motivo FROM Movimientos";
 
 QVector<Movimiento> Leer(const Sesion& s, const QString& sql, const QVariantList& valores)
 {
@@ -99,6 +100,8 @@ QVector<Movimiento> Leer(const Sesion& s, const QString& sql, const QVariantList
         m.Servicio = Numero(c.Valor(10));
         m.FechaViaje = c.Valor(11).toDate();
         m.Detalle = c.Valor(12).toString();
+        m.Autoriza = c.Valor(13).toString();
+        m.Motivo = c.Valor(14).toString();
         l.append(m);
     }
     return l;
@@ -151,17 +154,44 @@ void Anotar(Sesion& s, Operacion op, Movimiento m)
         m.Usuario = s.estado.UsuarioActual;
         m.Sector = s.estado.SectorActual;
     }
+    QString columnas = QStringLiteral(
+        "PID, Momento, Usuario, Sector, Operacion, Formula, Desde, Hasta, Libreco, NrSerie, Servicio, FechaViaje, "
+        "Detalle");
+    QString marcas = QStringLiteral("?, %1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?").arg(s.dialecto().MomentoServidor());
     Transaccion t(s);
-    const qint64 pid = s.ProximoPid(QStringLiteral("Movimientos"));
-    Ejecutar(
-        s,
-        QStringLiteral("INSERT INTO Movimientos (PID, Momento, Usuario, Sector, Operacion, Formula, Desde, Hasta, "
-                       "Libreco, NrSerie, Servicio, FechaViaje, Detalle) "
-                       "VALUES (?, %1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(s.dialecto().MomentoServidor()),
-        {pid, TextoAnotado(m.Usuario), TextoAnotado(m.Sector), Codigo(op), Valor(m.Formula), Valor(m.Desde),
-         Valor(m.Hasta), Valor(m.Libreco), Valor(m.NrSerie), Valor(m.Servicio), m.FechaViaje, TextoAnotado(m.Detalle)});
+    QVariantList valores{s.ProximoPid(QStringLiteral("Movimientos")),
+                         TextoAnotado(m.Usuario),
+                         TextoAnotado(m.Sector),
+                         Codigo(op),
+                         Valor(m.Formula),
+                         Valor(m.Desde),
+                         Valor(m.Hasta),
+                         Valor(m.Libreco),
+                         Valor(m.NrSerie),
+                         Valor(m.Servicio),
+                         m.FechaViaje,
+                         TextoAnotado(m.Detalle)};
+    // Only a reversal names an approver and a reason. Other rows leave those columns out, so the
+    // steps that bring an older database up to date write their rows before the columns exist.
+    if (!m.Autoriza.isEmpty() || !m.Motivo.isEmpty()) {
+        columnas += QStringLiteral(", Autoriza, Motivo");
+        marcas += QStringLiteral(", ?, ?");
+        valores << TextoAnotado(m.Autoriza) << TextoAnotado(m.Motivo);
+    }
+    Ejecutar(s, QStringLiteral("INSERT INTO Movimientos (%1) VALUES (%2)").arg(columnas, marcas), valores);
     t.Confirmar();
+}
+
+QString DetalleCompleto(const Movimiento& m)
+{
+    QStringList partes;
+    if (!m.Detalle.isEmpty())
+        partes << m.Detalle;
+    if (!m.Autoriza.isEmpty())
+        partes << QStringLiteral("Autorizó: ") + m.Autoriza;
+    if (!m.Motivo.isEmpty())
+        partes << QStringLiteral("Motivo: ") + m.Motivo;
+    return partes.join(QStringLiteral(". "));
 }
 
 Listado Listar(const Sesion& s, const Filtro& f)

@@ -42,6 +42,7 @@ enum class Operacion {
     AperturaStock,           // APERTURA_STOCK: a free range found when the ledger began
     AperturaLibreco,         // APERTURA_LIBRECO: an open booklet's unsettled tickets found then
     Esquema,                 // ESQUEMA: tables created or upgraded
+    RendicionAnulada,        // RENDICION_ANULADA: a settled run undone, with its reason and approver
 };
 
 QString Codigo(Operacion op);
@@ -72,7 +73,12 @@ struct Movimiento {
     std::optional<qint32> Servicio;
     QDate FechaViaje;
     QString Detalle;
+    QString Autoriza;  // who approved a reversal; empty for every other row
+    QString Motivo;    // the reason given for a reversal, as typed
 };
+
+// Detalle as people read it: with the approver and the reason of a reversal.
+QString DetalleCompleto(const Movimiento& m);
 
 // A ticket movement from desde to hasta, with the form of desde; an empty range (hasta before
 // desde) leaves the bounds and the form empty.

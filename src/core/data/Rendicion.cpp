@@ -1,5 +1,6 @@
 #include "Rendicion.h"
 
+#include "Cierres.h"
 #include "Columnas.h"
 #include "Fechas.h"
 #include "Librecos.h"
@@ -73,32 +74,38 @@ LibrecoReg LibrecoAsignado(const Sesion& s, qint32 nro)
     return r;
 }
 
-LibrecoReg RunRendido(const Sesion& s, qint32 nro)
+const char* const kColumnasRun =
+    "SELECT DatosLibrecos.Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, conductor2, NrSerie, "
+    "NroBoleto, Cantidad, Codigo, fechacarga, BoletosUtilizados.PID FROM BoletosUtilizados, DatosLibrecos ";
+
+// The first run whose row meets condicion, with its trip.
+std::optional<RunRendido> PrimerRun(const Sesion& s, const char* condicion, const QVariantList& valores)
 {
-    // A run holds at most a booklet's tickets, so only runs starting fewer than that many tickets
-    // before nro can hold it; bounding the run's first ticket lets its index cut the search to a few rows.
-    const auto primero = static_cast<qint32>(
-        std::max<qint64>(qint64(nro) - (stock::BoletosPorLibreco - 1), std::numeric_limits<qint32>::min()));
     Consulta c(s,
-               s.dialecto().Primero(QStringLiteral(
-                   "SELECT DatosLibrecos.Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, conductor1, "
-                   "conductor2, NrSerie, NroBoleto, Cantidad, Codigo, fechacarga FROM BoletosUtilizados, DatosLibrecos "
-                   "WHERE BoletosUtilizados.NroBoleto BETWEEN ? AND ? "
-                   "AND BoletosUtilizados.NroBoleto + BoletosUtilizados.Cantidad - 1 >= ? "
-                   "AND DatosLibrecos.Pid = BoletosUtilizados.Numero")),
-               {primero, nro, nro});
-    LibrecoReg r;
+               s.dialecto().Primero(QString::fromLatin1(kColumnasRun)
+                                    + QStringLiteral("WHERE %1 AND DatosLibrecos.Pid = "
+                                                     "BoletosUtilizados.Numero")
+                                          .arg(QLatin1String(condicion))),
+               valores);
     if (!c.Siguiente())
-        return r;
-    r.PID = c.Valor(0).toInt();
+        return std::nullopt;
+    RunRendido run;
+    run.dato = c.Valor(0).toInt();
+    run.nrSerie = columnas::Numero(c.Valor(9));
+    run.desde = c.Valor(10).toInt();
+    run.cantidad = c.Valor(11).toInt();
+    run.codigo = Texto(c.Valor(12));
+    run.pid = c.Valor(14).toLongLong();
+    LibrecoReg& r = run.registro;
+    r.PID = run.dato;
     r.Fecha = Fecha(c.Valor(1));
     LeerViaje(c, 2, r);
     r.NrSerie = Texto(c.Valor(9));
     r.Desde = Texto(c.Valor(10));
-    r.Hasta = QString::number(c.Valor(10).toLongLong() + c.Valor(11).toLongLong() - 1);
-    r.Estado = Estado(Texto(c.Valor(12)));
+    r.Hasta = QString::number(run.hasta());
+    r.Estado = Estado(run.codigo);
     r.FechaAux = Fecha(c.Valor(13));
-    return r;
+    return run;
 }
 
 // A number shown on the settlement screen: empty is no number (NULL); nullopt when unreadable.
@@ -228,7 +235,32 @@ std::optional<QVariant> StockDelLibreco(const Sesion& s, qint32 pid)
 
 LibrecoReg BuscarLibreco(const Sesion& s, qint32 nro, qint16 modo)
 {
-    return modo == 0 ? LibrecoAsignado(s, nro) : RunRendido(s, nro);
+    if (modo == 0)
+        return LibrecoAsignado(s, nro);
+    const auto run = RunDelBoleto(s, nro);
+    return run ? run->registro : LibrecoReg{};
+}
+
+std::optional<RunRendido> RunDelBoleto(const Sesion& s, qint32 nro)
+{
+    // A run holds at most a booklet's tickets, so only runs starting fewer than that many tickets
+    // before nro can hold it; bounding the run's first ticket lets its index cut the search to a few rows.
+    const auto primero = static_cast<qint32>(
+        std::max<qint64>(qint64(nro) - (stock::BoletosPorLibreco - 1), std::numeric_limits<qint32>::min()));
+    return PrimerRun(s,
+                     "BoletosUtilizados.NroBoleto BETWEEN ? AND ? "
+                     "AND BoletosUtilizados.NroBoleto + BoletosUtilizados.Cantidad - 1 >= ?",
+                     {primero, nro, nro});
+}
+
+std::optional<RunRendido> RunQueEmpieza(const Sesion& s, qint64 nro)
+{
+    return PrimerRun(s, "BoletosUtilizados.NroBoleto = ?", {nro});
+}
+
+std::optional<RunRendido> RunPorDato(const Sesion& s, qint32 dato)
+{
+    return PrimerRun(s, "DatosLibrecos.Pid = ?", {dato});
 }
 
 Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
@@ -270,6 +302,10 @@ Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
             return Rendicion::SinStock;
     }
 
+    const qint64 run = s.ProximoPid(QStringLiteral("BoletosUtilizados"));
+    // Kept as it stands before this run, so that undoing the run can put the booklet back.
+    if (finaliza)
+        cierres::Guardar(s, run, reg.PID, stock->toInt());
     if (!NoVendido(reg))
         Ejecutar(s, QStringLiteral("UPDATE Librecos SET DESDE = ? WHERE PID = ?"), {siguiente, reg.PID});
     const qint64 dato = s.ProximoPid(QStringLiteral("DatosLibrecos"), QStringLiteral("Pid"));
@@ -277,7 +313,6 @@ Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
              QStringLiteral("INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, "
                             "conductor1, conductor2, NrSerie) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
              QVariantList{dato} + *viaje);
-    const qint64 run = s.ProximoPid(QStringLiteral("BoletosUtilizados"));
     Ejecutar(s,
              QStringLiteral("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
                             "VALUES (?, ?, ?, ?, ?, ?)"),

@@ -19,6 +19,33 @@ namespace rendicion {
 // the day it was recorded (FechaAux). Not found: an empty record (PID 0). A database failure throws ErrorBD.
 LibrecoReg BuscarLibreco(const Sesion& s, qint32 nro, qint16 modo);
 
+// A settled run: what names it, and how the query screen shows it.
+struct RunRendido {
+    qint64 pid = 0;       // BoletosUtilizados.PID
+    qint32 dato = 0;      // DatosLibrecos.Pid: the trip as settled
+    qint32 desde = 0;     // first ticket
+    qint32 cantidad = 0;  // tickets settled; 0 for "N", whose tickets went back to stock
+    QString codigo;       // "V", "A" or "N"
+    std::optional<qint32> nrSerie;
+    LibrecoReg registro;  // as BuscarLibreco with modo 1 gives it
+    // The last ticket of a sold or voided run; desde - 1 for "N".
+    qint64 hasta() const { return qint64(desde) + cantidad - 1; }
+    bool operator==(const RunRendido& o) const
+    {
+        return pid == o.pid && dato == o.dato && desde == o.desde && cantidad == o.cantidad && codigo == o.codigo
+               && nrSerie == o.nrSerie;
+    }
+};
+
+// The settled run that holds ticket nro; nullopt when none does.
+std::optional<RunRendido> RunDelBoleto(const Sesion& s, qint32 nro);
+
+// The run that starts at ticket nro, "N" included; nullopt when none does.
+std::optional<RunRendido> RunQueEmpieza(const Sesion& s, qint64 nro);
+
+// The run whose trip is DatosLibrecos row dato; nullopt when it is gone.
+std::optional<RunRendido> RunPorDato(const Sesion& s, qint32 dato);
+
 enum class Rendicion {
     Guardada,
     DatosInvalidos,       // unknown code, a "V"/"A" run outside 1..50 tickets, a date or number unreadable

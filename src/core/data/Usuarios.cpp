@@ -7,6 +7,7 @@
 #include "startup/Sesion.h"
 
 #include <limits>
+#include <optional>
 
 namespace usuarios {
 namespace {
@@ -43,32 +44,41 @@ void ComprobarTextos(const UsuarioReg& rec)
         throw ErrorBD(QStringLiteral("El nivel debe ser 0, 1, 2 o 3"));
 }
 
+struct Encontrado {
+    UsuarioReg r;
+    QString guardada;  // the stored password or its hash
+};
+
+// The first row with the log-in name: log-in names are not unique. nullopt for a name no
+// column could hold (PostgreSQL would refuse the lookup of one with a NUL).
+std::optional<Encontrado> Buscar(const Sesion& s, const QString& usuario)
+{
+    if (!textos::Guardable(usuario.toLower()))
+        return std::nullopt;
+    Consulta c(s, QStringLiteral("SELECT PID, Contra, Nombre, Nivel From Usuarios where Nusuario= ?"),
+               {usuario.toLower()});
+    if (!c.Siguiente())
+        return std::nullopt;
+    Encontrado e;
+    e.r.PID = static_cast<qint16>(c.Valor(0).toInt());
+    e.guardada = c.Valor(1).toString();
+    e.r.Nombre = c.Valor(2).toString();
+    e.r.Nivel = static_cast<qint16>(c.Valor(3).toInt());
+    return e;
+}
+
 }  // namespace
 
 UsuarioReg ValidarUsuario(Sesion& s, const QString& usuario, const QString& contra)
 {
     s.estado.UsuarioActual.clear();
-    UsuarioReg r;
-    QString guardada;
-    // No stored name is longer than a column or holds a NUL (PostgreSQL would refuse the lookup).
-    if (!textos::Guardable(usuario.toLower())) {
+    const auto e = Buscar(s, usuario);
+    if (!e) {
         AnotarIngreso(s, usuario, false, QStringLiteral("Usuario inexistente"));
-        return r;
+        return UsuarioReg{};
     }
-    {
-        // Only the first row counts: log-in names are not unique.
-        Consulta c(s, QStringLiteral("SELECT PID, Contra, Nombre, Nivel From Usuarios where Nusuario= ?"),
-                   {usuario.toLower()});
-        if (!c.Siguiente()) {
-            AnotarIngreso(s, usuario, false, QStringLiteral("Usuario inexistente"));
-            return r;
-        }
-        r.PID = static_cast<qint16>(c.Valor(0).toInt());
-        guardada = c.Valor(1).toString();
-        r.Nombre = c.Valor(2).toString();
-        r.Nivel = static_cast<qint16>(c.Valor(3).toInt());
-    }
-    const contrasenas::Verificacion v = contrasenas::Verificar(contra, guardada);
+    UsuarioReg r = e->r;
+    const contrasenas::Verificacion v = contrasenas::Verificar(contra, e->guardada);
     if (!v.valida) {
         AnotarIngreso(s, usuario, false, QStringLiteral("Clave incorrecta"));
         return UsuarioReg{};
@@ -86,6 +96,23 @@ UsuarioReg ValidarUsuario(Sesion& s, const QString& usuario, const QString& cont
     if (r.Nivel > 0)
         s.estado.UsuarioActual = usuario.toLower();
     return r;
+}
+
+Aprobacion Aprobar(Sesion& s, const QString& usuario, const QString& contra, qint16 nivelMinimo)
+{
+    // Refused the way a log-in is, and noted as one: guessing passwords here shows in the same place.
+    const QString pedido = QStringLiteral("Autorización pedida por %1: ").arg(s.estado.UsuarioActual);
+    const auto e = Buscar(s, usuario);
+    if (!e || !contrasenas::Verificar(contra, e->guardada).valida) {
+        AnotarIngreso(s, usuario, false,
+                      pedido + (e ? QStringLiteral("Clave incorrecta") : QStringLiteral("Usuario inexistente")));
+        return Aprobacion::Rechazada;
+    }
+    if (e->r.Nivel <= 0) {
+        AnotarIngreso(s, usuario, false, pedido + QStringLiteral("Usuario inhabilitado"));
+        return Aprobacion::Inhabilitado;
+    }
+    return e->r.Nivel < nivelMinimo ? Aprobacion::NivelInsuficiente : Aprobacion::Aprobada;
 }
 
 ListaUsuarios ListarUsuarios(const Sesion& s)

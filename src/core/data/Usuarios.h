@@ -15,6 +15,17 @@ namespace usuarios {
 // session's UsuarioActual, anything else leaves nobody logged in.
 UsuarioReg ValidarUsuario(Sesion& s, const QString& usuario, const QString& contra);
 
+enum class Aprobacion {
+    Aprobada,
+    Rechazada,          // unknown user or wrong password
+    Inhabilitado,       // a disabled user (level 0)
+    NivelInsuficiente,  // below the level asked for
+};
+
+// A second user approving what the logged-in one does: the password is checked as at log-in, and
+// a refused one leaves the same ledger row a refused log-in does. Nobody logs in or out.
+Aprobacion Aprobar(Sesion& s, const QString& usuario, const QString& contra, qint16 nivelMinimo);
+
 // Every user; Cantidad is the number of rows (-1 when there is none).
 ListaUsuarios ListarUsuarios(const Sesion& s);
 

@@ -93,6 +93,14 @@ int Paso4(Sesion& s)
     return cerrados;
 }
 
+// Version 5: tables and columns only. Runs that finished a booklet before it cannot be undone.
+void Paso5(Sesion& s)
+{
+    for (const QString& ddl : SentenciasVersion(s.dialecto(), 5))
+        Ejecutar(s, ddl);
+    Ejecutar(s, QStringLiteral("UPDATE VersionEsquema SET Version = ?"), {5});
+}
+
 void AnotarEsquema(Sesion& s, const QString& detalle)
 {
     libro::Movimiento m;
@@ -110,6 +118,7 @@ void Crear(Sesion& sesion)
     Paso2(sesion);
     Paso3(sesion);
     Paso4(sesion);
+    Paso5(sesion);
     AnotarEsquema(sesion, QStringLiteral("Tablas creadas en la versión %1").arg(VersionActual));
     t.Confirmar();
 }
@@ -136,9 +145,12 @@ Actualizacion Actualizar(Sesion& sesion)
     }
     if (c.version < 3)
         Paso3(sesion);
-    const int cerrados = Paso4(sesion);
-    if (cerrados > 0)
-        detalle += QStringLiteral("; %1 librecos asignados sin boletos restantes, finalizados").arg(cerrados);
+    if (c.version < 4) {
+        const int cerrados = Paso4(sesion);
+        if (cerrados > 0)
+            detalle += QStringLiteral("; %1 librecos asignados sin boletos restantes, finalizados").arg(cerrados);
+    }
+    Paso5(sesion);
     AnotarEsquema(sesion, detalle);
     t.Confirmar();
     return {R::Actualizada, detalle};

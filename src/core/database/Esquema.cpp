@@ -78,6 +78,20 @@ const char* const kVersion3[] = {
     "CREATE INDEX ix_movimientos_boleto ON Movimientos (Formula, Desde, Hasta)",
 };
 
+// Version 5: what undoing a settlement needs. The ledger row of a reversal names who approved it and
+// why; a run that finishes a booklet keeps the booklet, its stock row and its links to services as
+// they were, so that undoing the run can put them back.
+const char* const kVersion5[] = {
+    "ALTER TABLE Movimientos ADD Autoriza {TEXTO}",
+    "ALTER TABLE Movimientos ADD Motivo {TEXTO}",
+    "CREATE TABLE LibrecosCerrados (Run {ENTERO} NOT NULL PRIMARY KEY, PID {ENTERO}, FECHA {FECHA}, HORA {TEXTO}, "
+    "ORIGEN {TEXTO}, DESTINO {TEXTO}, DESDE {ENTERO}, HASTA {ENTERO}, FORMULA {ENTERO}, NRSERIE {ENTERO}, "
+    "nrointerno {ENTERO}, conductor1 {ENTERO}, conductor2 {ENTERO}, StockPid {ENTERO}, StockDesde {ENTERO}, "
+    "StockFormula {TEXTO}, StockFecha {FECHA})",
+    "CREATE TABLE ServiciosAsigCerrados (Run {ENTERO} NOT NULL, PID {ENTERO} NOT NULL, FECHA {FECHA}, "
+    "NroServicio {ENTERO}, NroAsignacion {ENTERO}, PRIMARY KEY (Run, PID))",
+};
+
 bool Contiene(const QStringList& tablas, const QString& tabla)
 {
     return tablas.contains(tabla, Qt::CaseInsensitive);
@@ -104,15 +118,18 @@ QStringList SentenciasVersion(const Dialecto& dialecto, int version)
     } else if (version == 3) {
         for (const char* i : kVersion3)
             s << QString::fromLatin1(i);
+    } else if (version == 5) {
+        for (const char* t : kVersion5)
+            s << dialecto.Ddl(QString::fromLatin1(t));
     }
     return s;
 }
 
 QStringList Tablas()
 {
-    return {"Usuarios",          "SECTORES",    "Rutas",         "Servicios",     "HabilitServ",
-            "Formularios",       "BOLETOS",     "Librecos",      "ServiciosAsig", "DatosLibrecos",
-            "BoletosUtilizados", "Movimientos", "VersionEsquema"};
+    return {"Usuarios",          "SECTORES",    "Rutas",          "Servicios",        "HabilitServ",
+            "Formularios",       "BOLETOS",     "Librecos",       "ServiciosAsig",    "DatosLibrecos",
+            "BoletosUtilizados", "Movimientos", "VersionEsquema", "LibrecosCerrados", "ServiciosAsigCerrados"};
 }
 
 int LeerVersion(const Sesion& sesion)

@@ -12,8 +12,8 @@ namespace esquema {
 
 // Version 2 adds the movement ledger and the table that records the version; version 3 the
 // indexes that keep the screens quick over years of history; version 4 finishes the booklets that
-// earlier versions could leave assigned with no ticket.
-constexpr int VersionActual = 4;
+// earlier versions could leave assigned with no ticket; version 5 keeps what undoing a settlement needs.
+constexpr int VersionActual = 5;
 
 // CREATE TABLE and CREATE INDEX statements of the eleven tables of version 1 for one engine.
 QStringList Sentencias(const Dialecto& dialecto);

@@ -62,7 +62,7 @@ void EscribirFila(Hoja& h, int fila, const libro::Movimiento& m)
         h.escribir(fila, kViaje, double(QDate(1899, 12, 30).daysTo(m.FechaViaje)));
         h.celda(fila, kViaje).formatoNumero = QStringLiteral("dd/mm/yyyy");
     }
-    h.escribir(fila, kDetalle, m.Detalle);
+    h.escribir(fila, kDetalle, libro::DetalleCompleto(m));
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ QStringList Celdas(const libro::Movimiento& m)
             Numero(Libreco(m)),
             Numero(m.Servicio),
             m.FechaViaje.isValid() ? m.FechaViaje.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
-            m.Detalle};
+            libro::DetalleCompleto(m)};
 }
 
 Hoja Armar(const QString& titulo, const QString& pedido, const QVector<libro::Movimiento>& movimientos)

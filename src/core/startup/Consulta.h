@@ -3,6 +3,7 @@
 #include "ErrorBD.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -18,6 +19,7 @@ public:
     Consulta(const Conexion& sesion, const QString& sql, const QVariantList& valores = {});
     bool Siguiente() { return q_.next(); }
     QVariant Valor(int columna) const { return q_.value(columna); }
+    int Columnas() const { return q_.record().count(); }
     int FilasAfectadas() const { return q_.numRowsAffected(); }
     void Cerrar() { q_.finish(); }
 

@@ -1,12 +1,15 @@
 #include "ConsultaBoleto.h"
 
+#include "AnularRendicion.h"
 #include "Contexto.h"
 #include "controls/Etiqueta.h"
+#include "data/Anulacion.h"
 #include "data/Cifras.h"
-#include "data/Rendicion.h"
+#include "startup/Sesion.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 
 #include <limits>
 
@@ -49,25 +52,52 @@ ConsultaBoleto::ConsultaBoleto(Contexto& ctx, QWidget* padre)
         g->setColumnMinimumWidth(columna, Ancho(this, 12));
         g->setColumnStretch(columna, 1);
     }
+    CmdAnularRendicion = new QPushButton(QStringLiteral("Anular rendición"), this);
+    CmdAnularRendicion->setObjectName(QStringLiteral("CmdAnularRendicion"));
+    CmdAnularRendicion->setEnabled(false);
+    g->addWidget(CmdAnularRendicion, kPorColumna, 3, Qt::AlignRight | Qt::AlignBottom);
     g->setRowStretch(kPorColumna, 1);
+    connect(CmdAnularRendicion, &QPushButton::clicked, this, &ConsultaBoleto::PedirAnulacion);
+}
+
+void ConsultaBoleto::Vaciar()
+{
+    for (QLabel* l : DataX)
+        l->clear();
+    run_.reset();
+    CmdAnularRendicion->setEnabled(false);
 }
 
 void ConsultaBoleto::Consultar(const QString& texto)
 {
-    for (QLabel* l : DataX)
-        l->clear();
+    Vaciar();
     const auto nro = cifras::LeerNumero(texto);
     if (!nro)
         return;
-    LibrecoReg r;
+    std::optional<rendicion::RunRendido> run;
     // Every ticket number is a 32-bit number: a longer one names no ticket.
     if (*nro <= std::numeric_limits<qint32>::max()
-        && !Protegido(ctx_, this, [&] { r = rendicion::BuscarLibreco(ctx_.sesion, static_cast<qint32>(*nro), 1); }))
+        && !Protegido(ctx_, this, [&] { run = rendicion::RunDelBoleto(ctx_.sesion, static_cast<qint32>(*nro)); }))
         return;
-    if (r.PID == 0)
+    if (!run) {
         ctx_.mensajes.Informar(this, QStringLiteral("Boleto no asignado o vacio"));
-    else
-        Mostrar(r);
+        return;
+    }
+    run_ = run;
+    Mostrar(run->registro);
+    CmdAnularRendicion->setEnabled(ctx_.sesion.estado.NivelUsuario >= anulacion::NivelAutorizante);
+}
+
+void ConsultaBoleto::PedirAnulacion()
+{
+    if (!run_)
+        return;
+    auto* d = new AnularRendicion(ctx_, *run_, this);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    // Once undone, the run is no longer there to show.
+    connect(d, &AnularRendicion::Anulada, this, &ConsultaBoleto::Vaciar);
+    d->open();
+    d->activateWindow();
 }
 
 void ConsultaBoleto::Mostrar(const LibrecoReg& r)

@@ -223,7 +223,7 @@ void Consultas::CargarFormulas()
 
 void Consultas::OrdenDelFoco()
 {
-    QVector<QWidget*> orden{oSelCon[0], oSelCon[1], oSelCon[2], oSelCon[3], TxtCnsBol};
+    QVector<QWidget*> orden{oSelCon[0], oSelCon[1], oSelCon[2], oSelCon[3], TxtCnsBol, DataLibreco->BotonAnular()};
     for (QRadioButton* s : std::as_const(Seleccion))
         orden << s;
     orden << CMDCONSULTA << msf << Picture1 << CmdImprimir << salir;
