@@ -75,6 +75,17 @@ QString FormatoQt(const QString& f)
     return fecha + hora;
 }
 
+// The sans-serif font every page is printed in, unhinted so that it spreads the same on any device.
+QFont Letra(double puntos, bool negrita = false)
+{
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setPointSizeF(puntos);
+    f.setBold(negrita);
+    return f;
+}
+
 bool EsFecha(const QString& formato)
 {
     return formato.contains(QLatin1Char('d')) || formato.contains(QLatin1Char('y'));
@@ -100,12 +111,7 @@ struct PaginasHoja::Datos {
 
     QFont Fuente(const Celda* c) const
     {
-        QFont f(QStringLiteral("Sans Serif"));
-        f.setStyleHint(QFont::SansSerif);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        f.setPointSizeF(((c && c->tamano > 0) ? c->tamano : kTamanoBase) * factorFuente);
-        f.setBold(c && c->negrita);
-        return f;
+        return Letra(((c && c->tamano > 0) ? c->tamano : kTamanoBase) * factorFuente, c && c->negrita);
     }
 
     // Widths are measured on a fine 1200 dpi grid, where no hinting rounds them, and read in points:
@@ -141,13 +147,8 @@ PaginasHoja::PaginasHoja(const Hoja& hoja, const QDateTime& impreso, const std::
                     hoja.orientacion == Hoja::Orientacion::Horizontal ? QPageLayout::Landscape : QPageLayout::Portrait,
                     QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     d.pagina = d.diseno.fullRect(QPageLayout::Point).size();
-    {
-        QFont base(QStringLiteral("Sans Serif"));
-        base.setStyleHint(QFont::SansSerif);
-        base.setHintingPreference(QFont::PreferNoHinting);
-        base.setPointSizeF(kTamanoBase);
-        d.factorFuente = kPuntosPorCaracter / Datos::EnPuntos(Datos::Medidas(base).horizontalAdvance(QLatin1Char('0')));
-    }
+    d.factorFuente =
+        kPuntosPorCaracter / Datos::EnPuntos(Datos::Medidas(Letra(kTamanoBase)).horizontalAdvance(QLatin1Char('0')));
 
     // What is printed: every cell, border and merge.
     int filas = hoja.filas();
@@ -320,11 +321,7 @@ void PaginasHoja::Dibujar(QPainter& p, int n) const
 
     // The footer, in page points.
     Pintor pie(p, 1, {});
-    QFont chica(QStringLiteral("Sans Serif"));
-    chica.setStyleHint(QFont::SansSerif);
-    chica.setHintingPreference(QFont::PreferNoHinting);
-    chica.setPointSizeF(8);
-    pie.Fuente(chica);
+    pie.Fuente(Letra(8));
     const QRectF lineaPie(kMargen, d.pagina.height() - kMargen - kPie, d.pagina.width() - 2 * kMargen, kPie);
     pie.Texto(lineaPie, Qt::AlignLeft | Qt::AlignBottom,
               QStringLiteral("Impreso el ") + d.impreso.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
