@@ -147,9 +147,13 @@ public:
                 {"PID", "Numero", "NroBoleto", "Codigo", "Cantidad", "fechacarga"}),
           libro_(s, QStringLiteral("Movimientos"),
                  {"PID", "Momento", "Usuario", "Sector", "Operacion", "Formula", "Desde", "Hasta", "Libreco", "NrSerie",
-                  "Servicio", "FechaViaje", "Detalle"})
+                  "Servicio", "FechaViaje", "Detalle", "Huella"})
     {
         proximoMovimiento_ = s.ProximoPid(QStringLiteral("Movimientos"));
+        // The chain goes on from the rows the schema's creation wrote.
+        huella_ = Escalar(s, QStringLiteral("SELECT Huella FROM Movimientos WHERE PID = ?"), {proximoMovimiento_ - 1})
+                      .value_or(QVariant())
+                      .toString();
     }
 
     void Servicios(const QVector<Servicio>& l) { servicios_ = l; }
@@ -194,13 +198,19 @@ private:
                + QTime(0, 0).addSecs(segundos).toString(QStringLiteral("HH:mm:ss"));
     }
 
-    void Anotar(libro::Operacion op, const QString& momento, const libro::Movimiento& m)
+    void Anotar(libro::Operacion op, const QString& momento, libro::Movimiento m)
     {
-        Contar(libro_.Agregar({proximoMovimiento_++, momento, QString::fromLatin1(Usuario), QStringLiteral("CENTRAL"),
-                               libro::Codigo(op), Opcional(m.Formula), Opcional(m.Desde), Opcional(m.Hasta),
-                               Opcional(m.Libreco), Opcional(m.NrSerie), Opcional(m.Servicio),
+        // Sealed as the program seals its own rows.
+        m.PID = proximoMovimiento_++;
+        m.Momento = QDateTime::fromString(momento, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        m.Usuario = QString::fromLatin1(Usuario);
+        m.Sector = QStringLiteral("CENTRAL");
+        m.Codigo = libro::Codigo(op);
+        huella_ = libro::Huella(m, huella_);
+        Contar(libro_.Agregar({m.PID, momento, m.Usuario, m.Sector, m.Codigo, Opcional(m.Formula), Opcional(m.Desde),
+                               Opcional(m.Hasta), Opcional(m.Libreco), Opcional(m.NrSerie), Opcional(m.Servicio),
                                m.FechaViaje.isValid() ? QVariant(m.FechaViaje) : QVariant(QMetaType::fromType<QDate>()),
-                               m.Detalle}));
+                               m.Detalle, huella_}));
         ++resumen_.movimientos;
     }
 
@@ -363,6 +373,7 @@ private:
     std::deque<Libreco> stock_, abiertos_, pendientes_;
     QVector<QVariantList> libres_;
     qint64 proximoLibreco_ = 0, proximoMovimiento_ = 1, proximoDato_ = 0, proximoRun_ = 0;
+    QString huella_;  // the digest of the last ledger row written
     qint32 proximoStock_ = 0, proximoPidLibreco_ = 0, proximaAsignacion_ = 0;
     qint64 enTransaccion_ = 0;
     int segundo_ = 0;

@@ -483,6 +483,10 @@ int Medir(Sesion& s, const Opciones& o)
     const qint64 grilla = LlenarGrilla(g, 100000);
     const QVector<double> arranque = Arranques(o.librecos, 5);
     const bool conciliado = conciliacion::Conciliar(s).cuadra();
+    QElapsedTimer reloj;
+    reloj.start();
+    const libro::Verificacion cadena = libro::Verificar(s);
+    const qint64 verificar = reloj.elapsed();
 
     rusage propio{};
     rusage hijos{};
@@ -537,6 +541,11 @@ int Medir(Sesion& s, const Opciones& o)
     };
     std::printf("| grid filled with 100,000 rows | %lld | | | ≤ 300 ms | %s |\n", static_cast<long long>(grilla),
                 grilla <= 300 ? "met" : "MISSED");
+    std::printf("| ledger's chain of digests verified (%lld rows) | %lld | | | ≤ 5,000 ms | %s |\n",
+                static_cast<long long>(cadena.filas), static_cast<long long>(verificar),
+                !cadena.integra()   ? "BROKEN"
+                : verificar <= 5000 ? "met"
+                                    : "MISSED");
     const double ar = mediana(arranque);
     std::printf("| start to the log-in window | %.1f | | | ≤ 300 ms | %s |\n", ar,
                 ar < 0      ? "not measured"
@@ -555,7 +564,7 @@ int Medir(Sesion& s, const Opciones& o)
                 propio.ru_maxrss / 1024, hijos.ru_maxrss / 1024,
                 conciliado && cuadra ? "balances" : "DOES NOT BALANCE");
     std::fflush(stdout);
-    return conciliado && cuadra ? 0 : 1;
+    return conciliado && cuadra && cadena.integra() ? 0 : 1;
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include "Informes.h"
 #include "data/Cifras.h"
 #include "data/Conciliacion.h"
+#include "data/Libro.h"
 #include "data/Rutas.h"
 #include "data/Sectores.h"
 #include "data/Stock.h"
 #include "data/Usuarios.h"
 #include "database/Esquema.h"
+#include "database/Forma.h"
 #include "database/Respaldo.h"
 #include "startup/ConfigConexion.h"
 #include "startup/Consulta.h"
@@ -38,6 +40,8 @@ Ordenes:
   actualizar                             lleva una base de una version anterior a la actual
   conciliar [--formula N]                cuadre de boletos por formulario; sale con 2 si hay
                                          boletos faltantes o duplicados
+  verificar                              comprueba la cadena de huellas del libro de movimientos y que
+                                         las tablas sean las del programa; sale con 2 si algo cambio
   demo [--password CLAVE]                carga datos de ejemplo y el usuario admin (nivel 3)
   sector agregar NOMBRE [--dias N] [--deshabilitado]
   sector modificar PID NOMBRE [--dias N] [--deshabilitado]
@@ -63,7 +67,8 @@ int Fallar(const QString& texto, int estado = 1)
     return estado;
 }
 
-// Exit status of a reconciliation that finds tickets missing or doubled.
+// Exit status of a reconciliation that finds tickets missing or doubled, and of a ledger or schema
+// found changed.
 constexpr int kNoCuadra = 2;
 
 // The local database file is created here, never by the application.
@@ -106,6 +111,22 @@ int Conciliar(Sesion& s, const QCommandLineParser& p)
     for (const QString& linea : administracion::TextoConciliacion(c))
         salida << linea << Qt::endl;
     return c.cuadra() ? 0 : kNoCuadra;
+}
+
+// The tables exactly the program's, and the ledger's chain whole.
+int Verificar(const Sesion& s)
+{
+    const int version = esquema::LeerVersion(s);
+    if (version != esquema::VersionActual)
+        return Fallar(esquema::ComprobarVersion(s).mensaje);
+    const QStringList diferencias = forma::Diferencias(s, version);
+    if (diferencias.isEmpty())
+        salida << "Las tablas son las que crea el programa." << Qt::endl;
+    for (const QString& d : diferencias)
+        errores << "La base de datos no es la que crea el programa: " << d << Qt::endl;
+    const libro::Verificacion v = libro::Verificar(s);
+    (v.integra() ? salida : errores) << v.Mensaje() << Qt::endl;
+    return v.integra() && diferencias.isEmpty() ? 0 : kNoCuadra;
 }
 
 int Informar(const respaldo::Resultado& r)
@@ -157,6 +178,9 @@ int Ejecutar(Sesion& s, const QCommandLineParser& p)
     }
     if (a.value(0) == QLatin1String("actualizar"))
         return Actualizar(s);
+    // It says what is foreign rather than refusing to look.
+    if (a.value(0) == QLatin1String("verificar") && a.size() == 1)
+        return Verificar(s);
     // Every other order writes through operations that need the current tables.
     const esquema::Comprobacion version = esquema::ComprobarVersion(s);
     if (!version.usable())

@@ -82,6 +82,14 @@ private slots:
         QVERIFY(cinco.contains("ALTER TABLE Movimientos ADD Motivo NVARCHAR(255)"));
         QCOMPARE(cinco.filter("CREATE TABLE").size(), 2);
         QVERIFY(cinco.filter("{").isEmpty());
+        // Version 6: the digest column, and on SQL Server a trigger that refuses to change or remove ledger rows.
+        const QStringList seis = esquema::SentenciasVersion(Dialecto(Dialecto::Motor::SQLServer), 6);
+        QCOMPARE(seis.value(0), QString("ALTER TABLE Movimientos ADD Huella NVARCHAR(255)"));
+        QVERIFY(
+            seis.value(1).startsWith("CREATE TRIGGER tr_movimientos_sin_cambios ON Movimientos INSTEAD OF UPDATE, "
+                                     "DELETE AS BEGIN THROW 51000, N'El libro de movimientos solo admite"));
+        QCOMPARE(Dialecto(Dialecto::Motor::SQLServer).Primeros("SELECT PID FROM Movimientos ORDER BY PID", 20000),
+                 QString("SELECT top 20000 PID FROM Movimientos ORDER BY PID"));
         // Every table the current version has is of version 1 or of a later step.
         QCOMPARE(esquema::Tablas().size(), 15);
     }

@@ -17,9 +17,18 @@ namespace {
 
 const QDate kViaje(2026, 3, 5);
 
+// The ledger's digests and its guard, dropped to go back to a database of version 5.
+void SinVersion6(BaseDePrueba& b)
+{
+    b.LibroEditable();
+    b.Sql("ALTER TABLE Movimientos DROP COLUMN Huella");
+    b.sesion().EsquemaCambiado();
+}
+
 // The tables and columns of version 5, dropped to go back to a database of version 4.
 void SinVersion5(BaseDePrueba& b)
 {
+    SinVersion6(b);
     b.Sql("DROP TABLE LibrecosCerrados");
     b.Sql("DROP TABLE ServiciosAsigCerrados");
     b.Sql("ALTER TABLE Movimientos DROP COLUMN Autoriza");
@@ -103,7 +112,7 @@ private slots:
         QTest::newRow("version 1") << QStringList{"DROP TABLE Movimientos", "DROP TABLE VersionEsquema"}
                                    << EstadoVersion::Antigua << 1 << "librecos-admin actualizar";
         QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 9"} << EstadoVersion::Nueva << 9
-                                   << "más nueva que la versión 5";
+                                   << "más nueva que la versión 6";
         QStringList todas;
         for (const QString& t : esquema::Tablas())
             todas << "DROP TABLE " + t;
@@ -193,7 +202,8 @@ private slots:
 
         const esquema::Actualizacion a = esquema::Actualizar(s);
         QCOMPARE(a.resultado, Resultado::Actualizada);
-        QCOMPARE(a.mensaje, QString("Actualizada de la versión 2 a la 5"));
+        QCOMPARE(a.mensaje,
+                 QString("Actualizada de la versión 2 a la 6; %1 movimientos sellados con su huella").arg(filas));
         QCOMPARE(esquema::LeerVersion(s), esquema::VersionActual);
         QCOMPARE(Contar(s, "Movimientos"), filas + 1);
         for (const QString& ddl : esquema::SentenciasVersion(s.dialecto(), 3))
@@ -247,6 +257,29 @@ private slots:
         QVERIFY(!cierres[0].Desde);
         QVERIFY(conciliacion::Conciliar(s).cuadra());
         QCOMPARE(rendicion::BuscarLibreco(s, 12000351, 0).PID, 6);
+    }
+
+    // The rows written before the ledger was sealed get their digests once, in key order; after
+    // that the chain is whole and the engine refuses changes.
+    void actualizarSellaElLibro()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        s.estado.UsuarioActual = "ana";
+        libro::Anotar(s, libro::Operacion::Carga, libro::Boletos(12000001, 12000050));
+        SinVersion6(b);
+        b.Sql("UPDATE VersionEsquema SET Version = 5");
+        libro::Anotar(s, libro::Operacion::Baja, libro::Boletos(12000001, 12000050));
+        const int filas = Contar(s, "Movimientos");
+
+        const esquema::Actualizacion a = esquema::Actualizar(s);
+        QCOMPARE(a.resultado, Resultado::Actualizada);
+        QVERIFY2(a.mensaje.contains(QString("; %1 movimientos sellados con su huella").arg(filas)),
+                 qPrintable(a.mensaje));
+        const libro::Verificacion v = libro::Verificar(s);
+        QVERIFY2(v.integra(), qPrintable(v.Mensaje()));
+        QCOMPARE(v.filas, qint64(filas + 1));  // and the upgrade's own row
+        QVERIFY_THROWS_EXCEPTION(ErrorBD, Ejecutar(s, "DELETE FROM Movimientos WHERE PID = 1"));
     }
 
     void actualizarRechazada_data()

@@ -16,6 +16,7 @@
 #include <functional>
 
 using Operar = std::function<void(Sesion&)>;
+Q_DECLARE_METATYPE(libro::Verificacion::Estado)
 Q_DECLARE_METATYPE(Operar)
 
 namespace {
@@ -372,6 +373,7 @@ private slots:
         QFETCH(QList<int>, filas);
         BASE_DE_PRUEBA(b);
         Sesion& s = b.sesion();
+        b.LibroEditable();
         b.Sql("DELETE FROM Movimientos");
         const struct {
             const char* usuario;
@@ -459,6 +461,99 @@ private slots:
             QVERIFY(!libro::Descripcion(op).isEmpty());
         }
         QVERIFY(!libro::DeCodigo("carga"));
+    }
+
+    // Every row the operations write is sealed to the one before: the chain verifies whole.
+    void cadenaDeHuellas()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        s.estado.UsuarioActual = "ana";
+        QVERIFY(bool(stock::GuardarRango(s, 12000001, 12000050, "12")));
+        libro::Anotar(s, libro::Operacion::Baja, libro::Boletos(12000001, 12000050));
+        const int filas = Escalar(s, "SELECT COUNT(*) FROM Movimientos")->toInt();
+        const libro::Verificacion v = libro::Verificar(s);
+        QVERIFY2(v.integra(), qPrintable(v.Mensaje()));
+        QCOMPARE(v.filas, qint64(filas));
+        QVERIFY(v.Mensaje().contains(QString("%1 movimientos").arg(filas)));
+    }
+
+    // Whoever asks, the engine refuses to change, remove or empty ledger rows.
+    void libroSoloAgrega_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("cambiar") << "UPDATE Movimientos SET Detalle = 'x'";
+        QTest::newRow("borrar uno") << "DELETE FROM Movimientos WHERE PID = 1";
+        QTest::newRow("borrar todos") << "DELETE FROM Movimientos";
+        QTest::newRow("vaciar") << "TRUNCATE TABLE Movimientos";
+    }
+
+    void libroSoloAgrega()
+    {
+        QFETCH(QString, sql);
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        if (sql.startsWith("TRUNCATE") && !BaseDePrueba::EsPostgres())
+            QSKIP("SQLite has no TRUNCATE: its DELETE without WHERE is refused instead");
+        const int filas = Escalar(s, "SELECT COUNT(*) FROM Movimientos")->toInt();
+        QVERIFY(filas > 0);
+        try {
+            Ejecutar(s, sql);
+            QFAIL("the engine took it");
+        } catch (const ErrorBD& e) {
+            QVERIFY2(e.texto().contains("El libro de movimientos solo admite agregar filas"), qPrintable(e.texto()));
+        }
+        QCOMPARE(Escalar(s, "SELECT COUNT(*) FROM Movimientos")->toInt(), filas);
+        QVERIFY(libro::Verificar(s).integra());
+    }
+
+    // Changed, removed, reordered or unsealed rows: the first one at fault is named.
+    void manipulacionSeDescubre_data()
+    {
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<libro::Verificacion::Estado>("estado");
+        QTest::addColumn<qint64>("pid");
+        using E = libro::Verificacion::Estado;
+        QTest::newRow("detalle cambiado")
+            << QStringList{"UPDATE Movimientos SET Detalle = 'otro' WHERE PID = 3"} << E::Cambiado << qint64(3);
+        QTest::newRow("usuario cambiado")
+            << QStringList{"UPDATE Movimientos SET Usuario = 'beto' WHERE PID = 4"} << E::Cambiado << qint64(4);
+        QTest::newRow("hora cambiada")
+            << QStringList{"UPDATE Movimientos SET Momento = '2020-01-01 00:00:00' WHERE PID = 2"} << E::Cambiado
+            << qint64(2);
+        QTest::newRow("fila borrada") << QStringList{"DELETE FROM Movimientos WHERE PID = 3"} << E::Borrado
+                                      << qint64(3);
+        // Two rows swap places, each with its own digest: the first moved no longer follows its predecessor.
+        QTest::newRow("filas en otro orden") << QStringList{"UPDATE Movimientos SET PID = 100 WHERE PID = 3",
+                                                            "UPDATE Movimientos SET PID = 3 WHERE PID = 4",
+                                                            "UPDATE Movimientos SET PID = 4 WHERE PID = 100"}
+                                             << E::Cambiado << qint64(3);
+        QTest::newRow("sin huella") << QStringList{"UPDATE Movimientos SET Huella = NULL WHERE PID = 2"} << E::SinHuella
+                                    << qint64(2);
+        QTest::newRow("al final, sin sellar")
+            << QStringList{"INSERT INTO Movimientos (PID, Momento, Operacion) VALUES (5, '2026-03-05 10:00:00', 'BAJA')"}
+            << E::SinHuella << qint64(5);
+    }
+
+    void manipulacionSeDescubre()
+    {
+        QFETCH(QStringList, sql);
+        QFETCH(libro::Verificacion::Estado, estado);
+        QFETCH(qint64, pid);
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        b.LibroEditable();
+        b.Sql("DELETE FROM Movimientos");
+        s.estado.UsuarioActual = "ana";
+        for (int i = 0; i < 4; ++i)
+            libro::Anotar(s, libro::Operacion::Carga, libro::Boletos(12000001 + 50 * i, 12000050 + 50 * i));
+        QVERIFY(libro::Verificar(s).integra());
+        for (const QString& q : sql)
+            b.Sql(q);
+        const libro::Verificacion v = libro::Verificar(s);
+        QCOMPARE(v.estado, estado);
+        QCOMPARE(v.pid, pid);
+        QVERIFY(v.Mensaje().contains(QString::number(pid)));
     }
 };
 

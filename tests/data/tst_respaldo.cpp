@@ -226,6 +226,35 @@ private slots:
         QCOMPARE(QDir(b.carpeta()).entryList({"respaldos"}), QStringList());
     }
 
+    // A backup holding a trigger the program does not create (one that would empty the ledger at
+    // the next write) is taken as it is, but not put back: the restore names it and touches nothing.
+    void restauracionRechazaLoAjeno()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        Cargar(s, 12, 1, 200);
+        if (BaseDePrueba::EsPostgres()) {
+            b.Sql(
+                "CREATE FUNCTION vaciar() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN DELETE FROM Movimientos; "
+                "RETURN NULL; END $$");
+            b.Sql("CREATE TRIGGER vaciar AFTER INSERT ON Sectores FOR EACH ROW EXECUTE FUNCTION vaciar()");
+        } else {
+            b.Sql("CREATE TRIGGER vaciar AFTER INSERT ON Sectores BEGIN DELETE FROM Movimientos; END");
+        }
+        QTemporaryDir destino;
+        const respaldo::Resultado r = respaldo::Respaldar(s, destino.path());
+        QVERIFY2(r.ok, qPrintable(r.mensaje));
+        b.Sql("DROP TRIGGER vaciar" + QString(BaseDePrueba::EsPostgres() ? " ON Sectores" : ""));
+        const Huella actual = Tomar(s);
+
+        const respaldo::Resultado restaurado = Restaurar(b, r.archivo);
+        QVERIFY(!restaurado.ok);
+        QVERIFY2(restaurado.mensaje.contains("no es una base de datos como la que crea el programa"),
+                 qPrintable(restaurado.mensaje));
+        QVERIFY2(restaurado.mensaje.contains("vaciar"), qPrintable(restaurado.mensaje));
+        QVERIFY(Tomar(b.sesion()) == actual);
+    }
+
     void carpeta_data()
     {
         QTest::addColumn<QString>("carpeta");  // under the test's folder unless absolute

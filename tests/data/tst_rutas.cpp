@@ -13,6 +13,7 @@ void Rutas(BaseDePrueba& b)
 {
     b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (3, 'NORTE'), (8, 'COSTA')");
     b.Sql("INSERT INTO Servicios (PID, codigo, numero, ruta) VALUES (1, 1, 1, 3), (2, 1, 2, 3)");
+    b.LibroEditable();
     b.Sql("DELETE FROM Movimientos");
 }
 
@@ -36,6 +37,7 @@ private slots:
     {
         BASE_DE_PRUEBA(b);
         Sesion& s = b.sesion();
+        b.LibroEditable();
         b.Sql("DELETE FROM Movimientos");
         QCOMPARE(rutas::AgregarRuta(s, "NORTE"), qint16(1));
         b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (40, 'SUELTA')");

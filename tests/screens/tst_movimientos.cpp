@@ -25,6 +25,7 @@ const QString kNombre = QString::fromUtf8("José <b>%1 Ñúñez</b>");
 void TresDias(BaseDePrueba& b)
 {
     Sesion& s = b.sesion();
+    b.LibroEditable();
     const auto Dia = [&](const char* momento) {
         b.Sql("UPDATE Movimientos SET Momento = ? WHERE PID = (SELECT MAX(PID) FROM Movimientos)", {momento});
     };

@@ -51,8 +51,9 @@ BaseDePrueba::BaseDePrueba()
     try {
         if (EsPostgres()) {
             Ejecutar(*s, QStringLiteral("SET client_min_messages TO WARNING"));
-            for (const QString& t : esquema::Tablas())
-                Ejecutar(*s, QStringLiteral("DROP TABLE IF EXISTS ") + t);
+            // Everything an earlier test left goes: tables, and whatever a test slipped in beside them.
+            Ejecutar(*s, QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE"));
+            Ejecutar(*s, QStringLiteral("CREATE SCHEMA public"));
         }
         esquema::Crear(*s);
     } catch (const ErrorBD& e) {
@@ -77,6 +78,14 @@ void BaseDePrueba::Sql(const QString& sql, const QVariantList& valores)
     } catch (const ErrorBD& e) {
         QTest::qFail(qPrintable(e.texto()), __FILE__, __LINE__);
     }
+}
+
+void BaseDePrueba::LibroEditable()
+{
+    const bool pg = sesion_->dialecto().motor() == Dialecto::Motor::PostgreSQL;
+    for (const char* t : {"tr_movimientos_sin_cambios", "tr_movimientos_sin_borrar", "tr_movimientos_sin_vaciar"})
+        Sql(QStringLiteral("DROP TRIGGER IF EXISTS %1%2")
+                .arg(QLatin1String(t), pg ? QStringLiteral(" ON Movimientos") : QString()));
 }
 
 OtraOficina::OtraOficina(const BaseDePrueba& b, std::function<void(Sesion&)> trabajo)

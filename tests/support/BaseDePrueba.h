@@ -34,6 +34,9 @@ public:
     // Runs a statement of the test's own fixture; fails the test on error.
     void Sql(const QString& sql, const QVariantList& valores = {});
 
+    // Lets a fixture set ledger rows by hand: the engine's refusal to change or remove them goes.
+    void LibroEditable();
+
 private:
     QTemporaryDir dir_;
     ConfigConexion config_;

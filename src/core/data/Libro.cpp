@@ -3,8 +3,12 @@
 #include "Cifras.h"
 #include "Columnas.h"
 #include "Textos.h"
+#include "codec/Huellas.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
+
+#include <functional>
+#include <limits>
 
 namespace libro {
 
@@ -79,14 +83,14 @@ QDateTime LeerMomento(const QVariant& v)
 
 const char* const kColumnas =
     "SELECT PID, Momento, Usuario, Sector, Operacion, Formula, Desde, Hasta, Libreco, NrSerie, Servicio, "
-    "FechaViaje, Detalle, Autoriza, Motivo FROM Movimientos";
+    "FechaViaje, Detalle, Autoriza, Motivo, Huella FROM Movimientos";
 
 QVector<Movimiento> Leer(const Sesion& s, const QString& sql, const QVariantList& valores)
 {
     QVector<Movimiento> l;
     Consulta c(s, sql, valores);
     while (c.Siguiente()) {
-        Movimiento m;
+        Movimiento& m = l.emplace_back();
         m.PID = c.Valor(0).toLongLong();
         m.Momento = LeerMomento(c.Valor(1));
         m.Usuario = c.Valor(2).toString();
@@ -102,7 +106,7 @@ QVector<Movimiento> Leer(const Sesion& s, const QString& sql, const QVariantList
         m.Detalle = c.Valor(12).toString();
         m.Autoriza = c.Valor(13).toString();
         m.Motivo = c.Valor(14).toString();
-        l.append(m);
+        m.Huella = c.Valor(15).toString();
     }
     return l;
 }
@@ -147,6 +151,35 @@ Movimiento Boletos(qint64 desde, qint64 hasta)
     return m;
 }
 
+namespace {
+
+const char* const kMomento = "yyyy-MM-dd HH:mm:ss";
+
+// A text as the table gives it back: NULL reads as empty text.
+QString Anotado(const QString& t)
+{
+    return TextoAnotado(t).toString();
+}
+
+struct Ultimo {
+    qint64 pid = 0;
+    QString huella;
+    QString momento;  // the server's time now, as text
+};
+
+// The last row, and the server's time, in one statement.
+Ultimo UltimoMovimiento(const Sesion& s)
+{
+    const QString ahora = s.dialecto().MomentoServidorTexto();
+    Consulta c(s, QStringLiteral("SELECT PID, %1, %2 FROM Movimientos WHERE PID = (SELECT MAX(PID) FROM Movimientos)")
+                      .arg(s.LibroConHuellas() ? QStringLiteral("Huella") : QStringLiteral("NULL"), ahora));
+    if (c.Siguiente())
+        return {c.Valor(0).toLongLong(), c.Valor(1).toString(), c.Valor(2).toString()};
+    return {0, {}, Escalar(s, QStringLiteral("SELECT ") + ahora)->toString()};
+}
+
+}  // namespace
+
 void Anotar(Sesion& s, Operacion op, Movimiento m)
 {
     // A log-in attempt names the user as typed, before anyone is logged in.
@@ -154,15 +187,22 @@ void Anotar(Sesion& s, Operacion op, Movimiento m)
         m.Usuario = s.estado.UsuarioActual;
         m.Sector = s.estado.SectorActual;
     }
+    // The row as the table will hold it, which is what its digest covers.
+    m.Codigo = Codigo(op);
+    for (QString* t : {&m.Usuario, &m.Sector, &m.Detalle, &m.Autoriza, &m.Motivo})
+        *t = Anotado(*t);
     QString columnas = QStringLiteral(
         "PID, Momento, Usuario, Sector, Operacion, Formula, Desde, Hasta, Libreco, NrSerie, Servicio, FechaViaje, "
         "Detalle");
-    QString marcas = QStringLiteral("?, %1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?").arg(s.dialecto().MomentoServidor());
     Transaccion t(s);
-    QVariantList valores{s.ProximoPid(QStringLiteral("Movimientos")),
+    const Ultimo u = UltimoMovimiento(s);
+    m.PID = u.pid + 1;
+    m.Momento = QDateTime::fromString(u.momento, QLatin1String(kMomento));
+    QVariantList valores{m.PID,
+                         u.momento,
                          TextoAnotado(m.Usuario),
                          TextoAnotado(m.Sector),
-                         Codigo(op),
+                         m.Codigo,
                          Valor(m.Formula),
                          Valor(m.Desde),
                          Valor(m.Hasta),
@@ -171,15 +211,133 @@ void Anotar(Sesion& s, Operacion op, Movimiento m)
                          Valor(m.Servicio),
                          m.FechaViaje,
                          TextoAnotado(m.Detalle)};
-    // Only a reversal names an approver and a reason. Other rows leave those columns out, so the
-    // steps that bring an older database up to date write their rows before the columns exist.
+    // Only a reversal names an approver and a reason. Other rows leave those columns out, as they
+    // leave out the digest until the ledger has one: the steps that bring an older database up to
+    // date write their rows before those columns exist.
     if (!m.Autoriza.isEmpty() || !m.Motivo.isEmpty()) {
         columnas += QStringLiteral(", Autoriza, Motivo");
-        marcas += QStringLiteral(", ?, ?");
         valores << TextoAnotado(m.Autoriza) << TextoAnotado(m.Motivo);
     }
-    Ejecutar(s, QStringLiteral("INSERT INTO Movimientos (%1) VALUES (%2)").arg(columnas, marcas), valores);
+    if (s.LibroConHuellas()) {
+        columnas += QStringLiteral(", Huella");
+        valores << Huella(m, u.huella);
+    }
+    QStringList marcas;
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        marcas << QStringLiteral("?");
+    Ejecutar(
+        s, QStringLiteral("INSERT INTO Movimientos (%1) VALUES (%2)").arg(columnas, marcas.join(QStringLiteral(", "))),
+        valores);
     t.Confirmar();
+}
+
+QString Huella(const Movimiento& m, const QString& anterior)
+{
+    const auto numero = [](const std::optional<qint32>& n) { return n ? QByteArray::number(*n) : QByteArray(); };
+    return huellas::Encadenar(
+        anterior, {QByteArray::number(m.PID), m.Momento.toString(QLatin1String(kMomento)).toLatin1(),
+                   m.Usuario.toUtf8(), m.Sector.toUtf8(), m.Codigo.toUtf8(), numero(m.Formula), numero(m.Desde),
+                   numero(m.Hasta), numero(m.Libreco), numero(m.NrSerie), numero(m.Servicio),
+                   m.FechaViaje.isValid() ? m.FechaViaje.toString(Qt::ISODate).toLatin1() : QByteArray(),
+                   m.Detalle.toUtf8(), m.Autoriza.toUtf8(), m.Motivo.toUtf8()});
+}
+
+namespace {
+
+// Rows read at a time: the whole ledger never sits in memory, whatever the driver keeps.
+constexpr int kPagina = 20000;
+
+// Walks every row in key order, a page at a time; visitar returns false to stop.
+void Recorrer(const Sesion& s, const std::function<bool(const Movimiento&)>& visitar)
+{
+    // Keys are 32-bit on every engine.
+    qint64 desde = std::numeric_limits<qint32>::min();
+    for (;;) {
+        const QVector<Movimiento> pagina =
+            Leer(s,
+                 s.dialecto().Primeros(QString::fromLatin1(kColumnas) + QStringLiteral(" WHERE PID > ? ORDER BY PID"),
+                                       kPagina),
+                 {desde});
+        for (const Movimiento& m : pagina) {
+            if (!visitar(m))
+                return;
+        }
+        if (pagina.size() < kPagina)
+            return;
+        desde = pagina.last().PID;
+    }
+}
+
+}  // namespace
+
+Verificacion Verificar(const Sesion& s)
+{
+    Verificacion v;
+    QString anterior;
+    Recorrer(s, [&](const Movimiento& m) {
+        const auto falla = [&](Verificacion::Estado e, qint64 pid) {
+            v.estado = e;
+            v.pid = pid;
+            return false;
+        };
+        if (m.PID != v.ultimo + 1)
+            return falla(Verificacion::Estado::Borrado, v.ultimo + 1);
+        if (m.Huella.isEmpty())
+            return falla(Verificacion::Estado::SinHuella, m.PID);
+        if (Huella(m, anterior) != m.Huella)
+            return falla(Verificacion::Estado::Cambiado, m.PID);
+        anterior = m.Huella;
+        v.ultimo = m.PID;
+        ++v.filas;
+        return true;
+    });
+    return v;
+}
+
+QString Verificacion::Mensaje() const
+{
+    switch (estado) {
+        case Estado::Integra:
+            return filas == 0 ? QStringLiteral("El libro de movimientos está vacío.")
+                              : QStringLiteral(
+                                    "El libro de movimientos está completo y sin cambios: %1 movimientos, "
+                                    "del 1 al %2.")
+                                    .arg(filas)
+                                    .arg(ultimo);
+        case Estado::Borrado:
+            return QStringLiteral("Falta el movimiento %1 del libro de movimientos: fue borrado.").arg(pid);
+        case Estado::Cambiado:
+            return QStringLiteral("El movimiento %1 del libro de movimientos fue cambiado o no sigue al anterior.")
+                .arg(pid);
+        case Estado::SinHuella:
+            return QStringLiteral("El movimiento %1 del libro de movimientos no tiene huella: no fue sellado.")
+                .arg(pid);
+    }
+    return {};
+}
+
+qint64 Sellar(Sesion& s)
+{
+    Transaccion t(s);
+    QString anterior;
+    QVector<QPair<QString, qint64>> huellas;
+    qint64 sellados = 0;
+    const auto escribir = [&] {
+        for (const auto& [huella, pid] : std::as_const(huellas))
+            Ejecutar(s, QStringLiteral("UPDATE Movimientos SET Huella = ? WHERE PID = ?"), {huella, pid});
+        sellados += huellas.size();
+        huellas.clear();
+    };
+    Recorrer(s, [&](const Movimiento& m) {
+        anterior = Huella(m, anterior);
+        huellas.append({anterior, m.PID});
+        if (huellas.size() == kPagina)
+            escribir();
+        return true;
+    });
+    escribir();
+    t.Confirmar();
+    return sellados;
 }
 
 QString DetalleCompleto(const Movimiento& m)

@@ -75,6 +75,7 @@ struct Movimiento {
     QString Detalle;
     QString Autoriza;  // who approved a reversal; empty for every other row
     QString Motivo;    // the reason given for a reversal, as typed
+    QString Huella;    // chained digest of this row and the one before it
 };
 
 // Detalle as people read it: with the approver and the reason of a reversal.
@@ -110,5 +111,32 @@ std::optional<Movimiento> Recepcion(const Sesion& s, qint32 boleto);
 
 // Every row that moved the ticket numbered as typed: digits only, at most 2147483647.
 Listado HistoriaBoleto(const Sesion& s, const QString& numero);
+
+// The digest row m carries after the row whose digest is anterior: its fields as the table holds them.
+QString Huella(const Movimiento& m, const QString& anterior);
+
+// The chain of digests walked from the first row: whole, or where it first breaks. Rows are only
+// added, each carrying the digest of its fields and of the row before, and keys go up by one.
+struct Verificacion {
+    enum class Estado {
+        Integra,
+        Borrado,    // a key is missing: pid is the first one missing
+        Cambiado,   // pid's digest does not match: changed, or not written after the row before it
+        SinHuella,  // pid was never sealed
+    };
+    Estado estado = Estado::Integra;
+    qint64 filas = 0;   // rows read
+    qint64 ultimo = 0;  // the last key read
+    qint64 pid = 0;
+    bool integra() const { return estado == Estado::Integra; }
+    // The verdict in Spanish, for the administration tool and the reconciliation screen.
+    QString Mensaje() const;
+};
+
+Verificacion Verificar(const Sesion& s);
+
+// Seals every row: writes each one's digest in key order. For the upgrade that adds the digests,
+// before the ledger refuses changes. Returns the number of rows sealed.
+qint64 Sellar(Sesion& s);
 
 }  // namespace libro

@@ -101,6 +101,20 @@ void Paso5(Sesion& s)
     Ejecutar(s, QStringLiteral("UPDATE VersionEsquema SET Version = ?"), {5});
 }
 
+// Version 6: the digest column, every row sealed in key order, then the engine's refusal to change
+// or remove a row. Returns how many rows were sealed.
+qint64 Paso6(Sesion& s)
+{
+    const QStringList ddl = SentenciasVersion(s.dialecto(), 6);
+    Ejecutar(s, ddl.first());
+    s.EsquemaCambiado();
+    const qint64 sellados = libro::Sellar(s);
+    for (const QString& d : ddl.mid(1))
+        Ejecutar(s, d);
+    Ejecutar(s, QStringLiteral("UPDATE VersionEsquema SET Version = ?"), {6});
+    return sellados;
+}
+
 void AnotarEsquema(Sesion& s, const QString& detalle)
 {
     libro::Movimiento m;
@@ -112,6 +126,7 @@ void AnotarEsquema(Sesion& s, const QString& detalle)
 
 void Crear(Sesion& sesion)
 {
+    sesion.EsquemaCambiado();
     Transaccion t(sesion);
     for (const QString& s : Sentencias(sesion.dialecto()))
         Ejecutar(sesion, s);
@@ -119,6 +134,7 @@ void Crear(Sesion& sesion)
     Paso3(sesion);
     Paso4(sesion);
     Paso5(sesion);
+    Paso6(sesion);
     AnotarEsquema(sesion, QStringLiteral("Tablas creadas en la versión %1").arg(VersionActual));
     t.Confirmar();
 }
@@ -126,6 +142,7 @@ void Crear(Sesion& sesion)
 Actualizacion Actualizar(Sesion& sesion)
 {
     using R = Actualizacion::Resultado;
+    sesion.EsquemaCambiado();
     Transaccion t(sesion);
     const Comprobacion c = ComprobarVersion(sesion);
     switch (c.estado) {
@@ -133,6 +150,7 @@ Actualizacion Actualizar(Sesion& sesion)
             return {R::YaVigente, QStringLiteral("La base de datos ya está en la versión %1").arg(VersionActual)};
         case EstadoVersion::SinTablas:
         case EstadoVersion::Nueva:
+        case EstadoVersion::Ajena:
             return {R::Rechazada, c.mensaje};
         case EstadoVersion::Antigua:
             break;
@@ -150,7 +168,10 @@ Actualizacion Actualizar(Sesion& sesion)
         if (cerrados > 0)
             detalle += QStringLiteral("; %1 librecos asignados sin boletos restantes, finalizados").arg(cerrados);
     }
-    Paso5(sesion);
+    if (c.version < 5)
+        Paso5(sesion);
+    const qint64 sellados = Paso6(sesion);
+    detalle += QStringLiteral("; %1 movimientos sellados con su huella").arg(sellados);
     AnotarEsquema(sesion, detalle);
     t.Confirmar();
     return {R::Actualizada, detalle};

@@ -1,5 +1,6 @@
 #include "Esquema.h"
 
+#include "Forma.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -92,6 +93,39 @@ const char* const kVersion5[] = {
     "NroServicio {ENTERO}, NroAsignacion {ENTERO}, PRIMARY KEY (Run, PID))",
 };
 
+// Version 6: the ledger keeps itself. Each row carries a chained digest, and the engine refuses to
+// change or remove a row, whoever asks. The digest column comes first: the rows already there are
+// sealed before the refusal is in place.
+const char* const kVersion6Columna = "ALTER TABLE Movimientos ADD Huella {TEXTO}";
+const char* const kSoloAgrega = "El libro de movimientos solo admite agregar filas";
+
+QStringList Candado(const Dialecto& d)
+{
+    const QString error = QString::fromLatin1(kSoloAgrega);
+    switch (d.motor()) {
+        case Dialecto::Motor::SQLite:
+            return {QStringLiteral("CREATE TRIGGER tr_movimientos_sin_cambios BEFORE UPDATE ON Movimientos "
+                                   "BEGIN SELECT RAISE(ABORT, '%1'); END")
+                        .arg(error),
+                    QStringLiteral("CREATE TRIGGER tr_movimientos_sin_borrar BEFORE DELETE ON Movimientos "
+                                   "BEGIN SELECT RAISE(ABORT, '%1'); END")
+                        .arg(error)};
+        case Dialecto::Motor::PostgreSQL:
+            return {QStringLiteral("CREATE OR REPLACE FUNCTION librecos_libro_solo_agrega() RETURNS trigger "
+                                   "LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION '%1'; END $$")
+                        .arg(error),
+                    QStringLiteral("CREATE TRIGGER tr_movimientos_sin_cambios BEFORE UPDATE OR DELETE ON Movimientos "
+                                   "FOR EACH ROW EXECUTE FUNCTION librecos_libro_solo_agrega()"),
+                    QStringLiteral("CREATE TRIGGER tr_movimientos_sin_vaciar BEFORE TRUNCATE ON Movimientos "
+                                   "FOR EACH STATEMENT EXECUTE FUNCTION librecos_libro_solo_agrega()")};
+        case Dialecto::Motor::SQLServer:
+            return {QStringLiteral("CREATE TRIGGER tr_movimientos_sin_cambios ON Movimientos INSTEAD OF UPDATE, DELETE "
+                                   "AS BEGIN THROW 51000, N'%1', 1; END")
+                        .arg(error)};
+    }
+    return {};
+}
+
 bool Contiene(const QStringList& tablas, const QString& tabla)
 {
     return tablas.contains(tabla, Qt::CaseInsensitive);
@@ -121,6 +155,8 @@ QStringList SentenciasVersion(const Dialecto& dialecto, int version)
     } else if (version == 5) {
         for (const char* t : kVersion5)
             s << dialecto.Ddl(QString::fromLatin1(t));
+    } else if (version == 6) {
+        s << dialecto.Ddl(QString::fromLatin1(kVersion6Columna)) << Candado(dialecto);
     }
     return s;
 }
@@ -160,6 +196,12 @@ Comprobacion ComprobarVersion(const Sesion& sesion)
                                "programa. Use la versión de Librecos que la actualizó.")
                     .arg(v)
                     .arg(VersionActual)};
+    const QStringList diferencias = forma::Diferencias(sesion, v);
+    if (!diferencias.isEmpty())
+        return {EstadoVersion::Ajena, v,
+                QStringLiteral("La base de datos no es la que crea este programa (%1). Restaure un respaldo "
+                               "verificado.")
+                    .arg(diferencias.join(QStringLiteral("; ")))};
     return {EstadoVersion::Vigente, v, {}};
 }
 

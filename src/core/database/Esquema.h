@@ -12,8 +12,9 @@ namespace esquema {
 
 // Version 2 adds the movement ledger and the table that records the version; version 3 the
 // indexes that keep the screens quick over years of history; version 4 finishes the booklets that
-// earlier versions could leave assigned with no ticket; version 5 keeps what undoing a settlement needs.
-constexpr int VersionActual = 5;
+// earlier versions could leave assigned with no ticket; version 5 keeps what undoing a settlement
+// needs; version 6 seals the ledger: a chained digest on every row, and no row changed or removed.
+constexpr int VersionActual = 6;
 
 // CREATE TABLE and CREATE INDEX statements of the eleven tables of version 1 for one engine.
 QStringList Sentencias(const Dialecto& dialecto);
@@ -31,7 +32,7 @@ QStringList Tablas();
 // version, otherwise the version recorded.
 int LeerVersion(const Sesion& sesion);
 
-enum class EstadoVersion { Vigente, Antigua, Nueva, SinTablas };
+enum class EstadoVersion { Vigente, Antigua, Nueva, SinTablas, Ajena };
 
 struct Comprobacion {
     EstadoVersion estado = EstadoVersion::Vigente;
@@ -40,8 +41,9 @@ struct Comprobacion {
     bool usable() const { return estado == EstadoVersion::Vigente; }
 };
 
-// Whether this program can work on the database, and what to do when not. The log-in calls it
-// right after the connection opens.
+// Whether this program can work on the database, and what to do when not: Ajena when a database
+// of the current version holds objects the program does not create, or lacks some. The log-in
+// calls it right after the connection opens.
 Comprobacion ComprobarVersion(const Sesion& sesion);
 
 // The first BoletosUtilizados key the ledger accounts for: the runs recorded before the ledger

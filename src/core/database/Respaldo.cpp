@@ -1,6 +1,7 @@
 #include "Respaldo.h"
 
 #include "Esquema.h"
+#include "Forma.h"
 #include "RespaldoComun.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -253,7 +254,7 @@ Resultado RestaurarLocal(const QString& carpetaAplicacion, const QString& archiv
                          .arg(nombre, error));
     Examen e = Examinar(tmp.ruta(), nombre);
     if (e.ok)
-        e.mensaje = JuzgarVersion(nombre, e.version, e.tablas);
+        e.mensaje = Juzgar(nombre, e);
     if (!e.mensaje.isEmpty())
         return Fallo(QStringLiteral("No se restauró la base de datos: ") + e.mensaje);
     HeredarPermisos(base, tmp.ruta());
@@ -383,6 +384,8 @@ Examen Examinar(const QString& ruta, const QString& nombre)
         }
         try {
             e.version = esquema::LeerVersion(v);
+            if (e.version > 0)
+                e.ajenos = forma::Diferencias(v, e.version);
             e.filas = ContarFilas(v);
             e.tablas = e.filas.keys();
             // Back to a single file: a backup needs nothing beside it.

@@ -34,6 +34,8 @@ struct Examen {
     int version = 0;
     QStringList tablas;           // every table, as the engine names it
     QMap<QString, qint64> filas;  // rows of every table; not read from a PostgreSQL dump
+    // What the file holds that the program does not create, or lacks: a restore refuses it.
+    QStringList ajenos;
 };
 
 }  // namespace respaldo

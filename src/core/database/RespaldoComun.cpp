@@ -74,8 +74,10 @@ QString Publicar(Temporal& temporal, const QString& carpeta, const QString& nomb
     }
 }
 
-QString JuzgarVersion(const QString& nombre, int version, const QStringList& tablas)
+QString Juzgar(const QString& nombre, const Examen& e)
 {
+    const int version = e.version;
+    const QStringList& tablas = e.tablas;
     if (version == 0)
         return nombre + QStringLiteral(" no tiene las tablas de Librecos");
     if (version > esquema::VersionActual)
@@ -86,10 +88,15 @@ QString JuzgarVersion(const QString& nombre, int version, const QStringList& tab
         if (!tablas.contains(t, Qt::CaseInsensitive))
             faltan << t;
     }
-    if (faltan.isEmpty())
-        return {};
-    return QStringLiteral("A %1 le faltan tablas de la versión %2: %3")
-        .arg(nombre, QString::number(version), faltan.join(QStringLiteral(", ")));
+    if (!faltan.isEmpty())
+        return QStringLiteral("A %1 le faltan tablas de la versión %2: %3")
+            .arg(nombre, QString::number(version), faltan.join(QStringLiteral(", ")));
+    // Anything else the program does not create (a trigger, a function, a view) would run or
+    // answer in the program's place once restored.
+    if (!e.ajenos.isEmpty())
+        return QStringLiteral("%1 no es una base de datos como la que crea el programa: %2")
+            .arg(nombre, e.ajenos.join(QStringLiteral("; ")));
+    return {};
 }
 
 }  // namespace respaldo::comun

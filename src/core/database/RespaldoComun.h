@@ -52,8 +52,9 @@ private:
 QString Publicar(Temporal& temporal, const QString& carpeta, const QString& nombre, const QString& extension,
                  QString* error);
 
-// Why a database of this version holding these tables cannot be restored; empty when it can.
-QString JuzgarVersion(const QString& nombre, int version, const QStringList& tablas);
+// Why the database the examination describes cannot be restored: its version, a table missing,
+// anything the program does not create. Empty when it can.
+QString Juzgar(const QString& nombre, const Examen& e);
 
 // The server side of Respaldar and Restaurar and the check of a dump file.
 Resultado RespaldarServidor(Sesion& s, const QString& carpeta, const QString& prefijo, const QDateTime& momento);

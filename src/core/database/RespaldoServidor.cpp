@@ -2,6 +2,7 @@
 // an argument list; the connection travels in the environment, the password never on a command line.
 
 #include "Esquema.h"
+#include "Forma.h"
 #include "RespaldoComun.h"
 #include "startup/ErrorBD.h"
 #include "startup/Sesion.h"
@@ -118,6 +119,8 @@ Examen ExaminarVolcado(const ConfigConexion& config, const QString& ruta, const 
     } else if (e.tablas.contains(QStringLiteral("boletos"))) {
         e.version = 1;
     }
+    // Code or rewriting rules the program does not create would run at the next write.
+    e.ajenos = forma::AjenosDelVolcado(lista.datos, Dialecto(Dialecto::Motor::PostgreSQL), e.version);
     e.ok = true;
     return e;
 }
@@ -167,7 +170,7 @@ Resultado RestaurarServidor(const ConfigConexion& config, const QString& carpeta
     const QString nombre = QDir::toNativeSeparators(archivo);
     Examen e = ExaminarVolcado(config, archivo, nombre);
     if (e.ok)
-        e.mensaje = JuzgarVersion(nombre, e.version, e.tablas);
+        e.mensaje = Juzgar(nombre, e);
     if (!e.mensaje.isEmpty())
         return Fallo(QStringLiteral("No se restauró la base de datos: ") + e.mensaje);
     const QString destino = QStringLiteral("%1 en %2:%3").arg(config.Base, config.Ip, config.Puerto);

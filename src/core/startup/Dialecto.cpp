@@ -17,13 +17,18 @@ QString Dialecto::nombre() const
 
 QString Dialecto::Primero(const QString& select) const
 {
+    return Primeros(select, 1);
+}
+
+QString Dialecto::Primeros(const QString& select, int n) const
+{
     if (motor_ == Motor::SQLServer) {
         static const QRegularExpression inicio(QStringLiteral("^\\s*select\\s+"),
                                                QRegularExpression::CaseInsensitiveOption);
         QString s = select;
-        return s.replace(inicio, QStringLiteral("SELECT top 1 "));
+        return s.replace(inicio, QStringLiteral("SELECT top %1 ").arg(n));
     }
-    return select + QStringLiteral(" LIMIT 1");
+    return select + QStringLiteral(" LIMIT %1").arg(n);
 }
 
 QString Dialecto::FechaServidor() const
@@ -49,6 +54,19 @@ QString Dialecto::MomentoServidor() const
             return QStringLiteral("LOCALTIMESTAMP(0)");
         case Motor::SQLServer:
             return QStringLiteral("CURRENT_TIMESTAMP");
+    }
+    return {};
+}
+
+QString Dialecto::MomentoServidorTexto() const
+{
+    switch (motor_) {
+        case Motor::SQLite:
+            return MomentoServidor();
+        case Motor::PostgreSQL:
+            return QStringLiteral("to_char(LOCALTIMESTAMP(0), 'YYYY-MM-DD HH24:MI:SS')");
+        case Motor::SQLServer:
+            return QStringLiteral("CONVERT(VARCHAR(19), CURRENT_TIMESTAMP, 120)");
     }
     return {};
 }

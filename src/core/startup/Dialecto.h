@@ -14,12 +14,16 @@ public:
 
     // "SELECT ... ORDER BY ..." limited to its first row: "SELECT top 1 ..." or "... LIMIT 1".
     QString Primero(const QString& select) const;
+    // The same limited to its first n rows.
+    QString Primeros(const QString& select, int n) const;
 
     // A query whose only column is today's date on the server.
     QString FechaServidor() const;
 
     // An expression for the server's local date and time to the second, for a value in a statement.
     QString MomentoServidor() const;
+    // The same as text, "yyyy-MM-dd hh:mm:ss" on every engine.
+    QString MomentoServidorTexto() const;
 
     // Statements that open a writing transaction holding the write lock, so that a highest-plus-one
     // key read inside it cannot be read by another office before this one commits.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QTime>
 
 namespace {
@@ -60,6 +61,7 @@ QString Sesion::CadenaSqlServer(const ConfigConexion& c)
 
 bool Sesion::AbrirConexion(const QString& rutaRelativa)
 {
+    huellas_.reset();
     if (!nombreConexion_.isEmpty()) {
         QSqlDatabase::database(nombreConexion_, false).close();
         QSqlDatabase::removeDatabase(nombreConexion_);
@@ -139,6 +141,19 @@ void Sesion::EscribirLog(const QString& mensaje, bool omitir) const
     } catch (const ErrorBD&) {
         // The log never stops the work it records.
     }
+}
+
+bool Sesion::LibroConHuellas() const
+{
+    if (!huellas_) {
+        // PostgreSQL names its tables in lower case; field names are matched without regard to case.
+        huellas_ = false;
+        for (const QString& t : db().tables()) {
+            if (t.compare(QLatin1String("Movimientos"), Qt::CaseInsensitive) == 0)
+                huellas_ = db().record(t).indexOf(QStringLiteral("Huella")) >= 0;
+        }
+    }
+    return *huellas_;
 }
 
 qint64 Sesion::ProximoPid(const QString& tabla, const QString& columna) const

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 // The database session of one process: the configuration, the connection opened at the last
 // log-in attempt, its dialect, the run log and the state the screens share.
 class Sesion : public Conexion {
@@ -40,9 +42,15 @@ public:
     // stays this office's until the insert commits. tabla and columna are fixed names from code.
     qint64 ProximoPid(const QString& tabla, const QString& columna = QStringLiteral("PID")) const;
 
+    // Whether the ledger's rows carry their chained digest (a database of the current version; an
+    // upgrade writes rows before the column exists). Read once; EsquemaCambiado() reads it again.
+    bool LibroConHuellas() const;
+    void EsquemaCambiado() { huellas_.reset(); }
+
     EstadoSesion estado;
 
 private:
+    mutable std::optional<bool> huellas_;
     ConfigConexion config_;
     QString carpeta_;
     QString error_;

@@ -146,6 +146,9 @@ QWidget* FrmConciliacion::ConstruirFormulas()
     msf = new Grilla(p);
     msf->setObjectName(QStringLiteral("msf"));
     auto* lblTotales = Etiqueta(p, QStringLiteral("lblTotales"), QStringLiteral("Boletos por formulario:"), msf);
+    // Whether the ledger the figures rest on is whole, above them.
+    lblLibro = Etiqueta(p, QStringLiteral("lblLibro"), QString());
+    lblLibro->setWordWrap(true);
     lblResultado = Etiqueta(p, QStringLiteral("lblResultado"), QString());
     lblResultado->setWordWrap(true);
     QFont negrita = lblResultado->font();
@@ -172,6 +175,7 @@ QWidget* FrmConciliacion::ConstruirFormulas()
     pedido->addStretch();
     auto* v = new QVBoxLayout(p);
     v->addLayout(pedido);
+    v->addWidget(lblLibro);
     v->addWidget(lblTotales);
     v->addWidget(msf, 2);
     v->addWidget(lblResultado);
@@ -242,8 +246,16 @@ void FrmConciliacion::Conciliar_Click()
         formula = static_cast<qint32>(std::min<qint64>(*n, std::numeric_limits<qint32>::max()));
     }
     conciliacion::Conciliacion c;
-    if (!Protegido(ctx_, this, [&] { c = conciliacion::Conciliar(ctx_.sesion, formula); }))
+    libro::Verificacion v;
+    if (!Protegido(ctx_, this, [&] {
+            c = conciliacion::Conciliar(ctx_.sesion, formula);
+            v = libro::Verificar(ctx_.sesion);
+        }))
         return;
+    lblLibro->setText(v.Mensaje());
+    QPalette color = lblLibro->palette();
+    color.setColor(QPalette::WindowText, v.integra() ? QColor(Qt::darkGreen) : QColor(Qt::red));
+    lblLibro->setPalette(color);
     if (!c.error.isEmpty()) {
         ctx_.mensajes.Informar(this, c.error);
         return;

@@ -15,7 +15,8 @@ class QPushButton;
 class QTabWidget;
 
 // Where every ticket went. "Por formulario": per form, or for the one typed, the tickets
-// received, removed, free, in open booklets, sold and voided, whether they balance, and the ranges
+// received, removed, free, in open booklets, sold and voided, whether they balance (under whether
+// the ledger's chain of digests is whole), and the ranges
 // missing or doubled. "Historia de un boleto": every ledger row that moved the ticket typed,
 // oldest first. Each part exports what it shows; a range listed opens the history of its first
 // ticket.
@@ -43,6 +44,7 @@ private:
     QLineEdit* txtFormula;
     QPushButton* cmdConciliar;
     Grilla* msf;
+    QLabel* lblLibro;  // the ledger's chain of digests: whole, or where it breaks
     QLabel* lblResultado;
     Grilla* msfTramos;
     QPushButton* cmdExportar;
