@@ -147,7 +147,7 @@ int Informe(Sesion& s, const QCommandLineParser& p)
     const QStringList a = p.positionalArguments();
     if (a.size() != 2)
         return Fallar(QString::fromUtf8(kUso));
-    const esquema::Comprobacion version = esquema::ComprobarVersion(s);
+    const esquema::Comprobacion version = forma::ComprobarBase(s);
     if (!version.usable())
         return Fallar(version.mensaje, informes::kBaseIlegible);
     informes::Pedido pedido;
@@ -182,7 +182,7 @@ int Ejecutar(Sesion& s, const QCommandLineParser& p)
     if (a.value(0) == QLatin1String("verificar") && a.size() == 1)
         return Verificar(s);
     // Every other order writes through operations that need the current tables.
-    const esquema::Comprobacion version = esquema::ComprobarVersion(s);
+    const esquema::Comprobacion version = forma::ComprobarBase(s);
     if (!version.usable())
         return Fallar(version.mensaje);
     const QString orden = a.value(0) + QLatin1Char(' ') + a.value(1);

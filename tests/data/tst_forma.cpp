@@ -15,7 +15,7 @@ private slots:
     {
         BASE_DE_PRUEBA(b);
         QCOMPARE(forma::Diferencias(b.sesion(), esquema::VersionActual), QStringList());
-        QVERIFY(esquema::ComprobarVersion(b.sesion()).usable());
+        QVERIFY(forma::ComprobarBase(b.sesion()).usable());
         // What is expected is read from the statements themselves.
         const QStringList esperada = forma::Esperada(b.sesion().dialecto(), esquema::VersionActual);
         QVERIFY(esperada.contains("columna movimientos.huella"));
@@ -64,7 +64,7 @@ private slots:
         const QStringList d = forma::Diferencias(b.sesion(), esquema::VersionActual);
         for (const QString& t : dice)
             QVERIFY2(d.contains(t), qPrintable(d.join(" | ")));
-        const esquema::Comprobacion c = esquema::ComprobarVersion(b.sesion());
+        const esquema::Comprobacion c = forma::ComprobarBase(b.sesion());
         QCOMPARE(c.estado, esquema::EstadoVersion::Ajena);
         QVERIFY2(c.mensaje.contains(dice.first()), qPrintable(c.mensaje));
         QVERIFY(c.mensaje.contains("Restaure un respaldo verificado"));

@@ -1,6 +1,5 @@
 #include "Esquema.h"
 
-#include "Forma.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -196,12 +195,6 @@ Comprobacion ComprobarVersion(const Sesion& sesion)
                                "programa. Use la versión de Librecos que la actualizó.")
                     .arg(v)
                     .arg(VersionActual)};
-    const QStringList diferencias = forma::Diferencias(sesion, v);
-    if (!diferencias.isEmpty())
-        return {EstadoVersion::Ajena, v,
-                QStringLiteral("La base de datos no es la que crea este programa (%1). Restaure un respaldo "
-                               "verificado.")
-                    .arg(diferencias.join(QStringLiteral("; ")))};
     return {EstadoVersion::Vigente, v, {}};
 }
 

@@ -32,6 +32,7 @@ QStringList Tablas();
 // version, otherwise the version recorded.
 int LeerVersion(const Sesion& sesion);
 
+// Ajena: a database of the current version holding objects the program does not create, or lacking some.
 enum class EstadoVersion { Vigente, Antigua, Nueva, SinTablas, Ajena };
 
 struct Comprobacion {
@@ -41,9 +42,8 @@ struct Comprobacion {
     bool usable() const { return estado == EstadoVersion::Vigente; }
 };
 
-// Whether this program can work on the database, and what to do when not: Ajena when a database
-// of the current version holds objects the program does not create, or lacks some. The log-in
-// calls it right after the connection opens.
+// Whether this program can work on the database's version, and what to do when not. The log-in
+// checks the database's shape too (forma::ComprobarBase).
 Comprobacion ComprobarVersion(const Sesion& sesion);
 
 // The first BoletosUtilizados key the ledger accounts for: the runs recorded before the ledger

@@ -1,6 +1,5 @@
 #include "Forma.h"
 
-#include "Esquema.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -174,6 +173,19 @@ QStringList Diferencias(const Sesion& s, int version)
             d << Describir(QStringLiteral("falta"), o);
     }
     return d;
+}
+
+esquema::Comprobacion ComprobarBase(const Sesion& s)
+{
+    esquema::Comprobacion c = esquema::ComprobarVersion(s);
+    if (!c.usable())
+        return c;
+    const QStringList diferencias = Diferencias(s, c.version);
+    if (diferencias.isEmpty())
+        return c;
+    return {esquema::EstadoVersion::Ajena, c.version,
+            QStringLiteral("La base de datos no es la que crea este programa (%1). Restaure un respaldo verificado.")
+                .arg(diferencias.join(QStringLiteral("; ")))};
 }
 
 QStringList AjenosDelVolcado(const QByteArray& lista, const Dialecto& d, int version)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Esquema.h"
+
 #include <QStringList>
 
 class Dialecto;
@@ -22,6 +24,11 @@ QStringList Leida(const Sesion& s);
 // Empty when the database is exactly the program's for that version (and always on SQL Server,
 // whose catalogue is not read).
 QStringList Diferencias(const Sesion& s, int version);
+
+// The version check, then the shape: Ajena, naming what differs, when a database of the current
+// version is not exactly the program's. The log-in and the administration tool call it right after
+// the connection opens.
+esquema::Comprobacion ComprobarBase(const Sesion& s);
 
 // The objects a PostgreSQL dump listing (pg_restore --list) holds that run code or rewrite
 // statements (functions, triggers, rules, views…) and that the program does not create.

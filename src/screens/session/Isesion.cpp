@@ -3,7 +3,7 @@
 #include "Contexto.h"
 #include "RespaldoAutomatico.h"
 #include "data/Usuarios.h"
-#include "database/Esquema.h"
+#include "database/Forma.h"
 #include "startup/Sesion.h"
 
 #include <QGridLayout>
@@ -76,7 +76,7 @@ void Isesion::Ingreso_Click()
     s.estado.NivelUsuario = 0;
     s.estado.UsuarioActual.clear();
     esquema::Comprobacion version;
-    if (!Protegido(ctx_, this, [&] { version = esquema::ComprobarVersion(s); }))
+    if (!Protegido(ctx_, this, [&] { version = forma::ComprobarBase(s); }))
         return;
     if (!version.usable()) {
         ctx_.mensajes.Critico(this, version.mensaje);
