@@ -6,6 +6,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 // config.ini's ssl and ssl_ca as the PostgreSQL driver receives them, and the refusals that name
 // their cause before any server is called.
 namespace {
@@ -21,6 +28,48 @@ const QByteArray kCertificado =
     "BAUwAwEB/zAKBggqhkjOPQQDAgNJADBGAiEAkxfzQhXpXzdQqVYOFpk9CCWBl6lv\n"
     "O70ttzlBQzwWqfkCIQD75sAJxrc48T97f1qSOm6kyuRDMgd4eBIuH7XUrmkx8w==\n"
     "-----END CERTIFICATE-----\n";
+
+// A loopback listener that answers the client's request for encryption as a server without it
+// does: one byte "N". Serves one call.
+class ServidorSinCifrado {
+public:
+    ServidorSinCifrado()
+    {
+        sockaddr_in dir{};
+        dir.sin_family = AF_INET;
+        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof dir;
+        if (bind(escucha_, reinterpret_cast<sockaddr*>(&dir), largo) == 0 && listen(escucha_, 1) == 0
+            && getsockname(escucha_, reinterpret_cast<sockaddr*>(&dir), &largo) == 0)
+            puerto_ = ntohs(dir.sin_port);
+        hilo_ = std::thread([this] {
+            pollfd p{escucha_, POLLIN, 0};
+            if (poll(&p, 1, 10000) <= 0)
+                return;
+            const int c = accept(escucha_, nullptr, nullptr);
+            char pedido[8];
+            if (c >= 0 && recv(c, pedido, sizeof pedido, MSG_WAITALL) == sizeof pedido) {
+                pedidoCifrado = pedido[4] == 0x04 && pedido[5] == char(0xD2) && pedido[6] == 0x16
+                                && pedido[7] == 0x2F;  // SSLRequest, 80877103
+                send(c, "N", 1, MSG_NOSIGNAL);
+            }
+            if (c >= 0)
+                close(c);
+        });
+    }
+    ~ServidorSinCifrado()
+    {
+        hilo_.join();
+        close(escucha_);
+    }
+    quint16 puerto() const { return puerto_; }
+    bool pedidoCifrado = false;
+
+private:
+    int escucha_ = socket(AF_INET, SOCK_STREAM, 0);
+    quint16 puerto_ = 0;
+    std::thread hilo_;
+};
 
 }  // namespace
 
@@ -160,6 +209,37 @@ private slots:
         Sesion s(c, QDir::tempPath());
         QVERIFY(!s.AbrirConexion({}));
         QCOMPARE(s.ErrorConexion(), QString("No existe el archivo de ssl_ca: /no/existe/ca.crt"));
+    }
+
+    // A server without encryption is refused when the link must be encrypted, naming the cause.
+    void servidorSinCifrado_data()
+    {
+        QTest::addColumn<QString>("ssl");
+        QTest::newRow("requerido") << "requerido";
+        QTest::newRow("verificar") << "verificar";
+    }
+
+    void servidorSinCifrado()
+    {
+        QFETCH(QString, ssl);
+        QTemporaryDir dir;
+        QFile ca(dir.filePath("ca.crt"));
+        QVERIFY(ca.open(QIODevice::WriteOnly));
+        ca.write(kCertificado);
+        ca.close();
+        ServidorSinCifrado servidor;
+        QVERIFY(servidor.puerto() != 0);
+        ConfigConexion c;
+        c.Motor = "postgresql";
+        c.Ip = "127.0.0.1";
+        c.Puerto = QString::number(servidor.puerto());
+        c.Ssl = ssl;
+        c.SslCa = ca.fileName();
+        Sesion s(c, dir.path());
+        QVERIFY(!s.AbrirConexion({}));
+        QVERIFY2(s.ErrorConexion().startsWith("El servidor no acepta conexiones cifradas y config.ini pide ssl=" + ssl),
+                 qPrintable(s.ErrorConexion()));
+        QVERIFY(servidor.pedidoCifrado);
     }
 
     void explicarFallo_data()
