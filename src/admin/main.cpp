@@ -1,6 +1,7 @@
 // librecos-admin: sets up the database and keeps the rows the screens do not maintain.
 
 #include "Administracion.h"
+#include "OrdenesServidor.h"
 #include "data/Cifras.h"
 #include "data/Conciliacion.h"
 #include "data/Rutas.h"
@@ -9,6 +10,7 @@
 #include "data/Usuarios.h"
 #include "database/Esquema.h"
 #include "database/Respaldo.h"
+#include "database/Servidor.h"
 #include "startup/ConfigConexion.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -44,6 +46,12 @@ Ordenes:
                                          junto a la base local (o junto al programa en PostgreSQL)
   restaurar ARCHIVO [--confirmar]        pone un respaldo en lugar de la base; la base local actual
                                          queda aparte; en PostgreSQL pide --confirmar
+  servidor preparar --propietario USUARIO --oficinas USUARIO
+                                         PostgreSQL: crea o pone al dia el rol dueño de las tablas y
+                                         el de las oficinas; se ejecuta con un usuario que crea roles
+
+En PostgreSQL init, actualizar, respaldo y restaurar necesitan el usuario propietario:
+  --usuario USUARIO [--contra CLAVE]     en lugar del de config.ini; sin --contra se pregunta
 Sin --password se genera una clave y se muestra una sola vez.)";
 
 int Fallar(const QString& texto)
@@ -71,11 +79,18 @@ QString Contra(const QCommandLineParser& p, bool* generada)
     return *generada ? administracion::ContraAleatoria() : p.value(QStringLiteral("password"));
 }
 
+// On a server the offices get their rights on the tables a new version adds.
 int Actualizar(Sesion& s)
 {
+    const QStringList oficinas = servidor::Oficinas(s);
     const esquema::Actualizacion r = esquema::Actualizar(s);
     if (r.resultado == esquema::Actualizacion::Resultado::Rechazada)
         return Fallar(r.mensaje);
+    if (r.resultado == esquema::Actualizacion::Resultado::Actualizada && !oficinas.isEmpty()) {
+        Transaccion t(s);
+        servidor::DarPermisos(s, oficinas);
+        t.Confirmar();
+    }
     salida << r.mensaje << Qt::endl;
     return 0;
 }
@@ -105,9 +120,46 @@ int Informar(const respaldo::Resultado& r)
     return 0;
 }
 
+// A restore on a server remakes the tables: the offices that had rights on them get them again.
+int Restaurar(ConfigConexion& config, const QString& carpeta, const QCommandLineParser& p)
+{
+    const QString archivo = p.positionalArguments().value(1);
+    const bool confirmado = p.isSet(QStringLiteral("confirmar"));
+    if (Sesion::MotorDe(config) != Dialecto::Motor::PostgreSQL)
+        return Informar(respaldo::Restaurar(config, carpeta, archivo, confirmado));
+    QString error;
+    QStringList oficinas;
+    try {
+        const auto s = ordenes_servidor::Abrir(config, carpeta, true, p, &error);
+        if (!s)
+            return Fallar(error);
+        oficinas = servidor::Oficinas(*s);
+    } catch (const ErrorBD& e) {
+        return Fallar(e.texto());
+    }
+    const respaldo::Resultado r = respaldo::Restaurar(config, carpeta, archivo, confirmado);
+    if (!r.ok || oficinas.isEmpty())
+        return Informar(r);
+    try {
+        const auto s = ordenes_servidor::Abrir(config, carpeta, true, p, &error);
+        if (!s)
+            return Fallar(r.mensaje + QLatin1Char('\n') + error);
+        Transaccion t(*s);
+        servidor::DarPermisos(*s, oficinas);
+        t.Confirmar();
+    } catch (const ErrorBD& e) {
+        return Fallar(r.mensaje + QStringLiteral("\nNo se devolvieron los permisos de las oficinas: ") + e.texto());
+    }
+    salida << r.mensaje << Qt::endl
+           << "Las oficinas (" << oficinas.join(QStringLiteral(", ")) << ") conservan sus permisos." << Qt::endl;
+    return 0;
+}
+
 int Ejecutar(Sesion& s, const QCommandLineParser& p)
 {
     const QStringList a = p.positionalArguments();
+    if (a.value(0) == QLatin1String("servidor") && a.value(1) == QLatin1String("preparar") && a.size() == 2)
+        return ordenes_servidor::Preparar(s, p, salida, errores);
     // A copy of any version, so that one can be taken before an upgrade.
     if (a.value(0) == QLatin1String("respaldo") && a.size() <= 2)
         return Informar(respaldo::Respaldar(s, a.value(1)));
@@ -179,6 +231,10 @@ int main(int argc, char* argv[])
     p.addOption({QStringLiteral("deshabilitado"), QStringLiteral("sector deshabilitado")});
     p.addOption({QStringLiteral("formula"), QStringLiteral("formulario a conciliar"), QStringLiteral("N")});
     p.addOption({QStringLiteral("confirmar"), QStringLiteral("restaurar en el servidor")});
+    p.addOption({QStringLiteral("usuario"), QStringLiteral("usuario del servidor"), QStringLiteral("USUARIO")});
+    p.addOption({QStringLiteral("contra"), QStringLiteral("clave del usuario del servidor"), QStringLiteral("CLAVE")});
+    p.addOption({QStringLiteral("propietario"), QStringLiteral("rol dueño de las tablas"), QStringLiteral("USUARIO")});
+    p.addOption({QStringLiteral("oficinas"), QStringLiteral("rol de las oficinas"), QStringLiteral("USUARIO")});
     p.process(app);
     if (p.positionalArguments().isEmpty())
         return Fallar(QString::fromUtf8(kUso));
@@ -186,14 +242,15 @@ int main(int argc, char* argv[])
     const QString ruta = p.isSet(QStringLiteral("config"))
                              ? p.value(QStringLiteral("config"))
                              : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("config.ini"));
-    const auto config = config::Leer(ruta);
+    auto config = config::Leer(ruta);
     if (!config)
         return Fallar(QStringLiteral("No se puede leer ") + ruta);
+    ordenes_servidor::TomarUsuario(*config, p);
     const QString carpeta = QFileInfo(ruta).absolutePath();
     const QStringList a = p.positionalArguments();
     // A restore works on files and the dump tools, with no connection of its own left open.
     if (a.value(0) == QLatin1String("restaurar") && a.size() == 2)
-        return Informar(respaldo::Restaurar(*config, carpeta, a[1], p.isSet(QStringLiteral("confirmar"))));
+        return Restaurar(*config, carpeta, p);
     if (!PrepararBaseLocal(*config, carpeta))
         return Fallar(QStringLiteral("No se puede crear la base local en ") + carpeta);
     UsoLocal uso;
@@ -201,15 +258,18 @@ int main(int argc, char* argv[])
         && uso.Tomar(respaldo::RutaBaseLocal(carpeta), UsoLocal::Modo::Compartido) == UsoLocal::Estado::Ocupado)
         return Fallar(QStringLiteral("Se está restaurando la base de datos; repita la orden en unos momentos."));
 
-    Sesion s(*config, carpeta);
-    // The ledger names who wrote: this tool, and the account that ran it when known.
-    const QString cuenta = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
-    s.estado.UsuarioActual = QStringLiteral("librecos-admin") + (cuenta.isEmpty() ? QString() : " (" + cuenta + ")");
-    if (!s.AbrirConexion(QStringLiteral("bd/librecos.db")))
-        return Fallar(QStringLiteral("No se puede establecer una conexion con el servidor solicitado: ")
-                      + s.ErrorConexion());
+    // The orders that change the tables need their owner's login on a server.
+    const bool delPropietario = QStringList{"init", "actualizar", "respaldo"}.contains(a.value(0));
     try {
-        return Ejecutar(s, p);
+        QString error;
+        const auto s = ordenes_servidor::Abrir(*config, carpeta, delPropietario, p, &error);
+        if (!s)
+            return Fallar(error);
+        // The ledger names who wrote: this tool, and the account that ran it when known.
+        const QString cuenta = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
+        s->estado.UsuarioActual =
+            QStringLiteral("librecos-admin") + (cuenta.isEmpty() ? QString() : " (" + cuenta + ")");
+        return Ejecutar(*s, p);
     } catch (const ErrorBD& e) {
         return Fallar(e.texto());
     }
