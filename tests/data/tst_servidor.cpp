@@ -63,6 +63,24 @@ struct DosRoles {
         return s;
     }
 
+    // librecos-admin as it is run, with config.ini holding c's login; its exit status and output.
+    QPair<int, QString> Admin(const ConfigConexion& c, const QStringList& orden) const
+    {
+        QFile f(b.carpeta() + "/config.ini");
+        f.open(QIODevice::WriteOnly);
+        f.write(QString("tipo=0\r\nmotor=postgresql\r\nip=%1\r\npuerto=%2\r\nbase=%3\r\nusuario_servidor=%4\r\n"
+                        "contra_servidor=%5\r\nssl=%6\r\nssl_ca=%7\r\n")
+                    .arg(c.Ip, c.Puerto, c.Base, c.Usuario, c.Contra, c.Ssl.isEmpty() ? "desactivado" : c.Ssl, c.SslCa)
+                    .toUtf8());
+        f.close();
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(LIBRECOS_ADMIN, QStringList{"--config", f.fileName()} + orden);
+        p.waitForFinished(120000);
+        return {p.exitCode(), QString::fromUtf8(p.readAll())};
+    }
+
     Sesion& Oficina()
     {
         if (!oficina)
@@ -93,6 +111,18 @@ class TstServidor : public QObject {
     Q_OBJECT
 
 private slots:
+    // The password goes to the server only as the verifier it keeps; checked against an
+    // independent computation of RFC 5802 with the same salt.
+    void verificadorScram()
+    {
+        QByteArray sal;
+        for (char i = 0; i < 16; ++i)
+            sal += i;
+        QCOMPARE(servidor::VerificadorScram(kClaveOficina, sal),
+                 QString("SCRAM-SHA-256$4096:AAECAwQFBgcICQoLDA0ODw==$jVF5Fw7oH2bLUjHoc19BtfCdMaWAzCx3FjJnsd/73KE=:"
+                         "aBJvXd1R7GfSdrO+KKo8HPy3HOTPp+blxlrPHMceibg="));
+    }
+
     // The data operations run as the offices: stock loaded, a booklet assigned, a run settled.
     void lasOficinasTrabajan()
     {
@@ -220,22 +250,7 @@ private slots:
         SOLO_POSTGRES();
         DosRoles r(b);
         QVERIFY2(r.preparacion.ok, qPrintable(r.preparacion.mensaje));
-        const auto admin = [&](const ConfigConexion& c, const QStringList& orden) {
-            QFile f(b.carpeta() + "/config.ini");
-            f.open(QIODevice::WriteOnly);
-            f.write(
-                QString("tipo=0\r\nmotor=postgresql\r\nip=%1\r\npuerto=%2\r\nbase=%3\r\nusuario_servidor=%4\r\n"
-                        "contra_servidor=%5\r\nssl=%6\r\nssl_ca=%7\r\n")
-                    .arg(c.Ip, c.Puerto, c.Base, c.Usuario, c.Contra, c.Ssl.isEmpty() ? "desactivado" : c.Ssl, c.SslCa)
-                    .toUtf8());
-            f.close();
-            QProcess p;
-            p.setProcessChannelMode(QProcess::MergedChannels);
-            p.setStandardInputFile(QProcess::nullDevice());
-            p.start(LIBRECOS_ADMIN, QStringList{"--config", f.fileName()} + orden);
-            p.waitForFinished(60000);
-            return qMakePair(p.exitCode(), QString::fromUtf8(p.readAll()));
-        };
+        const auto admin = [&](const ConfigConexion& c, const QStringList& orden) { return r.Admin(c, orden); };
         const auto oficina = r.Como(kOficina, kClaveOficina);
         for (const QString orden : {"actualizar", "respaldo"}) {
             const auto [estado, texto] = admin(oficina, {orden, b.carpeta()});
@@ -256,6 +271,45 @@ private slots:
         QCOMPARE(mal, 1);
         QVERIFY2(error.contains("Usuario o clave incorrectos para el usuario lc_prueba_duenio del servidor"),
                  qPrintable(error));
+    }
+
+    // A restore remakes the tables as the owner's: the offices keep their rights, and still no more.
+    void unaRestauracionConservaLosPermisos()
+    {
+        SOLO_POSTGRES();
+        DosRoles r(b);
+        QVERIFY2(r.preparacion.ok, qPrintable(r.preparacion.mensaje));
+        const auto duenio = r.Como(kDuenio, kClaveDuenio);
+        const auto [hecho, respaldo] = r.Admin(duenio, {"respaldo", b.carpeta()});
+        QVERIFY2(hecho == 0, qPrintable(respaldo));
+        const QString archivo = respaldo.section(": ", 1).section('\n', 0, 0);
+        const auto [estado, texto] = r.Admin(duenio, {"restaurar", archivo, "--confirmar"});
+        QVERIFY2(estado == 0 && texto.contains("Las oficinas (lc_prueba_oficina) conservan sus permisos"),
+                 qPrintable(texto));
+        Sesion& s = r.Oficina();
+        QVERIFY(stock::GuardarRango(s, 12000101, 12000150, "12"));
+        QVERIFY_THROWS_EXCEPTION(ErrorBD, Ejecutar(s, "DELETE FROM Movimientos"));
+        QCOMPARE(Escalar(b.sesion(), "SELECT tableowner FROM pg_tables WHERE tablename = 'boletos'")->toString(),
+                 kDuenio);
+    }
+
+    // An upgrade adds tables as the owner's; the offices get their rights on them in the same order.
+    void unaActualizacionDaPermisosEnLasTablasNuevas()
+    {
+        SOLO_POSTGRES();
+        DosRoles r(b);
+        QVERIFY2(r.preparacion.ok, qPrintable(r.preparacion.mensaje));
+        // Back to version 4, before the tables that keep what undoing a settlement needs.
+        b.Sql("DROP TABLE LibrecosCerrados");
+        b.Sql("DROP TABLE ServiciosAsigCerrados");
+        b.Sql("ALTER TABLE Movimientos DROP COLUMN Autoriza, DROP COLUMN Motivo");
+        b.Sql("UPDATE VersionEsquema SET Version = 4");
+        const auto [estado, texto] = r.Admin(r.Como(kDuenio, kClaveDuenio), {"actualizar"});
+        QVERIFY2(estado == 0, qPrintable(texto));
+        Sesion& s = r.Oficina();
+        Ejecutar(s, "INSERT INTO ServiciosAsigCerrados (Run, PID) VALUES (1, 1)");
+        QCOMPARE(Escalar(s, "SELECT COUNT(*) FROM ServiciosAsigCerrados")->toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(ErrorBD, Ejecutar(s, "DROP TABLE LibrecosCerrados"));
     }
 
     // Over the link the test run asks for: encrypted, and refused when another authority is named.
