@@ -43,6 +43,9 @@ struct DosRoles {
         oficina.reset();
         try {
             BorrarRoles(b.sesion(), {kDuenio, kOficina});
+            // The other tests' database as PostgreSQL makes it: anyone may connect.
+            const QString base = Escalar(b.sesion(), "SELECT quote_ident(current_database())")->toString();
+            Ejecutar(b.sesion(), "GRANT CONNECT, TEMPORARY ON DATABASE " + base + " TO PUBLIC");
         } catch (const ErrorBD&) {
         }
     }

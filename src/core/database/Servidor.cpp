@@ -228,9 +228,12 @@ Preparacion Preparar(Sesion& s, const QString& propietario, const QString& ofici
              ->toBool())
         Ejecutar(s, QStringLiteral("GRANT EXECUTE ON FUNCTION pg_advisory_xact_lock(bigint) TO ") + o);
 
-    libro::Movimiento m;
-    m.Detalle = QStringLiteral("Roles del servidor: propietario %1, oficinas %2").arg(propietario, oficinas);
-    libro::Anotar(s, libro::Operacion::Esquema, m);
+    // A database of the first version has no ledger yet; its upgrade starts one.
+    if (TablasPresentes(s).contains(QStringLiteral("Movimientos"))) {
+        libro::Movimiento m;
+        m.Detalle = QStringLiteral("Roles del servidor: propietario %1, oficinas %2").arg(propietario, oficinas);
+        libro::Anotar(s, libro::Operacion::Esquema, m);
+    }
     t.Confirmar();
 
     QString mensaje = QStringLiteral(
