@@ -247,6 +247,37 @@ private slots:
         BorrarRoles(b.sesion(), {kOficina});
     }
 
+    // A login that creates roles and owns the database but not the tables fails half-way: the roles
+    // it had already created go back with everything else. Without the database it is refused first.
+    void unFalloAMitadNoDejaNada()
+    {
+        SOLO_POSTGRES();
+        const QString admin = "lc_prueba_admin";
+        BorrarRoles(b.sesion(), {kDuenio, kOficina, admin});
+        b.Sql("CREATE ROLE " + admin + " LOGIN CREATEROLE PASSWORD 'Admin-1234'");
+        ConfigConexion c = b.config();
+        c.Usuario = admin;
+        c.Contra = "Admin-1234";
+        const QString base = Escalar(b.sesion(), "SELECT quote_ident(current_database())")->toString();
+        {
+            Sesion s(c, b.carpeta());
+            QVERIFY2(s.AbrirConexion({}), qPrintable(s.ErrorConexion()));
+            QVERIFY(servidor::Revisar(s, kDuenio, kOficina)
+                        .error.startsWith("El usuario lc_prueba_admin no puede preparar los roles"));
+            b.Sql("ALTER DATABASE " + base + " OWNER TO " + admin);
+            const servidor::Revision r = servidor::Revisar(s, kDuenio, kOficina);
+            QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+            QCOMPARE(r.aCrear, (QStringList{kDuenio, kOficina}));
+            QVERIFY_THROWS_EXCEPTION(ErrorBD,
+                                     servidor::Preparar(s, kDuenio, kOficina, {{kDuenio, "x"}, {kOficina, "y"}}));
+        }
+        QVERIFY(!Escalar(b.sesion(), "SELECT 1 FROM pg_roles WHERE rolname IN (?, ?)", {kDuenio, kOficina}));
+        QCOMPARE(Escalar(b.sesion(), "SELECT tableowner FROM pg_tables WHERE tablename = 'movimientos'")->toString(),
+                 QString("postgres"));
+        b.Sql("ALTER DATABASE " + base + " OWNER TO postgres");
+        BorrarRoles(b.sesion(), {admin});
+    }
+
     // A login the server refuses says so; the orders that change tables name the owner's login.
     void elAdministradorPideAlPropietario()
     {

@@ -137,16 +137,20 @@ Revision Revisar(const Sesion& s, const QString& propietario, const QString& ofi
         r.error = QStringLiteral("El propietario y las oficinas deben ser roles distintos");
         return r;
     }
-    Consulta yo(s, QStringLiteral("SELECT current_user, rolsuper OR rolcreaterole FROM pg_roles "
-                                  "WHERE rolname = current_user"));
+    // Short of a superuser, only a login that creates roles and owns the database can grant on it;
+    // anyone else would see its grants skipped with a mere warning.
+    Consulta yo(s, QStringLiteral("SELECT current_user, rolsuper OR (rolcreaterole AND pg_has_role(current_user, "
+                                  "(SELECT datdba FROM pg_database WHERE datname = current_database()), 'USAGE')) "
+                                  "FROM pg_roles WHERE rolname = current_user"));
     yo.Siguiente();
     const QString usuario = yo.Valor(0).toString();
     const bool puede = yo.Valor(1).toBool();
     yo.Cerrar();
     if (!puede) {
         r.error = QStringLiteral(
-                      "El usuario %1 no puede crear roles: ejecute la orden con el administrador del "
-                      "servidor (por ejemplo postgres), con --usuario o en config.ini")
+                      "El usuario %1 no puede preparar los roles: hace falta el administrador del servidor "
+                      "(por ejemplo postgres) o un usuario que cree roles y sea dueño de la base; "
+                      "indíquelo con --usuario o en config.ini")
                       .arg(usuario);
         return r;
     }

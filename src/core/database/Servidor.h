@@ -18,7 +18,8 @@ struct Revision {
     bool sinTablas = false;  // the database holds no tables: preparing creates them as the owner
 };
 
-// Checks, before anything is asked or changed, that the session's login may create roles and that
+// Checks, before anything is asked or changed, that the session's login may create roles and grant
+// on the database (a superuser, or a login with CREATEROLE that owns the database), and that
 // neither role exists with rights beyond its job (superuser, creating roles or databases,
 // replication, membership of other roles; for the offices, owning anything in the database).
 Revision Revisar(const Sesion& s, const QString& propietario, const QString& oficinas);
