@@ -14,13 +14,13 @@
 
 namespace administracion {
 
-QString ContraAleatoria()
+QString ContraAleatoria(int largo)
 {
     static const char kSimbolos[] = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     if (sodium_init() < 0)
         return {};
     QString c;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < largo; ++i)
         c += QLatin1Char(kSimbolos[randombytes_uniform(sizeof kSimbolos - 1)]);
     return c;
 }

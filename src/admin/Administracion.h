@@ -12,7 +12,7 @@ struct Conciliacion;
 // write goes through the data operations, so it leaves its ledger row like the screens' writes.
 namespace administracion {
 
-QString ContraAleatoria();  // 12 characters, letters and digits
+QString ContraAleatoria(int largo = 12);  // letters and digits that cannot be mistaken for each other
 
 // Adds a user with the next free key; the log-in name is stored in lower case.
 qint16 AgregarUsuario(Sesion& s, const QString& nusuario, const QString& nombre, qint16 nivel, const QString& contra);

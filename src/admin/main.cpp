@@ -2,6 +2,7 @@
 
 #include "Administracion.h"
 #include "Informes.h"
+#include "OrdenesServidor.h"
 #include "data/Cifras.h"
 #include "data/Conciliacion.h"
 #include "data/Libro.h"
@@ -12,6 +13,7 @@
 #include "database/Esquema.h"
 #include "database/Forma.h"
 #include "database/Respaldo.h"
+#include "database/Servidor.h"
 #include "startup/ConfigConexion.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -59,6 +61,12 @@ Ordenes:
                                          escribe el informe de la pantalla; un archivo existente
                                          solo se reemplaza con --reemplazar. Sale con 1 si la orden
                                          es incorrecta y con 2 si no se puede leer la base
+  servidor preparar --propietario USUARIO --oficinas USUARIO
+                                         PostgreSQL: crea o pone al dia el rol dueño de las tablas y
+                                         el de las oficinas; se ejecuta con un usuario que crea roles
+
+En PostgreSQL init, actualizar, respaldo y restaurar necesitan el usuario propietario:
+  --usuario USUARIO [--contra CLAVE]     en lugar del de config.ini; sin --contra se pregunta
 Sin --password se genera una clave y se muestra una sola vez.)";
 
 int Fallar(const QString& texto, int estado = 1)
@@ -87,11 +95,18 @@ QString Contra(const QCommandLineParser& p, bool* generada)
     return *generada ? administracion::ContraAleatoria() : p.value(QStringLiteral("password"));
 }
 
+// On a server the offices get their rights on the tables a new version adds.
 int Actualizar(Sesion& s)
 {
+    const QStringList oficinas = servidor::Oficinas(s);
     const esquema::Actualizacion r = esquema::Actualizar(s);
     if (r.resultado == esquema::Actualizacion::Resultado::Rechazada)
         return Fallar(r.mensaje);
+    if (r.resultado == esquema::Actualizacion::Resultado::Actualizada && !oficinas.isEmpty()) {
+        Transaccion t(s);
+        servidor::DarPermisos(s, oficinas);
+        t.Confirmar();
+    }
     salida << r.mensaje << Qt::endl;
     return 0;
 }
@@ -162,11 +177,48 @@ int Informe(Sesion& s, const QCommandLineParser& p)
     return r.estado;
 }
 
+// A restore on a server remakes the tables: the offices that had rights on them get them again.
+int Restaurar(ConfigConexion& config, const QString& carpeta, const QCommandLineParser& p)
+{
+    const QString archivo = p.positionalArguments().value(1);
+    const bool confirmado = p.isSet(QStringLiteral("confirmar"));
+    if (Sesion::MotorDe(config) != Dialecto::Motor::PostgreSQL)
+        return Informar(respaldo::Restaurar(config, carpeta, archivo, confirmado));
+    QString error;
+    QStringList oficinas;
+    try {
+        const auto s = ordenes_servidor::Abrir(config, carpeta, true, p, &error);
+        if (!s)
+            return Fallar(error);
+        oficinas = servidor::Oficinas(*s);
+    } catch (const ErrorBD& e) {
+        return Fallar(e.texto());
+    }
+    const respaldo::Resultado r = respaldo::Restaurar(config, carpeta, archivo, confirmado);
+    if (!r.ok || oficinas.isEmpty())
+        return Informar(r);
+    try {
+        const auto s = ordenes_servidor::Abrir(config, carpeta, true, p, &error);
+        if (!s)
+            return Fallar(r.mensaje + QLatin1Char('\n') + error);
+        Transaccion t(*s);
+        servidor::DarPermisos(*s, oficinas);
+        t.Confirmar();
+    } catch (const ErrorBD& e) {
+        return Fallar(r.mensaje + QStringLiteral("\nNo se devolvieron los permisos de las oficinas: ") + e.texto());
+    }
+    salida << r.mensaje << Qt::endl
+           << "Las oficinas (" << oficinas.join(QStringLiteral(", ")) << ") conservan sus permisos." << Qt::endl;
+    return 0;
+}
+
 int Ejecutar(Sesion& s, const QCommandLineParser& p)
 {
     const QStringList a = p.positionalArguments();
     if (EsInforme(a))
         return Informe(s, p);
+    if (a.value(0) == QLatin1String("servidor") && a.value(1) == QLatin1String("preparar") && a.size() == 2)
+        return ordenes_servidor::Preparar(s, p, salida, errores);
     // A copy of any version, so that one can be taken before an upgrade.
     if (a.value(0) == QLatin1String("respaldo") && a.size() <= 2)
         return Informar(respaldo::Respaldar(s, a.value(1)));
@@ -253,6 +305,10 @@ int main(int argc, char* argv[])
     p.addOption({QStringLiteral("pdf"), QStringLiteral("informe en PDF"), QStringLiteral("ARCHIVO")});
     p.addOption({QStringLiteral("xlsx"), QStringLiteral("informe en planilla"), QStringLiteral("ARCHIVO")});
     p.addOption({QStringLiteral("reemplazar"), QStringLiteral("reemplaza el archivo del informe")});
+    p.addOption({QStringLiteral("usuario"), QStringLiteral("usuario del servidor"), QStringLiteral("USUARIO")});
+    p.addOption({QStringLiteral("contra"), QStringLiteral("clave del usuario del servidor"), QStringLiteral("CLAVE")});
+    p.addOption({QStringLiteral("propietario"), QStringLiteral("rol dueño de las tablas"), QStringLiteral("USUARIO")});
+    p.addOption({QStringLiteral("oficinas"), QStringLiteral("rol de las oficinas"), QStringLiteral("USUARIO")});
     p.process(*app);
     if (p.positionalArguments().isEmpty())
         return Fallar(QString::fromUtf8(kUso));
@@ -263,13 +319,14 @@ int main(int argc, char* argv[])
     const QStringList a = p.positionalArguments();
     // A scheduled report tells a database it cannot reach from an order it cannot follow.
     const int sinBase = EsInforme(a) ? informes::kBaseIlegible : 1;
-    const auto config = config::Leer(ruta);
+    auto config = config::Leer(ruta);
     if (!config)
         return Fallar(QStringLiteral("No se puede leer ") + ruta, sinBase);
+    ordenes_servidor::TomarUsuario(*config, p);
     const QString carpeta = QFileInfo(ruta).absolutePath();
     // A restore works on files and the dump tools, with no connection of its own left open.
     if (a.value(0) == QLatin1String("restaurar") && a.size() == 2)
-        return Informar(respaldo::Restaurar(*config, carpeta, a[1], p.isSet(QStringLiteral("confirmar"))));
+        return Restaurar(*config, carpeta, p);
     if (!PrepararBaseLocal(*config, carpeta))
         return Fallar(QStringLiteral("No se puede crear la base local en ") + carpeta, sinBase);
     UsoLocal uso;
@@ -278,16 +335,18 @@ int main(int argc, char* argv[])
         return Fallar(QStringLiteral("Se está restaurando la base de datos; repita la orden en unos momentos."),
                       sinBase);
 
-    Sesion s(*config, carpeta);
-    // The ledger names who wrote: this tool, and the account that ran it when known.
-    const QString cuenta = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
-    s.estado.UsuarioActual = QStringLiteral("librecos-admin") + (cuenta.isEmpty() ? QString() : " (" + cuenta + ")");
-    if (!s.AbrirConexion(QStringLiteral("bd/librecos.db")))
-        return Fallar(
-            QStringLiteral("No se puede establecer una conexion con el servidor solicitado: ") + s.ErrorConexion(),
-            sinBase);
+    // The orders that change the tables need their owner's login on a server.
+    const bool delPropietario = QStringList{"init", "actualizar", "respaldo"}.contains(a.value(0));
     try {
-        return Ejecutar(s, p);
+        QString error;
+        const auto s = ordenes_servidor::Abrir(*config, carpeta, delPropietario, p, &error);
+        if (!s)
+            return Fallar(error, sinBase);
+        // The ledger names who wrote: this tool, and the account that ran it when known.
+        const QString cuenta = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
+        s->estado.UsuarioActual =
+            QStringLiteral("librecos-admin") + (cuenta.isEmpty() ? QString() : " (" + cuenta + ")");
+        return Ejecutar(*s, p);
     } catch (const ErrorBD& e) {
         return Fallar(e.texto(), sinBase);
     }

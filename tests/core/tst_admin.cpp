@@ -123,6 +123,9 @@ private slots:
         QTest::newRow("sector con 99999 dias")
             << "" << QStringList{"sector", "agregar", "X", "--dias", "99999"} << 1 << dias;
         QTest::newRow("base al dia") << "" << QStringList{"actualizar"} << 0 << "ya está en la versión 6";
+        QTest::newRow("roles del servidor en la base local")
+            << "" << QStringList{"servidor", "preparar", "--propietario", "a", "--oficinas", "b"} << 1
+            << "Los roles del servidor se preparan solo en PostgreSQL";
         // A database of version 1: no ledger, no version table, none of the indexes of version 3
         // nor the tables of version 5.
         QString version1 = "DROP TABLE LibrecosCerrados; DROP TABLE ServiciosAsigCerrados; ";

@@ -68,7 +68,10 @@ private slots:
     void configuracionGuarda()
     {
         QTemporaryDir dir;
-        Escribir(dir.filePath("config.ini"), "tipo=1\r\nmotor=postgresql\r\n");
+        // The screen edits three keys; the server login and the encrypted link stay as they were.
+        const QByteArray otras =
+            "motor=postgresql\r\nusuario_servidor=oficina\r\nssl=verificar\r\nssl_ca=C:\\certs\\ca red.crt\r\n";
+        Escribir(dir.filePath("config.ini"), "tipo=1\r\n" + otras);
         Sesion s(*config::Interpretar("tipo=1"), dir.path());
         MensajesDePrueba m;
         Ventanas v(s, m);
@@ -88,8 +91,10 @@ private slots:
         guardar->click();
         QCOMPARE(m.ultimo(), QString("Reinicie"));
         QVERIFY(terminado);
-        QCOMPARE(Leer(dir.filePath("config.ini")),
-                 QByteArray("tipo=0\r\nip= 10.0.0.9\r\npuerto=\r\nmotor=postgresql\r\n"));
+        QCOMPARE(Leer(dir.filePath("config.ini")), "tipo=0\r\nip= 10.0.0.9\r\npuerto=\r\n" + otras);
+        const auto leida = config::Leer(dir.filePath("config.ini"));
+        QCOMPARE(leida->Ssl, QString("verificar"));
+        QCOMPARE(leida->SslCa, QString("C:\\certs\\ca red.crt"));
     }
 };
 

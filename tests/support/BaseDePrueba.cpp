@@ -26,6 +26,9 @@ std::optional<ConfigConexion> BaseDePrueba::ServidorPostgres()
     c.Puerto = pg[1];
     c.Base = pg[2];
     c.Usuario = pg[3];
+    // The test command runs the server tests over a verified encrypted link.
+    c.Ssl = qEnvironmentVariable("LIBRECOS_PG_SSL");
+    c.SslCa = qEnvironmentVariable("LIBRECOS_PG_SSL_CA");
     return c;
 }
 

@@ -28,7 +28,8 @@ public:
     const ConfigConexion& config() const { return config_; }
     QString carpeta() const { return dir_.path(); }
     static bool EsPostgres();
-    // The server LIBRECOS_PG names; nullopt when it names none.
+    // The server LIBRECOS_PG names, with the link LIBRECOS_PG_SSL and LIBRECOS_PG_SSL_CA give (the
+    // config.ini keys ssl and ssl_ca); nullopt when it names none.
     static std::optional<ConfigConexion> ServidorPostgres();
 
     // Runs a statement of the test's own fixture; fails the test on error.

@@ -4,6 +4,7 @@
 #include "Esquema.h"
 #include "Forma.h"
 #include "RespaldoComun.h"
+#include "startup/Cifrado.h"
 #include "startup/ErrorBD.h"
 #include "startup/Sesion.h"
 
@@ -65,6 +66,9 @@ Salida Correr(const ConfigConexion& c, const QString& nombre, const QStringList&
     // A restore waits at most this long for an office's transaction, then undoes everything.
     entorno.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=10s"));
     entorno.remove(QStringLiteral("PGPASSWORD"));
+    // The tools travel the same link as the program: encrypted and verified as config.ini says.
+    for (const auto& [variable, valor] : cifrado::Entorno(cifrado::Leer(c)))
+        entorno.insert(variable, valor);
     if (!c.Contra.isEmpty())
         entorno.insert(QStringLiteral("PGPASSWORD"), c.Contra);
     QProcess p;

@@ -88,6 +88,10 @@ std::optional<ConfigConexion> Interpretar(const QString& texto)
             bool ok = false;
             const int n = valor.toInt(&ok);
             c.RespaldosGuardar = ok && n >= 1 ? n : ConfigConexion{}.RespaldosGuardar;
+        } else if (clave == QLatin1String(ClaveSsl)) {
+            c.Ssl = valor;
+        } else if (clave == QLatin1String(ClaveSslCa)) {
+            c.SslCa = valor;
         }
     }
     return c;

@@ -15,6 +15,8 @@ struct ConfigConexion {
     QString Base;               // database name
     QString Motor;              // server engine: "sqlserver" (default) or "postgresql"
     int RespaldosGuardar = 30;  // automatic daily backups of the local database kept
+    QString Ssl;                // PostgreSQL link: "desactivado", "requerido", "verificar"; empty: the driver's own
+    QString SslCa;              // the certificate authority file that "verificar" trusts
 };
 
 namespace config {
@@ -27,6 +29,9 @@ inline constexpr auto ClaveBase = "base";
 inline constexpr auto ClaveMotor = "motor";
 // A whole number from 1 up; any other value keeps the default.
 inline constexpr auto ClaveRespaldosGuardar = "respaldos_guardar";
+// The encrypted link to PostgreSQL, checked when the connection opens (see startup/Cifrado.h).
+inline constexpr auto ClaveSsl = "ssl";
+inline constexpr auto ClaveSslCa = "ssl_ca";
 
 inline constexpr auto MensajeRecuperacion = "Error en Config.ini, se creará uno con las opciones de fabrica, modifique";
 

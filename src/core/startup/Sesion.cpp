@@ -1,5 +1,6 @@
 #include "Sesion.h"
 
+#include "Cifrado.h"
 #include "Consulta.h"
 
 #include <QAtomicInt>
@@ -84,15 +85,21 @@ bool Sesion::AbrirConexion(const QString& rutaRelativa)
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
             break;
         }
-        case Dialecto::Motor::PostgreSQL:
+        case Dialecto::Motor::PostgreSQL: {
+            const cifrado::Opciones ssl = cifrado::Leer(config_);
+            if (!ssl.error.isEmpty()) {
+                error_ = ssl.error;
+                return false;
+            }
             db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nombreConexion_);
             db.setHostName(config_.Ip);
             db.setPort(config_.Puerto.toInt());
             db.setDatabaseName(config_.Base);
             db.setUserName(config_.Usuario);
             db.setPassword(config_.Contra);
-            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            db.setConnectOptions(cifrado::OpcionesDriver(ssl));
             break;
+        }
         case Dialecto::Motor::SQLServer:
             db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombreConexion_);
             db.setDatabaseName(CadenaSqlServer(config_));
@@ -101,7 +108,9 @@ bool Sesion::AbrirConexion(const QString& rutaRelativa)
             break;
     }
     if (!db.open()) {
-        error_ = db.lastError().text();
+        error_ = dialecto().motor() == Dialecto::Motor::PostgreSQL
+                     ? cifrado::ExplicarFallo(config_, db.lastError().text())
+                     : db.lastError().text();
         return false;
     }
     try {
