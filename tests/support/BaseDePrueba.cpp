@@ -56,7 +56,9 @@ BaseDePrueba::BaseDePrueba()
             Ejecutar(*s, QStringLiteral("SET client_min_messages TO WARNING"));
             // Everything an earlier test left goes: tables, and whatever a test slipped in beside them.
             Ejecutar(*s, QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE"));
-            Ejecutar(*s, QStringLiteral("CREATE SCHEMA public"));
+            // As a new database has it: owned by the database's owner, usable by every login.
+            Ejecutar(*s, QStringLiteral("CREATE SCHEMA public AUTHORIZATION pg_database_owner"));
+            Ejecutar(*s, QStringLiteral("GRANT USAGE ON SCHEMA public TO PUBLIC"));
         }
         esquema::Crear(*s);
     } catch (const ErrorBD& e) {
