@@ -333,7 +333,10 @@ private slots:
         SOLO_POSTGRES();
         DosRoles r(b);
         QVERIFY2(r.preparacion.ok, qPrintable(r.preparacion.mensaje));
-        // Back to version 4, before the tables that keep what undoing a settlement needs.
+        // Back to version 4, before the ledger's guard and digests and the tables that keep what
+        // undoing a settlement needs.
+        b.LibroEditable();
+        b.Sql("ALTER TABLE Movimientos DROP COLUMN Huella");
         b.Sql("DROP TABLE LibrecosCerrados");
         b.Sql("DROP TABLE ServiciosAsigCerrados");
         b.Sql("ALTER TABLE Movimientos DROP COLUMN Autoriza, DROP COLUMN Motivo");

@@ -97,6 +97,7 @@ const char* const kVersion5[] = {
 // sealed before the refusal is in place.
 const char* const kVersion6Columna = "ALTER TABLE Movimientos ADD Huella {TEXTO}";
 const char* const kSoloAgrega = "El libro de movimientos solo admite agregar filas";
+const char* const kFuncionCandado = "librecos_libro_solo_agrega";
 
 QStringList Candado(const Dialecto& d)
 {
@@ -110,13 +111,15 @@ QStringList Candado(const Dialecto& d)
                                    "BEGIN SELECT RAISE(ABORT, '%1'); END")
                         .arg(error)};
         case Dialecto::Motor::PostgreSQL:
-            return {QStringLiteral("CREATE OR REPLACE FUNCTION librecos_libro_solo_agrega() RETURNS trigger "
-                                   "LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION '%1'; END $$")
-                        .arg(error),
+            return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger "
+                                   "LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION '%2'; END $$")
+                        .arg(QLatin1String(kFuncionCandado), error),
                     QStringLiteral("CREATE TRIGGER tr_movimientos_sin_cambios BEFORE UPDATE OR DELETE ON Movimientos "
-                                   "FOR EACH ROW EXECUTE FUNCTION librecos_libro_solo_agrega()"),
+                                   "FOR EACH ROW EXECUTE FUNCTION %1()")
+                        .arg(QLatin1String(kFuncionCandado)),
                     QStringLiteral("CREATE TRIGGER tr_movimientos_sin_vaciar BEFORE TRUNCATE ON Movimientos "
-                                   "FOR EACH STATEMENT EXECUTE FUNCTION librecos_libro_solo_agrega()")};
+                                   "FOR EACH STATEMENT EXECUTE FUNCTION %1()")
+                        .arg(QLatin1String(kFuncionCandado))};
         case Dialecto::Motor::SQLServer:
             return {QStringLiteral("CREATE TRIGGER tr_movimientos_sin_cambios ON Movimientos INSTEAD OF UPDATE, DELETE "
                                    "AS BEGIN THROW 51000, N'%1', 1; END")
@@ -158,6 +161,11 @@ QStringList SentenciasVersion(const Dialecto& dialecto, int version)
         s << dialecto.Ddl(QString::fromLatin1(kVersion6Columna)) << Candado(dialecto);
     }
     return s;
+}
+
+QStringList FuncionesDelServidor()
+{
+    return {QString::fromLatin1(kFuncionCandado)};
 }
 
 QStringList Tablas()

@@ -28,6 +28,10 @@ void Crear(Sesion& sesion);
 // Names of every table of the current version, in creation order.
 QStringList Tablas();
 
+// The functions the current version creates on PostgreSQL (each without arguments); they belong
+// to the tables' owner as the tables do.
+QStringList FuncionesDelServidor();
+
 // 0 when the database holds none of the tables, 1 for the eleven tables without a recorded
 // version, otherwise the version recorded.
 int LeerVersion(const Sesion& sesion);

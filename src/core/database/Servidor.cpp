@@ -224,6 +224,14 @@ Preparacion Preparar(Sesion& s, const QString& propietario, const QString& ofici
     }
     for (const QString& tabla : TablasPresentes(s))
         Ejecutar(s, QStringLiteral("ALTER TABLE %1 OWNER TO %2").arg(tabla, p));
+    // The ledger's guard goes with the tables: whoever restores or upgrades them replaces it.
+    for (const QString& f : esquema::FuncionesDelServidor()) {
+        if (Escalar(s,
+                    QStringLiteral("SELECT 1 FROM pg_proc JOIN pg_namespace ON pg_namespace.oid = pg_proc.pronamespace "
+                                   "WHERE pg_namespace.nspname = current_schema() AND pg_proc.proname = ?"),
+                    {f}))
+            Ejecutar(s, QStringLiteral("ALTER FUNCTION %1() OWNER TO %2").arg(f, p));
+    }
     DarPermisos(s, {oficinas});
     // The write lock every writing transaction takes; PostgreSQL lets everyone call it by default.
     if (!Escalar(s,
