@@ -59,6 +59,7 @@ BaseDePrueba::BaseDePrueba()
             // As a new database has it: owned by the database's owner, usable by every login.
             Ejecutar(*s, QStringLiteral("CREATE SCHEMA public AUTHORIZATION pg_database_owner"));
             Ejecutar(*s, QStringLiteral("GRANT USAGE ON SCHEMA public TO PUBLIC"));
+            Ejecutar(*s, QStringLiteral("COMMENT ON SCHEMA public IS 'standard public schema'"));
         }
         esquema::Crear(*s);
     } catch (const ErrorBD& e) {
