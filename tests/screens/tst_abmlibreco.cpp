@@ -8,6 +8,8 @@
 #include "startup/Consulta.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -137,8 +139,15 @@ private slots:
         QTest::addColumn<Mensajes::Respuesta>("respuesta");
         QTest::addColumn<int>("quedan");
         QTest::addColumn<int>("filasGrilla");
-        QTest::newRow("OK deletes and empties the list") << Mensajes::Respuesta::Aceptar << 3 << 1;
-        QTest::newRow("Cancel keeps everything") << Mensajes::Respuesta::Cancelar << 4 << 3;
+        // By keys alone, with the marked row: Supr, or the grid's menu by the menu key or Shift+F10.
+        QTest::addColumn<QKeyCombination>("tecla");
+        const QKeyCombination menu(Qt::Key_unknown);
+        QTest::newRow("OK deletes and empties the list") << Mensajes::Respuesta::Aceptar << 3 << 1 << menu;
+        QTest::newRow("Cancel keeps everything") << Mensajes::Respuesta::Cancelar << 4 << 3 << menu;
+        QTest::newRow("Supr") << Mensajes::Respuesta::Aceptar << 3 << 1 << QKeyCombination(Qt::Key_Delete);
+        QTest::newRow("menu key") << Mensajes::Respuesta::Aceptar << 3 << 1 << QKeyCombination(Qt::Key_Menu);
+        QTest::newRow("Shift+F10") << Mensajes::Respuesta::Aceptar << 3 << 1
+                                   << QKeyCombination(Qt::ShiftModifier, Qt::Key_F10);
     }
 
     void borrarRangoLibre()
@@ -146,16 +155,32 @@ private slots:
         QFETCH(Mensajes::Respuesta, respuesta);
         QFETCH(int, quedan);
         QFETCH(int, filasGrilla);
+        QFETCH(QKeyCombination, tecla);
         BASE_DE_PRUEBA(b);
         Existencias(b);
         MensajesDePrueba m;
         Ventanas v(b.sesion(), m);
         ABMLIBRECO* w = Abrir(b, v);
+        QVERIFY(QTest::qWaitForWindowActive(w));
         Control<QRadioButton>(w, "oSelCon(0)")->click();
         Control<QRadioButton>(w, "Seleccion(0)")->click();
         Control<QPushButton>(w, "CMDCONSULTA")->click();
         m.respuestas.enqueue(respuesta);
-        BorrarDesasignar(w, 1);
+        if (tecla.key() == Qt::Key_unknown) {
+            BorrarDesasignar(w, 1);
+        } else {
+            auto* msf = Control<Grilla>(w, "msf");
+            msf->setFocus();
+            msf->setRow(1);
+            msf->setCol(0);
+            QTest::keyClick(QApplication::focusWidget(), tecla.key(), tecla.keyboardModifiers());
+            if (tecla.key() != Qt::Key_Delete) {
+                auto* menu = Control<QMenu>(w, "mnu");
+                QTRY_VERIFY(menu->isVisible());
+                QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            }
+        }
         QCOMPARE(m.ultimo(), QString("Esta seguro que desea borrar el libreco?"));
         QCOMPARE(m.mostrados.last().titulo, QString("Borrar libreco"));
         QCOMPARE(m.mostrados.last().botones, Mensajes::Botones::AceptarCancelar);

@@ -68,6 +68,10 @@ void ABMLIBRECO::Construir()
     mnu->setObjectName(QStringLiteral("mnu"));
     BRRDEs = mnu->addAction(QStringLiteral("Borrar / Desasignar"));
     BRRDEs->setObjectName(QStringLiteral("BRRDEs"));
+    // Supr on the grid does it too, on the marked row.
+    BRRDEs->setShortcut(QKeySequence(Qt::Key_Delete));
+    BRRDEs->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    msf->addAction(BRRDEs);
 
     connect(CMDCONSULTA, &QPushButton::clicked, this, &ABMLIBRECO::CMDCONSULTA_Click);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);

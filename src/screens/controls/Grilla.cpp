@@ -296,6 +296,13 @@ void Grilla::mouseDoubleClickEvent(QMouseEvent* e)
 
 void Grilla::keyPressEvent(QKeyEvent* e)
 {
+    // The menu key and Shift+F10 do what the right button does, on the marked cell.
+    const bool menu = e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier);
+    if (menu && currentIndex().isValid()) {
+        ActualizarCelda(currentIndex());
+        emit MouseDown(Qt::RightButton, visualRect(currentIndex()).center());
+        return;
+    }
     if (!EsTeclaEnter(e)) {
         QTableView::keyPressEvent(e);
         return;

@@ -74,6 +74,7 @@ public:
 
 signals:
     void DblClick();
+    // Also sent, as the right button on the marked cell, by the menu key and Shift+F10.
     void MouseDown(Qt::MouseButton boton, QPoint posicion);
 
 protected:
