@@ -341,6 +341,10 @@ QStringList Base(const Sesion& s, QStringList* resumen)
     Comparar<QString, int>(QStringLiteral("run"), libro.runs, tablas.runs, faltas,
                            [](const int& n) { return QStringLiteral("%1 vez/veces").arg(n); });
 
+    const libro::Verificacion cadena = libro::Verificar(s);
+    if (!cadena.integra())
+        faltas << QStringLiteral("cadena del libro: ") + cadena.Mensaje();
+
     const conciliacion::Conciliacion c = conciliacion::Conciliar(s);
     if (!c.error.isEmpty())
         faltas << c.error;

@@ -13,8 +13,9 @@ namespace comprobacion {
 
 // No key twice in any table; no stock range overlapping another or part of two booklets; every
 // booklet with its stock row and exactly one link to a service, no link without its booklet;
-// every run with its trip; the tables equal to what the ledger, replayed in order, leaves; every
-// ticket form balanced by the reconciliation. resumen receives the figures of each form.
+// every run with its trip; the tables equal to what the ledger, replayed in order, leaves; the
+// ledger's chain of digests whole; every ticket form balanced by the reconciliation. resumen receives the figures of
+// each form.
 QStringList Base(const Sesion& s, QStringList* resumen = nullptr);
 
 // SQLite's own check of the file; nothing on other engines.

@@ -154,6 +154,20 @@ private:
                 else
                     d_.Resultado(n, QStringLiteral("hecho"), {}, intento - 1);
                 return r;
+            } catch (const ConexionPerdida& e) {
+                // The operation tells whether its write was stored before the link went: stored, the
+                // clerk does not repeat it; not stored, the clerk presses the button again.
+                if (e.escritura() == ConexionPerdida::Escritura::Guardada) {
+                    if constexpr (std::is_same_v<decltype(hacer()), QString>) {
+                        d_.Resultado(n, QStringLiteral("hecho"), QString::fromLatin1(kGuardadaTrasCorte), intento - 1);
+                        return QString();
+                    }
+                }
+                if (e.escritura() == ConexionPerdida::Escritura::Incierta
+                    || e.escritura() == ConexionPerdida::Escritura::Guardada || intento == kIntentos) {
+                    d_.Resultado(n, QStringLiteral("error"), PrimeraLinea(e.texto()), intento - 1);
+                    return std::nullopt;
+                }
             } catch (const ErrorBD& e) {
                 if (intento == kIntentos) {
                     d_.Resultado(n, QStringLiteral("error"), PrimeraLinea(e.texto()), intento - 1);

@@ -16,6 +16,9 @@ struct Opciones {
     bool caida = false;  // the mix of the kill test; "listo" on stdout once connected
 };
 
+// What the journal says of a write done, when the link went after it was stored.
+inline constexpr auto kGuardadaTrasCorte = "guardada tras el corte";
+
 // The journal's file name and the ledger user of office id.
 QString ArchivoDiario(const QString& carpeta, int id);
 QString Usuario(int id);

@@ -3,11 +3,13 @@
 #include "Diario.h"
 #include "Oficina.h"
 #include "data/Formularios.h"
+#include "data/Libro.h"
 #include "data/Rutas.h"
 #include "data/Sectores.h"
 #include "data/Servicios.h"
 #include "data/Stock.h"
 #include "data/Usuarios.h"
+#include "database/Servidor.h"
 #include "startup/Consulta.h"
 
 #include <QCommandLineParser>
@@ -24,12 +26,18 @@
 #include <memory>
 
 // Several offices on one database at once, and an office killed in the middle of its work.
-//   librecos-estres [--oficinas K] [--pasos N] [--caidas M] [--semilla S]   (defaults 8, 700, 100, 1)
+//   librecos-estres [--oficinas K] [--pasos N] [--caidas M] [--cortes C] [--rol-oficina] [--semilla S]
+//   (defaults 8, 700, 100, 0, off, 1)
 // starts K processes of itself, each making N calls of the data operations (seeded random mix),
 // checks the database and every office's journal against it, then M times starts an office that
 // assigns and settles and kills it with SIGKILL at a random moment, checking the database after
-// each. LIBRECOS_TEST_MOTOR and LIBRECOS_PG choose the engine as for the data tests. Exit status 0
-// when everything holds, 1 on any fault, 77 when the engine is not available here.
+// each. On a server, C times more an office has its server session ended under it (as an
+// administrator or a restart would) while it works on; it must carry on by itself, and the
+// database, the ledger's chain and its journal must hold after each. --rol-oficina prepares the
+// server's two logins first and runs the offices as the offices' login; the ledger is then shown
+// to refuse changes from that login and from the tables' owner. LIBRECOS_TEST_MOTOR and
+// LIBRECOS_PG choose the engine as for the data tests. Exit status 0 when everything holds, 1 on
+// any fault, 77 when the engine is not available here.
 
 namespace {
 
@@ -80,6 +88,52 @@ void Preparar(Sesion& s)
     t.Confirmar();
 }
 
+// The server's two logins, prepared as the administration tool does; the offices' one for their
+// config.ini. The passwords are kept by nobody: the throwaway cluster trusts its loopback.
+std::optional<ConfigConexion> RolDeOficina(Sesion& s, const ConfigConexion& c)
+{
+    const QString dueno = QStringLiteral("librecos_estres_dueno");
+    const QString oficinas = QStringLiteral("librecos_estres_oficina");
+    const servidor::Revision r = servidor::Revisar(s, dueno, oficinas);
+    if (!r.error.isEmpty()) {
+        Imprimir(QStringLiteral("  FALLA: ") + r.error);
+        return std::nullopt;
+    }
+    QMap<QString, QString> contras;
+    for (const QString& rol : r.aCrear)
+        contras[rol] = QString::number(QRandomGenerator::system()->generate64(), 36);
+    const servidor::Preparacion hecha = servidor::Preparar(s, dueno, oficinas, contras);
+    if (!hecha.ok) {
+        Imprimir(QStringLiteral("  FALLA: ") + hecha.mensaje);
+        return std::nullopt;
+    }
+    ConfigConexion o = c;
+    o.Usuario = oficinas;
+    o.Contra = contras.value(oficinas);
+    return o;
+}
+
+// The ledger takes no change of its rows, whoever asks: each statement must fail.
+QStringList LibroInmutable(const Sesion& s, const QString& quien)
+{
+    QStringList faltas;
+    const qint64 filas = Escalar(s, QStringLiteral("SELECT COUNT(*) FROM Movimientos"))->toLongLong();
+    QStringList intentos = {QStringLiteral("UPDATE Movimientos SET PID = PID"),
+                            QStringLiteral("DELETE FROM Movimientos")};
+    if (s.dialecto().motor() != Dialecto::Motor::SQLite)
+        intentos << QStringLiteral("TRUNCATE TABLE Movimientos");
+    for (const QString& sql : intentos) {
+        try {
+            Ejecutar(s, sql);
+            faltas << QStringLiteral("%1 pudo cambiar el libro: %2").arg(quien, sql);
+        } catch (const ErrorBD&) {
+        }
+    }
+    if (Escalar(s, QStringLiteral("SELECT COUNT(*) FROM Movimientos"))->toLongLong() != filas)
+        faltas << QStringLiteral("%1 quitó filas del libro").arg(quien);
+    return faltas;
+}
+
 // The offices open the database as the program does: from config.ini beside them.
 bool EscribirConfig(const QString& carpeta, const ConfigConexion& c)
 {
@@ -113,6 +167,7 @@ QStringList Argumentos(const oficina::Opciones& o)
 // The figures of the journals: calls by kind and outcome, refusals by reason, retries.
 struct Cifras {
     qint64 llamadas = 0, hechas = 0, rechazadas = 0, fallidas = 0, reintentos = 0, lecturas = 0;
+    qint64 guardadasTrasCorte = 0;  // writes the link lost after storing them, journalled done
     // Refused because another office changed first what this one saw: all refusals but the runs
     // the offices make past a booklet's end on purpose.
     qint64 conflictos = 0;
@@ -127,6 +182,7 @@ struct Cifras {
             porTipo[p.tipo + QLatin1Char(' ') + (p.resultado.isEmpty() ? QStringLiteral("en curso") : p.resultado)] +=
                 1;
             hechas += p.resultado == QLatin1String("hecho");
+            guardadasTrasCorte += p.motivo == QLatin1String(oficina::kGuardadaTrasCorte);
             fallidas += p.resultado == QLatin1String("error");
             reintentos += p.reintentos;
             if (p.resultado == QLatin1String("rechazado")) {
@@ -218,14 +274,9 @@ public:
         for (int i = 0; i < m && bien; ++i) {
             const int id = 1000 + i;
             QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             // Bounded too: an office the run failed to kill stops by itself within a minute or so.
-            p.start(QCoreApplication::applicationFilePath(),
-                    Argumentos({b_.carpeta(), id, semilla_ + quint64(id), 5000, Ventana(k, pasos) + 4 * i, true}));
+            const bool listo = Empezar(p, id, 5000, Ventana(k, pasos) + 4 * i);
             // Killed some time after it is connected and working: up to a few dozen calls.
-            bool listo = false;
-            while (!listo && p.waitForReadyRead(30000))
-                listo = p.readAllStandardOutput().contains("listo");
             if (listo)
                 QThread::msleep(static_cast<unsigned long>(azar_.bounded(0, 400)));
             p.kill();
@@ -265,7 +316,98 @@ public:
         return bien && solas == 0;
     }
 
+    // C offices, one at a time, each with its server session ended under it a few times at random
+    // moments, mostly while a statement of it runs; each must finish its calls by itself, and the
+    // database and its journal hold after each.
+    bool Cortes(int cortes, int k, qint64 pasos)
+    {
+        int enCurso = 0, quietas = 0, total = 0;
+        bool bien = true;
+        Cifras c;
+        QElapsedTimer reloj;
+        reloj.start();
+        for (int i = 0; i < cortes && bien; ++i) {
+            const int id = 2000 + i;
+            QProcess p;
+            const bool listo = Empezar(p, id, 40, Ventana(k, pasos) + 4 * i);
+            const int veces = static_cast<int>(azar_.bounded(1, 4));
+            for (int j = 0; listo && j < veces && p.state() == QProcess::Running; ++j) {
+                QThread::msleep(static_cast<unsigned long>(azar_.bounded(20, 120)));
+                const std::optional<bool> activa = Cortar();
+                total += activa.has_value();
+                enCurso += activa.value_or(false);
+                quietas += activa.has_value() && !*activa;
+            }
+            const bool termino = p.waitForFinished(120000);
+            if (!termino) {
+                p.kill();
+                p.waitForFinished();
+            }
+            if (!listo || !termino || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+                bien = false;
+                Imprimir(QStringLiteral("  FALLA: la oficina %1 no siguió sola tras el corte (salida %2)")
+                             .arg(id)
+                             .arg(p.exitCode()));
+            }
+            const auto pasosDiario = diario::Leer(oficina::ArchivoDiario(b_.carpeta(), id));
+            c.Sumar(pasosDiario);
+            const QStringList faltas = comprobacion::Diario(b_.sesion(), oficina::Usuario(id), pasosDiario);
+            bien = Informar(QStringLiteral("corte %1").arg(i), faltas) && Comprobar(b_.sesion(), false) && bien;
+        }
+        Imprimir(QStringLiteral("%1: %2 oficinas con su sesión del servidor cortada %3 veces en %4 s (%5 con una "
+                                "sentencia en curso, %6 entre dos); %7 llamadas (%8 hechas, %9 guardadas justo "
+                                "antes del corte, %10 fallidas tras reintentar, %11 reintentos)")
+                     .arg(b_.sesion().dialecto().nombre())
+                     .arg(cortes)
+                     .arg(total)
+                     .arg(reloj.elapsed() / 1000.0, 0, 'f', 1)
+                     .arg(enCurso)
+                     .arg(quietas)
+                     .arg(c.llamadas)
+                     .arg(c.hechas)
+                     .arg(c.guardadasTrasCorte)
+                     .arg(c.fallidas)
+                     .arg(c.reintentos));
+        return bien;
+    }
+
 private:
+    // Starts office id with the mix of the fault runs; true once it is connected and working.
+    bool Empezar(QProcess& p, int id, qint64 pasos, int ventana)
+    {
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationFilePath(),
+                Argumentos({b_.carpeta(), id, semilla_ + quint64(id), pasos, ventana, true}));
+        bool listo = false;
+        while (!listo && p.waitForReadyRead(30000))
+            listo = p.readAllStandardOutput().contains("listo");
+        return listo;
+    }
+
+    // Ends the office's server session, waiting a little for it to be in the middle of a
+    // statement or a transaction; whether it was, or nullopt when the office had no session.
+    std::optional<bool> Cortar()
+    {
+        const QString sql = QStringLiteral(
+            "SELECT pid, state FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+            "pg_backend_pid() AND application_name = 'librecos' ORDER BY state = 'idle'");
+        for (int espera = 0; espera < 200; ++espera) {
+            Consulta q(b_.sesion(), sql);
+            if (!q.Siguiente())
+                return std::nullopt;
+            const bool activa = q.Valor(1).toString() != QLatin1String("idle");
+            if (activa || espera == 199) {
+                const qint64 pid = q.Valor(0).toLongLong();
+                q.Cerrar();
+                Escalar(b_.sesion(), QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+                return activa;
+            }
+            q.Cerrar();
+            QThread::usleep(500);
+        }
+        return std::nullopt;
+    }
+
     // Deliveries are drawn from a pool a few times larger than the loads the run makes, so that
     // offices meet on the same deliveries.
     static int Ventana(int k, qint64 pasos) { return static_cast<int>(20 + k * pasos / 20); }
@@ -302,6 +444,10 @@ int main(int argc, char* argv[])
                                    QStringLiteral("700"));
     const QCommandLineOption caidas(QStringLiteral("caidas"), QStringLiteral("offices killed"), QStringLiteral("M"),
                                     QStringLiteral("100"));
+    const QCommandLineOption cortes(QStringLiteral("cortes"), QStringLiteral("offices whose server session is ended"),
+                                    QStringLiteral("C"), QStringLiteral("0"));
+    const QCommandLineOption rolOficina(QStringLiteral("rol-oficina"),
+                                        QStringLiteral("run the offices as the offices' login of the server"));
     const QCommandLineOption semilla(QStringLiteral("semilla"), QStringLiteral("seed"), QStringLiteral("S"),
                                      QStringLiteral("1"));
     // An office's own options, given by the run that starts it.
@@ -309,7 +455,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption carpeta(QStringLiteral("carpeta"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption ventana(QStringLiteral("ventana"), QString(), QStringLiteral("B"));
     const QCommandLineOption caida(QStringLiteral("caida"));
-    p.addOptions({oficinas, pasos, caidas, semilla, oficina, carpeta, ventana, caida});
+    p.addOptions({oficinas, pasos, caidas, cortes, rolOficina, semilla, oficina, carpeta, ventana, caida});
     p.process(app);
 
     if (p.isSet(oficina)) {
@@ -324,7 +470,11 @@ int main(int argc, char* argv[])
     }
     try {
         Preparar(b.sesion());
-        if (!EscribirConfig(b.carpeta(), b.config())) {
+        const bool servidor = b.sesion().dialecto().motor() != Dialecto::Motor::SQLite;
+        std::optional<ConfigConexion> config = b.config();
+        if (p.isSet(rolOficina) && servidor)
+            config = RolDeOficina(b.sesion(), b.config());
+        if (!config || !EscribirConfig(b.carpeta(), *config)) {
             Imprimir(QStringLiteral("no se pudo escribir config.ini"));
             return 1;
         }
@@ -332,7 +482,17 @@ int main(int argc, char* argv[])
         const int k = p.value(oficinas).toInt();
         const qint64 n = p.value(pasos).toLongLong();
         const bool oficinasBien = c.Oficinas(k, n);
-        const bool caidasBien = c.Caidas(p.value(caidas).toInt(), k, n);
+        bool caidasBien = c.Caidas(p.value(caidas).toInt(), k, n);
+        if (servidor && p.value(cortes).toInt() > 0)
+            caidasBien = c.Cortes(p.value(cortes).toInt(), k, n) && caidasBien;
+        caidasBien =
+            Informar(QStringLiteral("libro"), LibroInmutable(b.sesion(), QStringLiteral("el dueño"))) && caidasBien;
+        if (p.isSet(rolOficina) && servidor) {
+            Sesion comoOficina(*config, b.carpeta());
+            caidasBien = comoOficina.AbrirConexion(QStringLiteral("bd/librecos.db"))
+                         && Informar(QStringLiteral("libro"), LibroInmutable(comoOficina, QStringLiteral("la oficina")))
+                         && caidasBien;
+        }
         Imprimir(oficinasBien && caidasBien ? QStringLiteral("0 boletos perdidos, 0 duplicados: todo cuadra")
                                             : QStringLiteral("HAY FALLAS"));
         return oficinasBien && caidasBien ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
+#include "Relevo.h"
 #include "controls/Grilla.h"
 #include "data/Stock.h"
 #include "startup/Consulta.h"
@@ -16,9 +17,10 @@ class TstCARGA : public QObject {
     Q_OBJECT
 
     struct Pantalla {
-        explicit Pantalla(BaseDePrueba& b) : v(b.sesion(), m)
+        explicit Pantalla(BaseDePrueba& b) : Pantalla(b.sesion()) {}
+        explicit Pantalla(Sesion& s) : v(s, m)
         {
-            b.sesion().estado.NivelUsuario = 1;
+            s.estado.NivelUsuario = 1;
             w = v.Mostrar<CARGA>();
             inicial = w->findChild<QLineEdit*>("INICIAL");
             final_ = w->findChild<QLineEdit*>("FINAL");
@@ -340,6 +342,38 @@ private slots:
         QCOMPARE(p.m.textos(), QStringList{kFaltaServicio});
         QCOMPARE(p.msf->Rows(), 1);
         QCOMPARE(Stock(b), QString());
+    }
+
+    // The server goes away with the screen open: Confirmar says the link is lost, keeps the grid
+    // and stores nothing; once the server is back the same key stores the booklet, and the program
+    // was never restarted.
+    void servidorCaidoYVuelto()
+    {
+        BASE_DE_PRUEBA(b);
+        if (!BaseDePrueba::EsPostgres())
+            QSKIP("the link to a server");
+        Servicios(b);
+        Relevo relevo(b.config().Ip, quint16(b.config().Puerto.toInt()));
+        const auto s = b.OtraSesion(relevo.puerto());
+        QVERIFY(s);
+        s->estado.UsuarioActual = "ana";
+        Pantalla p(*s);
+        QVERIFY(QTest::qWaitForWindowActive(p.w));
+        p.Cargar("1", "49", "12");
+        relevo.Caer();
+        p.confirmar->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(p.m.textos().size(), 1);
+        QVERIFY2(p.m.ultimo().startsWith("Se perdió la conexión con el servidor. No se pudo volver a conectar ("),
+                 qPrintable(p.m.ultimo()));
+        QCOMPARE(Stock(b), QString());
+        QVERIFY(p.w && p.w->isVisible());
+        QCOMPARE(p.Filas(), QString("1:12000001-12000049"));
+
+        relevo.Levantar();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(p.m.ultimo(), QString("Guardado correctamente"));
+        QCOMPARE(Stock(b), QString("12000001-12000049/12/0"));
     }
 };
 

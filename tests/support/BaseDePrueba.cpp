@@ -69,9 +69,14 @@ BaseDePrueba::BaseDePrueba()
     sesion_ = std::move(s);
 }
 
-std::unique_ptr<Sesion> BaseDePrueba::OtraSesion() const
+std::unique_ptr<Sesion> BaseDePrueba::OtraSesion(quint16 puerto) const
 {
-    auto s = std::make_unique<Sesion>(config_, dir_.path());
+    ConfigConexion c = config_;
+    if (puerto != 0) {
+        c.Ip = QStringLiteral("127.0.0.1");
+        c.Puerto = QString::number(puerto);
+    }
+    auto s = std::make_unique<Sesion>(c, dir_.path());
     if (!s->AbrirConexion(QStringLiteral("bd/librecos.db")))
         return nullptr;
     return s;

@@ -22,8 +22,9 @@ public:
     const QString& motivo() const { return motivo_; }
 
     Sesion& sesion() { return *sesion_; }
-    // A second, independent connection to the same database (another office).
-    std::unique_ptr<Sesion> OtraSesion() const;
+    // A second, independent connection to the same database (another office); with a port, the
+    // server is reached through it on loopback (a relay).
+    std::unique_ptr<Sesion> OtraSesion(quint16 puerto = 0) const;
     // The configuration and folder the sessions use, for screens that open their own connection.
     const ConfigConexion& config() const { return config_; }
     QString carpeta() const { return dir_.path(); }

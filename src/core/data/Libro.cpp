@@ -218,9 +218,19 @@ void Anotar(Sesion& s, Operacion op, Movimiento m)
         columnas += QStringLiteral(", Autoriza, Motivo");
         valores << TextoAnotado(m.Autoriza) << TextoAnotado(m.Motivo);
     }
+    // The row that proves this write, should the link break while it commits: its digest names
+    // it alone; without one, its key with its time, code and user.
+    QString prueba = QStringLiteral("SELECT PID FROM Movimientos WHERE PID = ? AND Operacion = ? AND ");
+    QVariantList pruebaValores{m.PID, m.Codigo};
     if (s.LibroConHuellas()) {
+        const QString huella = Huella(m, u.huella);
         columnas += QStringLiteral(", Huella");
-        valores << Huella(m, u.huella);
+        valores << huella;
+        prueba += QStringLiteral("Huella = ?");
+        pruebaValores << huella;
+    } else {
+        prueba += QStringLiteral("Momento = ?");
+        pruebaValores << u.momento;
     }
     QStringList marcas;
     for (qsizetype i = 0; i < valores.size(); ++i)
@@ -228,6 +238,7 @@ void Anotar(Sesion& s, Operacion op, Movimiento m)
     Ejecutar(
         s, QStringLiteral("INSERT INTO Movimientos (%1) VALUES (%2)").arg(columnas, marcas.join(QStringLiteral(", "))),
         valores);
+    s.RecordarEscritura(prueba, pruebaValores);
     t.Confirmar();
 }
 

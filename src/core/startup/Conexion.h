@@ -4,6 +4,9 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
+
+#include <optional>
 
 // The open connection and its engine's dialect: all a statement or a transaction needs. The
 // session builds on it.
@@ -15,15 +18,31 @@ public:
     bool conectada() const { return !nombreConexion_.isEmpty() && db().isOpen(); }
     const Dialecto& dialecto() const { return dialecto_; }
 
+    // The statement that finds the ledger row of the write under way: when the link breaks while
+    // it commits, that row tells whether the server kept the write. Set by the ledger.
+    void RecordarEscritura(QString sql, QVariantList valores) { comprobante_ = Comprobante{sql, valores}; }
+
 protected:
-    ~Conexion() = default;
+    virtual ~Conexion() = default;
     Conexion(const Conexion&) = delete;
     Conexion& operator=(const Conexion&) = delete;
 
     QString nombreConexion_;  // the Qt connection's name; empty before the first opening
     int profundidadTransaccion_ = 0;
 
+    // Opens the same connection again after the link broke; false with error filled when it fails.
+    virtual bool Reconectar(QString& error) = 0;
+
 private:
     friend class Transaccion;
+    friend class Consulta;
+    friend class Enlace;
+    struct Comprobante {
+        QString sql;
+        QVariantList valores;
+    };
     Dialecto dialecto_;
+    mutable bool caida_ = false;      // the link broke; the next action opens it again
+    mutable int consultasVivas_ = 0;  // statements whose rows may still be read
+    std::optional<Comprobante> comprobante_;
 };

@@ -2,28 +2,54 @@
 
 #include "Conexion.h"
 
+#include <QAtomicInt>
+#include <QSqlDriver>
 #include <QSqlError>
+
+#include <libpq-fe.h>
 
 namespace {
 
-// SQLite's SQLITE_CORRUPT and SQLITE_NOTADB: the file's pages are damaged or it is no database.
-bool ArchivoDanado(const Conexion& sesion, const QSqlError& e)
+int CodigoSqlite(const QSqlError& e)
 {
-    if (sesion.dialecto().motor() != Dialecto::Motor::SQLite)
-        return false;
     bool ok = false;
     const int codigo = e.nativeErrorCode().toInt(&ok) & 0xff;
-    return ok && (codigo == 11 || codigo == 26);
+    return ok ? codigo : 0;
 }
 
 QString Describir(const Conexion& sesion, const QSqlError& e, const QString& sql)
 {
-    if (ArchivoDanado(sesion, e))
-        return QStringLiteral(
-                   "El archivo de la base de datos está dañado o no es una base de datos (%1). "
-                   "Restáurelo desde un respaldo.")
-            .arg(e.text().trimmed());
-    return QStringLiteral("Error de base de datos: %1\n(%2)").arg(e.text().trimmed(), sql.simplified());
+    const QString texto = e.text().trimmed();
+    if (sesion.dialecto().motor() == Dialecto::Motor::SQLite) {
+        const QString archivo = sesion.db().databaseName();
+        switch (CodigoSqlite(e)) {
+            case 11:  // SQLITE_CORRUPT
+            case 26:  // SQLITE_NOTADB
+                return QStringLiteral(
+                           "El archivo de la base de datos está dañado o no es una base de datos (%1). "
+                           "Restáurelo desde un respaldo.")
+                    .arg(texto);
+            case 13:  // SQLITE_FULL: the disk, or the file's page limit
+                return QStringLiteral(
+                           "No se pudo escribir en la base de datos: no queda lugar en el disco (%1). "
+                           "La operación no se guardó; libere espacio y hágala de nuevo.")
+                    .arg(archivo);
+            case 8:  // SQLITE_READONLY
+                return QStringLiteral(
+                           "No se pudo escribir en la base de datos: el archivo no admite escritura (%1). "
+                           "La operación no se guardó; pida al administrador que revise el archivo y sus permisos.")
+                    .arg(archivo);
+            case 10:  // SQLITE_IOERR
+            case 14:  // SQLITE_CANTOPEN
+                return QStringLiteral(
+                           "No se pudo leer o escribir el archivo de la base de datos (%1): %2. "
+                           "Si era una operación, no se guardó.")
+                    .arg(archivo, texto);
+            default:
+                break;
+        }
+    }
+    return QStringLiteral("Error de base de datos: %1\n(%2)").arg(texto, sql.simplified());
 }
 
 // Some drivers bind 16-bit and 8-bit integers as text; widen them so numbers travel as numbers.
@@ -40,25 +66,217 @@ QVariant Ensanchar(const QVariant& v)
     }
 }
 
+bool Correr(QSqlQuery& q, const QString& sql, const QVariantList& valores)
+{
+    q.setForwardOnly(true);
+    // A statement without values runs as it is: PostgreSQL cannot prepare DDL.
+    if (valores.isEmpty())
+        return q.exec(sql);
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant& v : valores)
+        q.addBindValue(Ensanchar(v));
+    return q.exec();
+}
+
+// Reads only: asking them again on a new link cannot store anything twice.
+bool EsLectura(const QString& sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+}
+
+QAtomicInt contadorComprobaciones;
+
 }  // namespace
 
-Consulta::Consulta(const Conexion& sesion, const QString& sql, const QVariantList& valores) : q_(sesion.db())
+bool EnlaceRotoOdbc(const QString& estados)
 {
+    for (const QString& e : estados.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString s = e.trimmed();
+        if (s.startsWith(QLatin1String("08")) || s == QLatin1String("HYT01"))
+            return true;
+    }
+    return false;
+}
+
+bool EnlaceRotoPostgres(const QString& estado)
+{
+    return estado.startsWith(QLatin1String("08")) || estado == QLatin1String("57P01")
+           || estado == QLatin1String("57P02") || estado == QLatin1String("57P03");
+}
+
+// What the statements and transactions do when the link to the server breaks.
+class Enlace {
+public:
+    static bool Roto(const Conexion& c, const QSqlError& e)
+    {
+        switch (c.dialecto().motor()) {
+            case Dialecto::Motor::SQLite:
+                return false;
+            case Dialecto::Motor::PostgreSQL: {
+                // libpq knows whether the socket is still there; an error text would be a guess.
+                const QVariant h = c.db().driver() ? c.db().driver()->handle() : QVariant();
+                // The driver names the type by its struct.
+                if (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0)
+                    return false;
+                auto* pg = *static_cast<PGconn* const*>(h.data());
+                // An ended session may still look open until libpq reads past its last words.
+                return pg == nullptr || PQstatus(pg) == CONNECTION_BAD || EnlaceRotoPostgres(e.nativeErrorCode());
+            }
+            case Dialecto::Motor::SQLServer:
+                return e.type() == QSqlError::ConnectionError || EnlaceRotoOdbc(e.nativeErrorCode());
+        }
+        return false;
+    }
+
+    // The link may be opened again when no transaction and no other statement depends on it.
+    static bool Libre(const Conexion& c, int propias)
+    {
+        return c.profundidadTransaccion_ == 0 && c.consultasVivas_ == propias;
+    }
+
+    // Before an action: a broken link is opened again, or the action is refused.
+    static void Asegurar(const Conexion& c, int propias)
+    {
+        // A link may also break unseen: the driver's own clean-up statements fail in silence.
+        if (!c.caida_ && (c.db().isOpen() || c.dialecto().motor() == Dialecto::Motor::SQLite))
+            return;
+        if (!Libre(c, propias))
+            throw Perdida(c);
+        Reabrir(c);
+    }
+
+    static void Reabrir(const Conexion& c)
+    {
+        QString error;
+        if (!const_cast<Conexion&>(c).Reconectar(error))
+            throw ConexionPerdida(ConexionPerdida::Escritura::Ninguna, error);
+        c.caida_ = false;
+    }
+
+    // The error for a link that broke under a statement: inside a transaction nothing of it
+    // reached the disk, the server rolls back what it had.
+    static ConexionPerdida Perdida(const Conexion& c)
+    {
+        c.caida_ = true;
+        return ConexionPerdida(c.profundidadTransaccion_ > 0 ? ConexionPerdida::Escritura::NoGuardada
+                                                             : ConexionPerdida::Escritura::Ninguna);
+    }
+
+    // The link broke while committing: the write's ledger row, looked for on a new link, tells.
+    static ConexionPerdida::Escritura Comprobar(const Conexion& c)
+    {
+        c.caida_ = true;
+        if (!c.comprobante_)
+            return ConexionPerdida::Escritura::Incierta;
+        const QString nombre =
+            c.db().connectionName() + QStringLiteral("-comprobar-%1").arg(contadorComprobaciones.fetchAndAddRelaxed(1));
+        auto veredicto = ConexionPerdida::Escritura::Incierta;
+        {
+            QSqlDatabase otra = QSqlDatabase::cloneDatabase(c.db(), nombre);
+            // Named apart from the link itself among the server's sessions (the last value counts).
+            if (c.dialecto().motor() == Dialecto::Motor::PostgreSQL)
+                otra.setConnectOptions(otra.connectOptions()
+                                       + QStringLiteral(";application_name=librecos-comprobacion"));
+            if (otra.open()) {
+                QSqlQuery q(otra);
+                if (Correr(q, c.comprobante_->sql, c.comprobante_->valores))
+                    veredicto =
+                        q.next() ? ConexionPerdida::Escritura::Guardada : ConexionPerdida::Escritura::NoGuardada;
+            }
+            otra.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+        return veredicto;
+    }
+
+    static void Empezar(Conexion& c)
+    {
+        const Dialecto& d = c.dialecto();
+        if (d.TransaccionDelDriver() && !c.db().transaction()) {
+            if (Roto(c, c.db().lastError()))
+                throw Perdida(c);
+            throw ErrorBD(QStringLiteral("Error de base de datos: ") + c.db().lastError().text());
+        }
+        try {
+            for (const QString& s : d.InicioEscritura())
+                Ejecutar(c, s);
+        } catch (...) {
+            if (d.TransaccionDelDriver())
+                c.db().rollback();
+            throw;
+        }
+    }
+};
+
+QString ConexionPerdida::Texto(Escritura e, const QString& causa)
+{
+    QString t = QStringLiteral("Se perdió la conexión con el servidor. ");
+    switch (e) {
+        case Escritura::Ninguna:
+            if (causa.isEmpty())
+                return t + QStringLiteral("Vuelva a intentarlo: el programa se conecta de nuevo solo.");
+            return t
+                   + QStringLiteral("No se pudo volver a conectar (%1). Vuelva a intentarlo en unos minutos.")
+                         .arg(causa.trimmed());
+        case Escritura::NoGuardada:
+            return t + QStringLiteral("La operación no se guardó: hágala de nuevo.");
+        case Escritura::Guardada:
+            return t + QStringLiteral("La operación quedó guardada: no la repita.");
+        case Escritura::Incierta:
+            return t
+                   + QStringLiteral(
+                       "No se pudo saber si la operación se guardó: cuando vuelva la conexión, "
+                       "búsquela en el libro de movimientos antes de repetirla.");
+    }
+    return t;
+}
+
+Consulta::Viva::Viva(const Conexion& c) : conexion(c)
+{
+    ++conexion.consultasVivas_;
+}
+
+Consulta::Viva::~Viva()
+{
+    --conexion.consultasVivas_;
+}
+
+Consulta::Consulta(const Conexion& sesion, const QString& sql, const QVariantList& valores) : viva_(sesion)
+{
+    Enlace::Asegurar(sesion, 1);
     if (!sesion.db().isOpen())
         throw ErrorBD(QStringLiteral("Error de base de datos: no hay conexión abierta"));
-    q_.setForwardOnly(true);
-    // A statement without values runs as it is: PostgreSQL cannot prepare DDL.
-    if (valores.isEmpty()) {
-        if (!q_.exec(sql))
-            throw ErrorBD(Describir(sesion, q_.lastError(), sql));
+    q_ = QSqlQuery(sesion.db());
+    if (Correr(q_, sql, valores))
         return;
-    }
-    if (!q_.prepare(sql))
+    if (!Enlace::Roto(sesion, q_.lastError()))
         throw ErrorBD(Describir(sesion, q_.lastError(), sql));
-    for (const QVariant& v : valores)
-        q_.addBindValue(Ensanchar(v));
-    if (!q_.exec())
-        throw ErrorBD(Describir(sesion, q_.lastError(), sql));
+    // The server went away since the last action (restarted, or this connection ended on it): a
+    // read on its own is asked again on a new link.
+    ConexionPerdida perdida = Enlace::Perdida(sesion);
+    if (!EsLectura(sql) || !Enlace::Libre(sesion, 1))
+        throw perdida;
+    q_ = QSqlQuery();
+    Enlace::Reabrir(sesion);
+    q_ = QSqlQuery(sesion.db());
+    if (Correr(q_, sql, valores))
+        return;
+    if (Enlace::Roto(sesion, q_.lastError()))
+        throw Enlace::Perdida(sesion);
+    throw ErrorBD(Describir(sesion, q_.lastError(), sql));
+}
+
+bool Consulta::Siguiente()
+{
+    if (q_.next())
+        return true;
+    const QSqlError e = q_.lastError();
+    if (e.type() == QSqlError::NoError)
+        return false;
+    if (Enlace::Roto(viva_.conexion, e))
+        throw Enlace::Perdida(viva_.conexion);
+    throw ErrorBD(Describir(viva_.conexion, e, q_.lastQuery()));
 }
 
 int Ejecutar(const Conexion& sesion, const QString& sql, const QVariantList& valores)
@@ -78,18 +296,29 @@ std::optional<QVariant> Escalar(const Conexion& sesion, const QString& sql, cons
 Transaccion::Transaccion(Conexion& sesion) : sesion_(sesion)
 {
     exterior_ = sesion_.profundidadTransaccion_ == 0;
-    ++sesion_.profundidadTransaccion_;
-    if (!exterior_)
+    if (!exterior_) {
+        ++sesion_.profundidadTransaccion_;
         return;
-    const Dialecto& d = sesion_.dialecto();
+    }
+    Enlace::Asegurar(sesion_, 0);
+    sesion_.comprobante_.reset();
+    ++sesion_.profundidadTransaccion_;
     try {
-        if (d.TransaccionDelDriver() && !sesion_.db().transaction())
-            throw ErrorBD(QStringLiteral("Error de base de datos: ") + sesion_.db().lastError().text());
-        for (const QString& s : d.InicioEscritura())
-            Ejecutar(sesion_, s);
+        Enlace::Empezar(sesion_);
+    } catch (const ConexionPerdida&) {
+        // Nothing was written yet: on a new link the write starts again.
+        --sesion_.profundidadTransaccion_;
+        if (!Enlace::Libre(sesion_, 0))
+            throw;
+        Enlace::Reabrir(sesion_);
+        ++sesion_.profundidadTransaccion_;
+        try {
+            Enlace::Empezar(sesion_);
+        } catch (...) {
+            --sesion_.profundidadTransaccion_;
+            throw;
+        }
     } catch (...) {
-        if (d.TransaccionDelDriver())
-            sesion_.db().rollback();
         --sesion_.profundidadTransaccion_;
         throw;
     }
@@ -108,8 +337,10 @@ void Transaccion::Confirmar()
         return;
     terminada_ = true;
     if (!sesion_.db().commit()) {
-        const QString texto = sesion_.db().lastError().text();
+        const QSqlError e = sesion_.db().lastError();
+        if (Enlace::Roto(sesion_, e))
+            throw ConexionPerdida(Enlace::Comprobar(sesion_));
         sesion_.db().rollback();
-        throw ErrorBD(QStringLiteral("Error de base de datos: ") + texto);
+        throw ErrorBD(Describir(sesion_, e, QStringLiteral("COMMIT")));
     }
 }

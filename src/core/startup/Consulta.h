@@ -17,13 +17,25 @@ class Conexion;
 class Consulta {
 public:
     Consulta(const Conexion& sesion, const QString& sql, const QVariantList& valores = {});
-    bool Siguiente() { return q_.next(); }
+    Consulta(const Consulta&) = delete;
+    Consulta& operator=(const Consulta&) = delete;
+    // The next row; false at the end. A link that breaks while the rows come throws, so that a
+    // list cut short is never taken for the whole one.
+    bool Siguiente();
     QVariant Valor(int columna) const { return q_.value(columna); }
     int Columnas() const { return q_.record().count(); }
     int FilasAfectadas() const { return q_.numRowsAffected(); }
     void Cerrar() { q_.finish(); }
 
 private:
+    // Counts the statements whose rows may still be read: the link is opened again only when
+    // none is, since reopening it ends them all.
+    struct Viva {
+        explicit Viva(const Conexion& c);
+        ~Viva();
+        const Conexion& conexion;
+    };
+    Viva viva_;
     QSqlQuery q_;
 };
 
@@ -32,6 +44,14 @@ int Ejecutar(const Conexion& sesion, const QString& sql, const QVariantList& val
 
 // Column 0 of the first row, or nullopt when no row comes back.
 std::optional<QVariant> Escalar(const Conexion& sesion, const QString& sql, const QVariantList& valores = {});
+
+// Whether an ODBC error's SQLSTATEs (class 08, or the connection's time-out) say that the link to
+// the server is gone.
+bool EnlaceRotoOdbc(const QString& estados);
+
+// Whether a PostgreSQL error's SQLSTATE says the server ended the session (class 08, or an
+// administrator's or a crash's shutdown).
+bool EnlaceRotoPostgres(const QString& estado);
 
 // Commits or rolls back on leaving scope. Every operation that sends more than one writing
 // statement runs inside one; it takes the write lock at once, so keys read inside it are safe.

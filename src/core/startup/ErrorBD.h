@@ -13,3 +13,22 @@ public:
 private:
     QString texto_;
 };
+
+// The link to the server broke. The text tells the clerk what became of the operation in flight;
+// the next action connects again by itself.
+class ConexionPerdida : public ErrorBD {
+public:
+    enum class Escritura {
+        Ninguna,     // no write was under way
+        NoGuardada,  // the write was cut before its commit: the server kept nothing of it
+        Guardada,    // the commit went through; only its answer was lost
+        Incierta,    // the commit was sent and the server could not be asked afterwards
+    };
+    explicit ConexionPerdida(Escritura e, const QString& causa = {}) : ErrorBD(Texto(e, causa)), escritura_(e) {}
+    Escritura escritura() const { return escritura_; }
+
+    static QString Texto(Escritura e, const QString& causa);
+
+private:
+    Escritura escritura_;
+};

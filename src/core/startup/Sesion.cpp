@@ -97,7 +97,8 @@ bool Sesion::AbrirConexion(const QString& rutaRelativa)
             db.setDatabaseName(config_.Base);
             db.setUserName(config_.Usuario);
             db.setPassword(config_.Contra);
-            db.setConnectOptions(cifrado::OpcionesDriver(ssl));
+            // The server's list of sessions names the program's own.
+            db.setConnectOptions(cifrado::OpcionesDriver(ssl) + QStringLiteral(";application_name=librecos"));
             break;
         }
         case Dialecto::Motor::SQLServer:
@@ -123,6 +124,18 @@ bool Sesion::AbrirConexion(const QString& rutaRelativa)
         return false;
     }
     return true;
+}
+
+bool Sesion::Reconectar(QString& error)
+{
+    // The same connection, opened again: its settings stand, the server gives a new session.
+    QSqlDatabase d = db();
+    d.close();
+    if (d.open())
+        return true;
+    error = dialecto().motor() == Dialecto::Motor::PostgreSQL ? cifrado::ExplicarFallo(config_, d.lastError().text())
+                                                              : d.lastError().text();
+    return false;
 }
 
 QDate Sesion::FechaServidor() const

@@ -49,6 +49,9 @@ public:
 
     EstadoSesion estado;
 
+protected:
+    bool Reconectar(QString& error) override;
+
 private:
     mutable std::optional<bool> huellas_;
     ConfigConexion config_;

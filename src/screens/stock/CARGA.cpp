@@ -162,7 +162,7 @@ void CARGA::ArmarGrilla()
         ctx_.mensajes.Informar(this, motivo);
         return;
     }
-    if (!FormulaAceptada(*formula) || carga.estado == stock::Corte::NoEmpiezaEnUno)
+    if (FormulaAceptada(*formula) != true || carga.estado == stock::Corte::NoEmpiezaEnUno)
         return;
     QVector<QStringList> filas;
     for (const stock::Rango& r : carga.rangos)
@@ -173,13 +173,14 @@ void CARGA::ArmarGrilla()
         FORMULA->setEnabled(false);
 }
 
-// The form is used by some service; otherwise "Formula incorrecta". A database error refuses it too.
-bool CARGA::FormulaAceptada(qint64 formula)
+// The form is used by some service; otherwise "Formula incorrecta". nullopt when the database could
+// not say (its error already shown).
+std::optional<bool> CARGA::FormulaAceptada(qint64 formula)
 {
     bool enServicio = false;
     if (!Protegido(ctx_, this,
                    [&] { enServicio = stock::FormulaEnServicio(ctx_.sesion, static_cast<qint16>(formula)); }))
-        return false;
+        return std::nullopt;
     if (!enServicio)
         ctx_.mensajes.Informar(this, QStringLiteral("Formula incorrecta"));
     return enServicio;
@@ -195,8 +196,11 @@ void CARGA::Confirmar_Click()
         ctx_.mensajes.Informar(this, Motivo(stock::Corte::FormulaExcedida));
         return;
     }
-    if (!FormulaAceptada(*formula)) {
-        msf->setRows(1);
+    // A refused form empties the grid; a database error keeps it, to be confirmed again.
+    const std::optional<bool> aceptada = FormulaAceptada(*formula);
+    if (aceptada != true) {
+        if (aceptada)
+            msf->setRows(1);
         return;
     }
     if (msf->Rows() < 2)

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 struct Contexto;
 class Grilla;
 class QLineEdit;
@@ -20,7 +22,7 @@ private:
     void Form_Load();
     void FINAL_KeyPress(bool enter);
     void ArmarGrilla();
-    bool FormulaAceptada(qint64 formula);
+    std::optional<bool> FormulaAceptada(qint64 formula);
     void Confirmar_Click();
 
     Contexto& ctx_;

@@ -1,0 +1,295 @@
+#include "BaseDePrueba.h"
+#include "Relevo.h"
+#include "data/Conciliacion.h"
+#include "data/Libro.h"
+#include "data/Rendicion.h"
+#include "data/Stock.h"
+#include "startup/Consulta.h"
+
+#include <QTest>
+
+#include <functional>
+#include <set>
+
+using Escritura = ConexionPerdida::Escritura;
+
+namespace {
+
+const QDate kViaje(2026, 3, 5);
+constexpr qint32 kStock = 20000001;  // the booklets delivered for the assignments
+constexpr int kLibrecos = 100;
+
+qint64 UltimoMovimiento(Sesion& s)
+{
+    return Escalar(s, QStringLiteral("SELECT MAX(PID) FROM Movimientos"))->toLongLong();
+}
+
+// The first free booklet, as the list shows it.
+librecos::RangoElegido PrimeroLibre(Sesion& s)
+{
+    const LibrecoReg r = librecos::ListarRangosLibres(s).Reg.value(0);
+    return {r.PID, r.Desde.toInt(), r.Desde.toInt() + 49};
+}
+
+// Hands the first free booklet to the test trip of day k; returns its first ticket.
+qint32 Asignar(Sesion& s, int k)
+{
+    const librecos::RangoElegido r = PrimeroLibre(s);
+    if (!librecos::AsignarLibreco(s, ViajeDePrueba(kViaje.addDays(k), 9000000 + k), r))
+        return 0;
+    return r.desde;
+}
+
+rendicion::Rendicion Liquidar(Sesion& s, const QString& codigo, qint32 nro, int cantidad, bool desasignar)
+{
+    RendicionReg r;
+    static_cast<LibrecoReg&>(r) = rendicion::BuscarLibreco(s, nro, 0);
+    r.FechaAux = QStringLiteral("16/03/2026");
+    r.Codigo = codigo;
+    r.NroBoleto = nro;
+    r.Cantidad = static_cast<qint16>(cantidad);
+    r.Desasignar = desasignar;
+    return rendicion::GuardarRendicion(s, r);
+}
+
+// A write of the office: prepares what it needs on the fixture's own link, then runs on the link
+// under test; true when the operation says it stored its data.
+struct Operacion {
+    std::function<qint32(Sesion& fija, int k)> preparar;
+    std::function<bool(Sesion& enlace, int k, qint32 dato)> hacer;
+};
+
+Operacion Elegir(const QString& nombre)
+{
+    if (nombre == "carga")
+        return {[](Sesion&, int k) { return 30000001 + 100 * k; },
+                [](Sesion& s, int, qint32 desde) { return bool(stock::GuardarRango(s, desde, desde + 99, "12")); }};
+    if (nombre == "asignación")
+        return {[](Sesion&, int) { return 0; }, [](Sesion& s, int k, qint32) { return Asignar(s, k) != 0; }};
+    const bool cierra = nombre == "rendición que cierra";
+    return {[](Sesion& s, int k) { return Asignar(s, k); },
+            [cierra](Sesion& s, int, qint32 nro) {
+                return Liquidar(s, "V", nro, cierra ? 50 : 10, false) == rendicion::Rendicion::Guardada;
+            }};
+}
+
+}  // namespace
+
+class TestConexion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void corteEnCadaMensaje_data();
+    void corteEnCadaMensaje();
+    void terminadaEntreAcciones();
+    void servidorDetenido();
+    void discoLlenoOSoloLectura_data();
+    void discoLlenoOSoloLectura();
+    void estadosDeEnlace_data();
+    void estadosDeEnlace();
+};
+
+// The link is cut after each message the program sends in turn, from the first one of the write to
+// past its commit. Each time the write is stored whole or not at all, the message says which, and
+// the next action works on a new link by itself.
+void TestConexion::corteEnCadaMensaje_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::newRow("carga") << "carga";
+    QTest::newRow("asignación") << "asignación";
+    QTest::newRow("rendición") << "rendición";
+    QTest::newRow("rendición que cierra") << "rendición que cierra";
+}
+
+void TestConexion::corteEnCadaMensaje()
+{
+    QFETCH(QString, operacion);
+    BASE_DE_PRUEBA(b);
+    if (!BaseDePrueba::EsPostgres())
+        QSKIP("the link to a server");
+    Sesion& fija = b.sesion();
+    fija.estado.UsuarioActual = "ana";
+    for (int i = 0; i < kLibrecos; ++i)
+        QVERIFY(bool(stock::GuardarRango(fija, kStock + 50 * i, kStock + 50 * i + 49, "12")));
+
+    Relevo relevo(b.config().Ip, quint16(b.config().Puerto.toInt()));
+    const auto porRelevo = b.OtraSesion(relevo.puerto());
+    QVERIFY(porRelevo);
+    Sesion& enlace = *porRelevo;
+    enlace.estado.UsuarioActual = "ana";
+
+    const Operacion op = Elegir(operacion);
+    std::set<Escritura> vistas;
+    for (int k = 1;; ++k) {
+        QVERIFY2(k < 400, "the write never ends");
+        const qint32 dato = op.preparar(fija, k);
+        const qint64 antes = UltimoMovimiento(fija);
+        relevo.CortarTras(k);
+        std::optional<Escritura> perdida;
+        bool hecha = false;
+        try {
+            hecha = op.hacer(enlace, k, dato);
+        } catch (const ConexionPerdida& e) {
+            perdida = e.escritura();
+            QVERIFY(e.texto().startsWith("Se perdió la conexión con el servidor. "));
+        }
+        const bool guardada = UltimoMovimiento(fija) > antes;
+        if (!relevo.Cortado()) {
+            QVERIFY(hecha && guardada && !perdida);
+            break;
+        }
+        if (perdida) {
+            vistas.insert(*perdida);
+            QCOMPARE(guardada, *perdida == Escritura::Guardada);
+            QVERIFY2(*perdida != Escritura::Incierta, "the server was there to ask");
+        } else {
+            // Cut before the write began or after it ended: it went through on a new link.
+            QVERIFY2(
+                hecha && guardada,
+                qPrintable(
+                    QStringLiteral("corte tras el mensaje %1: hecha %2, guardada %3").arg(k).arg(hecha).arg(guardada)));
+        }
+        QVERIFY2(conciliacion::Conciliar(fija).cuadra(), qPrintable(QString::number(k)));
+        // The next action connects again by itself.
+        QVERIFY(!librecos::ListarRangosLibres(enlace).Reg.isEmpty());
+    }
+    QVERIFY(vistas.count(Escritura::NoGuardada));
+    QVERIFY(vistas.count(Escritura::Guardada));
+    QCOMPARE(libro::Verificar(fija).estado, libro::Verificacion::Estado::Integra);
+}
+
+// The server ends the program's session (an administrator, a restart) while the clerk reads a
+// screen: the next read and the next write go through without a word.
+void TestConexion::terminadaEntreAcciones()
+{
+    BASE_DE_PRUEBA(b);
+    if (!BaseDePrueba::EsPostgres())
+        QSKIP("the link to a server");
+    Sesion& s = b.sesion();
+    s.estado.UsuarioActual = "ana";
+    const auto otra = b.OtraSesion();
+    QVERIFY(otra);
+    auto terminar = [&] {
+        const qint64 pid = Escalar(s, "SELECT pg_backend_pid()")->toLongLong();
+        QVERIFY(Escalar(*otra, "SELECT pg_terminate_backend(?)", {pid})->toBool());
+    };
+    terminar();
+    QVERIFY(librecos::ListarRangosLibres(s).Reg.isEmpty());
+    terminar();
+    const qint64 antes = UltimoMovimiento(s);
+    QVERIFY(bool(stock::GuardarRango(s, kStock, kStock + 49, "12")));
+    QCOMPARE(UltimoMovimiento(s), antes + 1);
+    QCOMPARE(librecos::ListarRangosLibres(s).Reg.size(), 1);
+}
+
+// The server stops: the action says the link is lost and could not be made again, nothing is
+// stored; once the server is back the same action works, without restarting the program.
+void TestConexion::servidorDetenido()
+{
+    BASE_DE_PRUEBA(b);
+    if (!BaseDePrueba::EsPostgres())
+        QSKIP("the link to a server");
+    Relevo relevo(b.config().Ip, quint16(b.config().Puerto.toInt()));
+    const auto porRelevo = b.OtraSesion(relevo.puerto());
+    QVERIFY(porRelevo);
+    Sesion& s = *porRelevo;
+    s.estado.UsuarioActual = "ana";
+    const qint64 antes = UltimoMovimiento(b.sesion());
+
+    relevo.Caer();
+    for (int intento = 0; intento < 2; ++intento) {
+        try {
+            stock::GuardarRango(s, kStock, kStock + 49, "12");
+            QFAIL("stored with the server down");
+        } catch (const ConexionPerdida& e) {
+            QCOMPARE(e.escritura(), Escritura::Ninguna);
+            QVERIFY2(e.texto().startsWith("Se perdió la conexión con el servidor. No se pudo volver a conectar ("),
+                     qPrintable(e.texto()));
+        }
+    }
+    QCOMPARE(UltimoMovimiento(b.sesion()), antes);
+
+    relevo.Levantar();
+    QVERIFY(bool(stock::GuardarRango(s, kStock, kStock + 49, "12")));
+    QCOMPARE(UltimoMovimiento(b.sesion()), antes + 1);
+}
+
+// The local file cannot take the write: the disk is full (the file's page limit stands in for it)
+// or the file is read-only. The clerk is told why, the write leaves nothing behind, and once the
+// cause is gone the same write goes through.
+void TestConexion::discoLlenoOSoloLectura_data()
+{
+    QTest::addColumn<QString>("impedimento");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("disco lleno") << "PRAGMA max_page_count = %1"
+                                 << "No se pudo escribir en la base de datos: no queda lugar en el disco (";
+    QTest::newRow("solo lectura") << "PRAGMA query_only = ON"
+                                  << "No se pudo escribir en la base de datos: el archivo no admite escritura (";
+}
+
+void TestConexion::discoLlenoOSoloLectura()
+{
+    QFETCH(QString, impedimento);
+    QFETCH(QString, mensaje);
+    BASE_DE_PRUEBA(b);
+    if (BaseDePrueba::EsPostgres())
+        QSKIP("the local file");
+    Sesion& s = b.sesion();
+    s.estado.UsuarioActual = "ana";
+    const qint64 paginas = Escalar(s, "PRAGMA page_count")->toLongLong();
+    Ejecutar(s, impedimento.contains("%1") ? impedimento.arg(paginas) : impedimento);
+    // Ranges go in until the file is full: each one a whole booklet or nothing.
+    qint32 desde = kStock;
+    QString texto;
+    for (; texto.isEmpty() && desde < kStock + 5'000'000; desde += 5000) {
+        try {
+            stock::GuardarRango(s, desde, desde + 4999, "12");
+        } catch (const ErrorBD& e) {
+            texto = e.texto();
+        }
+    }
+    QVERIFY2(texto.startsWith(mensaje), qPrintable(texto));
+    QVERIFY(texto.endsWith("La operación no se guardó; libere espacio y hágala de nuevo.")
+            || texto.contains("La operación no se guardó; pida al administrador"));
+    Ejecutar(s, "PRAGMA max_page_count = 1073741823");
+    Ejecutar(s, "PRAGMA query_only = OFF");
+    QVERIFY(conciliacion::Conciliar(s).cuadra());
+    QCOMPARE(libro::Verificar(s).estado, libro::Verificacion::Estado::Integra);
+    const qint64 antes = UltimoMovimiento(s);
+    QVERIFY(bool(stock::GuardarRango(s, desde, desde + 4999, "12")));
+    QCOMPARE(UltimoMovimiento(s), antes + 1);
+}
+
+// The drivers name a broken link or an ended session by its SQLSTATE.
+void TestConexion::estadosDeEnlace_data()
+{
+    QTest::addColumn<bool>("odbc");
+    QTest::addColumn<QString>("estados");
+    QTest::addColumn<bool>("roto");
+    QTest::newRow("odbc enlace caído") << true << "08S01" << true;
+    QTest::newRow("odbc entre otros") << true << "01000;08S01" << true;
+    QTest::newRow("odbc sin conexión") << true << "08003" << true;
+    QTest::newRow("odbc tiempo de conexión") << true << "HYT01" << true;
+    QTest::newRow("odbc tiempo de consulta") << true << "HYT00" << false;
+    QTest::newRow("odbc sintaxis") << true << "42000" << false;
+    QTest::newRow("odbc clave repetida") << true << "23000" << false;
+    QTest::newRow("odbc ninguno") << true << "" << false;
+    QTest::newRow("pg terminada por un administrador") << false << "57P01" << true;
+    QTest::newRow("pg servidor caído") << false << "57P02" << true;
+    QTest::newRow("pg servidor arrancando") << false << "57P03" << true;
+    QTest::newRow("pg enlace caído") << false << "08006" << true;
+    QTest::newRow("pg consulta cancelada") << false << "57014" << false;
+    QTest::newRow("pg clave repetida") << false << "23505" << false;
+    QTest::newRow("pg serialización") << false << "40001" << false;
+}
+
+void TestConexion::estadosDeEnlace()
+{
+    QFETCH(bool, odbc);
+    QFETCH(QString, estados);
+    QFETCH(bool, roto);
+    QCOMPARE(odbc ? EnlaceRotoOdbc(estados) : EnlaceRotoPostgres(estados), roto);
+}
+
+QTEST_GUILESS_MAIN(TestConexion)
+#include "tst_conexion.moc"
