@@ -100,6 +100,8 @@ private slots:
         QVERIFY(
             QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d - Ruta incorrecta$)").match(lineas[0]).hasMatch());
         QVERIFY(lineas[1].endsWith(" - Ruta cargada: 001"));
+        // Dated by the server's calendar.
+        QVERIFY(lineas[1].startsWith(b.sesion().FechaServidor().toString("dd/MM/yyyy ")));
     }
 
     void elLogSinCarpetaEscribibleNoFalla()

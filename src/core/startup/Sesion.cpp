@@ -154,7 +154,10 @@ void Sesion::EscribirLog(const QString& mensaje, bool omitir) const
     if (omitir)
         return;
     try {
-        const QString linea = FechaCorta(FechaServidor()) + QLatin1Char(' ')
+        // The server's date once per session, not one more round trip for every line.
+        if (!desfaseLog_)
+            desfaseLog_ = QDate::currentDate().daysTo(FechaServidor());
+        const QString linea = FechaCorta(QDate::currentDate().addDays(*desfaseLog_)) + QLatin1Char(' ')
                               + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ")
                               + mensaje + QStringLiteral("\r\n");
         QFile f(QDir(carpeta_).filePath(QStringLiteral("logsalida.txt")));

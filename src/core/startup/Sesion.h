@@ -54,6 +54,8 @@ protected:
 
 private:
     mutable std::optional<bool> huellas_;
+    // Days from this computer's date to the server's, read once for the run log's lines.
+    mutable std::optional<qint64> desfaseLog_;
     ConfigConexion config_;
     QString carpeta_;
     QString error_;
