@@ -44,6 +44,8 @@ rm -r "$trabajo/debian"
 [ -n "$bibliotecas" ] || { echo "dpkg-shlibdeps no halló las bibliotecas de los programas" >&2; exit 1; }
 
 mkdir -p "$raiz_paquete/DEBIAN"
+# What debsums and dpkg --verify check the installed files against.
+(cd "$raiz_paquete" && find usr -type f -print0 | sort -z | xargs -0 md5sum) > "$raiz_paquete/DEBIAN/md5sums"
 install -m 0755 "$raiz/paquete/postinst" "$raiz/paquete/postrm" "$raiz_paquete/DEBIAN/"
 tamanio=$(du -sk --exclude=DEBIAN "$raiz_paquete" | cut -f1)
 cat > "$raiz_paquete/DEBIAN/control" <<CONTROL
