@@ -6,7 +6,8 @@ paquetes=(cmake ninja-build g++ pkg-config ccache clang lld libclang-rt-14-dev
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-pdf-dev
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc-dev tdsodbc
   libxlsxwriter-dev libsodium-dev libpq-dev libminizip-dev libsqlite3-dev
-  postgresql-15 openssl xvfb xauth xdg-utils fonts-dejavu-core clang-format)
+  postgresql-15 openssl xvfb xauth xdg-utils fonts-dejavu-core clang-format
+  dpkg-dev lintian)
 faltan=()
 for p in "${paquetes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || faltan+=("$p")

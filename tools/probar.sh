@@ -3,7 +3,8 @@
 # the fuzz targets (tools/fuzz.sh). The PostgreSQL tests get a throwaway PostgreSQL 15 cluster on
 # loopback with TLS on (tools/certificados-prueba.sh), stopped however the tests end.
 #
-#   tools/probar.sh                  the run CI makes, in build/
+#   tools/probar.sh                  the run CI makes, in build/; as root it then builds, installs,
+#                                    upgrades and purges the Debian package (tools/prueba-paquete.sh)
 #   tools/probar.sh --sanitizadores  the same tests built in build-san/ under AddressSanitizer (leaks
 #                                    included) and UndefinedBehaviorSanitizer; several times slower,
 #                                    so run by hand. The fuzz targets already run under both.
@@ -44,3 +45,6 @@ export LIBRECOS_PG_SSL=verificar LIBRECOS_PG_SSL_CA="$certs/ca.crt" LIBRECOS_PG_
 cd "${LIBRECOS_BUILD:-$raiz/build}"
 ctest --output-on-failure -j2 --timeout 600
 [ "$sanitizadores" -eq 1 ] || "$raiz/tools/fuzz.sh" -DLIBRECOS_AVISOS_COMO_ERRORES=ON corto
+if [ "$sanitizadores" -eq 0 ] && [ "$(id -u)" -eq 0 ]; then
+  "$raiz/tools/prueba-paquete.sh"
+fi

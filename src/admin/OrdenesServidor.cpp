@@ -87,11 +87,11 @@ void TomarUsuario(ConfigConexion& config, const QCommandLineParser& p)
             : terminal::Preguntar(QStringLiteral("Clave de %1: ").arg(config.Usuario), true).value_or(QString());
 }
 
-std::unique_ptr<Sesion> Abrir(ConfigConexion& config, const QString& carpeta, bool propietario,
+std::unique_ptr<Sesion> Abrir(ConfigConexion& config, const Ubicacion& ubicacion, bool propietario,
                               const QCommandLineParser& p, QString* error)
 {
-    auto s = std::make_unique<Sesion>(config, carpeta);
-    if (!s->AbrirConexion(QStringLiteral("bd/librecos.db"))) {
+    auto s = std::make_unique<Sesion>(config, ubicacion);
+    if (!s->AbrirConexion(s->ubicacion().BaseLocal())) {
         *error = MensajeConexion(*s);
         return nullptr;
     }
@@ -107,8 +107,8 @@ std::unique_ptr<Sesion> Abrir(ConfigConexion& config, const QString& carpeta, bo
         return nullptr;
     config.Usuario = *usuario;
     config.Contra = terminal::Preguntar(QStringLiteral("Clave de %1: ").arg(*usuario), true).value_or(QString());
-    s = std::make_unique<Sesion>(config, carpeta);
-    if (!s->AbrirConexion(QStringLiteral("bd/librecos.db"))) {
+    s = std::make_unique<Sesion>(config, ubicacion);
+    if (!s->AbrirConexion(s->ubicacion().BaseLocal())) {
         *error = MensajeConexion(*s);
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "startup/ConfigConexion.h"
+#include "startup/Ubicacion.h"
 
 #include <QString>
 
@@ -21,7 +22,7 @@ int Preparar(Sesion& s, const QCommandLineParser& p, QTextStream& salida, QTextS
 // Opens the connection config names. With propietario, on PostgreSQL, the login must be the tables'
 // owner: when it is not and --usuario was not given, the owner's login is asked at the terminal;
 // without a terminal, error says what to pass. config keeps the login that was used.
-std::unique_ptr<Sesion> Abrir(ConfigConexion& config, const QString& carpeta, bool propietario,
+std::unique_ptr<Sesion> Abrir(ConfigConexion& config, const Ubicacion& ubicacion, bool propietario,
                               const QCommandLineParser& p, QString* error);
 
 // The login given with --usuario (and --contra, or asked for) in place of config.ini's.

@@ -3,6 +3,7 @@
 #include "Administracion.h"
 #include "Informes.h"
 #include "OrdenesServidor.h"
+#include "Version.h"
 #include "data/Cifras.h"
 #include "data/Conciliacion.h"
 #include "data/Libro.h"
@@ -17,6 +18,7 @@
 #include "startup/ConfigConexion.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
+#include "startup/Ubicacion.h"
 #include "startup/UsoLocal.h"
 
 #include <QCommandLineParser>
@@ -36,9 +38,10 @@ QTextStream salida(stdout);
 QTextStream errores(stderr);
 
 const char* const kUso = R"(Uso: librecos-admin [--config RUTA] ORDEN
+       librecos-admin --version
 
 Ordenes:
-  init                                   crea las tablas (la base local bd/librecos.db se crea si falta)
+  init                                   crea las tablas (la base local se crea si falta)
   actualizar                             lleva una base de una version anterior a la actual
   conciliar [--formula N]                cuadre de boletos por formulario; sale con 2 si hay
                                          boletos faltantes o duplicados
@@ -51,7 +54,8 @@ Ordenes:
   usuario agregar USUARIO "NOMBRE COMPLETO" NIVEL [--password CLAVE]
   usuario contra USUARIO [--password CLAVE]
   respaldo [CARPETA]                     copia verificada de la base; sin CARPETA va a respaldos/
-                                         junto a la base local (o junto al programa en PostgreSQL)
+                                         junto a la base local (o junto al programa en PostgreSQL;
+                                         instalado, en /var/lib/librecos)
   restaurar ARCHIVO [--confirmar]        pone un respaldo en lugar de la base; la base local actual
                                          queda aparte; en PostgreSQL pide --confirmar
   informe ventas --mes AAAA-MM [--formula N] (--pdf ARCHIVO | --xlsx ARCHIVO)
@@ -67,7 +71,10 @@ Ordenes:
 
 En PostgreSQL init, actualizar, respaldo y restaurar necesitan el usuario propietario:
   --usuario USUARIO [--contra CLAVE]     en lugar del de config.ini; sin --contra se pregunta
-Sin --password se genera una clave y se muestra una sola vez.)";
+Sin --password se genera una clave y se muestra una sola vez.
+
+Sin --config se usa el config.ini junto al programa; instalado en /usr/bin y sin ese archivo,
+/etc/librecos/config.ini, con la base local y sus respaldos en /var/lib/librecos.)";
 
 int Fallar(const QString& texto, int estado = 1)
 {
@@ -79,14 +86,22 @@ int Fallar(const QString& texto, int estado = 1)
 // found changed.
 constexpr int kNoCuadra = 2;
 
-// The local database file is created here, never by the application.
-bool PrepararBaseLocal(const ConfigConexion& c, const QString& carpeta)
+// The local database file is created here, never by the application. The installed data folder
+// is the package's: it is never made here.
+bool PrepararBaseLocal(const ConfigConexion& c, const Ubicacion& u)
 {
     if (c.Tipo == 0)
         return true;
-    QDir(carpeta).mkpath(QStringLiteral("bd"));
-    QFile f(QDir(carpeta).filePath(QStringLiteral("bd/librecos.db")));
+    if (!u.instalada())
+        QDir().mkpath(u.datos);
+    QFile f(u.BaseLocal());
     return f.exists() || f.open(QIODevice::WriteOnly);
+}
+
+// The orders that work on the database's files say which ones.
+bool NombraArchivos(const QStringList& a)
+{
+    return QStringList{"init", "demo", "actualizar", "respaldo", "restaurar"}.contains(a.value(0));
 }
 
 QString Contra(const QCommandLineParser& p, bool* generada)
@@ -178,27 +193,27 @@ int Informe(Sesion& s, const QCommandLineParser& p)
 }
 
 // A restore on a server remakes the tables: the offices that had rights on them get them again.
-int Restaurar(ConfigConexion& config, const QString& carpeta, const QCommandLineParser& p)
+int Restaurar(ConfigConexion& config, const Ubicacion& lugar, const QCommandLineParser& p)
 {
     const QString archivo = p.positionalArguments().value(1);
     const bool confirmado = p.isSet(QStringLiteral("confirmar"));
     if (Sesion::MotorDe(config) != Dialecto::Motor::PostgreSQL)
-        return Informar(respaldo::Restaurar(config, carpeta, archivo, confirmado));
+        return Informar(respaldo::Restaurar(config, lugar, archivo, confirmado));
     QString error;
     QStringList oficinas;
     try {
-        const auto s = ordenes_servidor::Abrir(config, carpeta, true, p, &error);
+        const auto s = ordenes_servidor::Abrir(config, lugar, true, p, &error);
         if (!s)
             return Fallar(error);
         oficinas = servidor::Oficinas(*s);
     } catch (const ErrorBD& e) {
         return Fallar(e.texto());
     }
-    const respaldo::Resultado r = respaldo::Restaurar(config, carpeta, archivo, confirmado);
+    const respaldo::Resultado r = respaldo::Restaurar(config, lugar, archivo, confirmado);
     if (!r.ok || oficinas.isEmpty())
         return Informar(r);
     try {
-        const auto s = ordenes_servidor::Abrir(config, carpeta, true, p, &error);
+        const auto s = ordenes_servidor::Abrir(config, lugar, true, p, &error);
         if (!s)
             return Fallar(r.mensaje + QLatin1Char('\n') + error);
         Transaccion t(*s);
@@ -281,6 +296,38 @@ int Ejecutar(Sesion& s, const QCommandLineParser& p)
     return 0;
 }
 
+// The order, once the configuration is read and the data folder found usable.
+int Ordenar(ConfigConexion& config, const Ubicacion& lugar, const QCommandLineParser& p, int sinBase)
+{
+    const QStringList a = p.positionalArguments();
+    // A restore works on files and the dump tools, with no connection of its own left open.
+    if (a.value(0) == QLatin1String("restaurar") && a.size() == 2)
+        return Restaurar(config, lugar, p);
+    if (!PrepararBaseLocal(config, lugar))
+        return Fallar(QStringLiteral("No se puede crear la base local ") + QDir::toNativeSeparators(lugar.BaseLocal()),
+                      sinBase);
+    UsoLocal uso;
+    if (config.Tipo != 0 && uso.Tomar(lugar.BaseLocal(), UsoLocal::Modo::Compartido) == UsoLocal::Estado::Ocupado)
+        return Fallar(QStringLiteral("Se está restaurando la base de datos; repita la orden en unos momentos."),
+                      sinBase);
+
+    // The orders that change the tables need their owner's login on a server.
+    const bool delPropietario = QStringList{"init", "actualizar", "respaldo"}.contains(a.value(0));
+    try {
+        QString error;
+        const auto s = ordenes_servidor::Abrir(config, lugar, delPropietario, p, &error);
+        if (!s)
+            return Fallar(error, sinBase);
+        // The ledger names who wrote: this tool, and the account that ran it when known.
+        const QString cuenta = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
+        s->estado.UsuarioActual =
+            QStringLiteral("librecos-admin") + (cuenta.isEmpty() ? QString() : " (" + cuenta + ")");
+        return Ejecutar(*s, p);
+    } catch (const ErrorBD& e) {
+        return Fallar(e.texto(), sinBase);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -294,7 +341,9 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =
         informe ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     QCommandLineParser p;
+    p.addVersionOption();
     p.addOption({QStringLiteral("config"), QStringLiteral("config.ini a usar"), QStringLiteral("RUTA")});
     p.addOption({QStringLiteral("password"), QStringLiteral("clave"), QStringLiteral("CLAVE")});
     p.addOption({QStringLiteral("dias"), QStringLiteral("dias anteriores"), QStringLiteral("N"), QStringLiteral("0")});
@@ -313,41 +362,28 @@ int main(int argc, char* argv[])
     if (p.positionalArguments().isEmpty())
         return Fallar(QString::fromUtf8(kUso));
 
-    const QString ruta = p.isSet(QStringLiteral("config"))
-                             ? p.value(QStringLiteral("config"))
-                             : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("config.ini"));
+    // --config names a portable folder: the file's own, with bd/ beside it.
+    Ubicacion lugar = ubicacion::Decidir(QCoreApplication::applicationDirPath());
+    if (p.isSet(QStringLiteral("config"))) {
+        const QFileInfo elegido(p.value(QStringLiteral("config")));
+        lugar = ubicacion::Portatil(elegido.absolutePath());
+        lugar.config = elegido.absoluteFilePath();
+    }
+    ubicacion::CompartirConElGrupo(lugar);
+    const QString& ruta = lugar.config;
     const QStringList a = p.positionalArguments();
     // A scheduled report tells a database it cannot reach from an order it cannot follow.
     const int sinBase = EsInforme(a) ? informes::kBaseIlegible : 1;
+    if (const QString problema = ubicacion::Comprobar(lugar); !problema.isEmpty())
+        return Fallar(problema, sinBase);
     auto config = config::Leer(ruta);
     if (!config)
         return Fallar(QStringLiteral("No se puede leer ") + ruta, sinBase);
     ordenes_servidor::TomarUsuario(*config, p);
-    const QString carpeta = QFileInfo(ruta).absolutePath();
-    // A restore works on files and the dump tools, with no connection of its own left open.
-    if (a.value(0) == QLatin1String("restaurar") && a.size() == 2)
-        return Restaurar(*config, carpeta, p);
-    if (!PrepararBaseLocal(*config, carpeta))
-        return Fallar(QStringLiteral("No se puede crear la base local en ") + carpeta, sinBase);
-    UsoLocal uso;
-    if (config->Tipo != 0
-        && uso.Tomar(respaldo::RutaBaseLocal(carpeta), UsoLocal::Modo::Compartido) == UsoLocal::Estado::Ocupado)
-        return Fallar(QStringLiteral("Se está restaurando la base de datos; repita la orden en unos momentos."),
-                      sinBase);
-
-    // The orders that change the tables need their owner's login on a server.
-    const bool delPropietario = QStringList{"init", "actualizar", "respaldo"}.contains(a.value(0));
-    try {
-        QString error;
-        const auto s = ordenes_servidor::Abrir(*config, carpeta, delPropietario, p, &error);
-        if (!s)
-            return Fallar(error, sinBase);
-        // The ledger names who wrote: this tool, and the account that ran it when known.
-        const QString cuenta = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
-        s->estado.UsuarioActual =
-            QStringLiteral("librecos-admin") + (cuenta.isEmpty() ? QString() : " (" + cuenta + ")");
-        return Ejecutar(*s, p);
-    } catch (const ErrorBD& e) {
-        return Fallar(e.texto(), sinBase);
+    const int estado = Ordenar(*config, lugar, p, sinBase);
+    if (NombraArchivos(a)) {
+        for (const QString& linea : lugar.Describir(config->Tipo != 0))
+            salida << linea << Qt::endl;
     }
+    return estado;
 }

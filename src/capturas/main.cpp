@@ -169,7 +169,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     MensajesEnTexto mensajes;
-    const auto config = LeerConfiguracion(mensajes, args[1]);
+    const auto config = LeerConfiguracion(mensajes, ubicacion::Portatil(args[1]));
     if (!config)
         return 1;
     QDir salida(args[3]);

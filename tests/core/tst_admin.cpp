@@ -6,6 +6,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -310,6 +311,28 @@ private slots:
         QCOMPARE(libro.count("SERVICIO_ALTA"), 7);
         for (const QString& fila : admin.Libro())
             QVERIFY2(fila.section(' ', 1).startsWith("librecos-admin"), qPrintable(fila));
+    }
+
+    // The orders that work on the database's files end by naming them; the others do not.
+    void dicenSusArchivos()
+    {
+        Admin admin;
+        const QStringList archivos{QString::fromUtf8("Configuración: ") + admin.Ruta("config.ini"),
+                                   "Base de datos: " + admin.Ruta("bd/librecos.db"),
+                                   "Respaldos: " + admin.Ruta("bd/respaldos")};
+        const Salida init = admin({"init"});
+        QCOMPARE(init.estado, 0);
+        QCOMPARE(init.texto.split('\n', Qt::SkipEmptyParts).mid(1), archivos);
+        const Salida respaldo = admin({"respaldo"});
+        QVERIFY2(respaldo.estado == 0 && respaldo.texto.endsWith(archivos.join('\n') + '\n'),
+                 qPrintable(respaldo.texto));
+        const Salida ruta = admin({"ruta", "agregar", "COSTA"});
+        QCOMPARE(ruta.texto, QString("Ruta 1 agregada\n"));
+
+        const Salida version = admin({"--version"});
+        QCOMPARE(version.estado, 0);
+        QVERIFY2(QRegularExpression("^librecos-admin \\d+(\\.\\d+)+\n$").match(version.texto).hasMatch(),
+                 qPrintable(version.texto));
     }
 };
 

@@ -54,7 +54,7 @@ respaldo::Resultado Restaurar(BaseDePrueba& b, const QString& archivo)
 {
     if (!BaseDePrueba::EsPostgres())
         b.sesion().AbrirConexion(QStringLiteral("bd/cerrada"));
-    const respaldo::Resultado r = respaldo::Restaurar(b.config(), b.carpeta(), archivo, true);
+    const respaldo::Resultado r = respaldo::Restaurar(b.config(), ubicacion::Portatil(b.carpeta()), archivo, true);
     if (!BaseDePrueba::EsPostgres())
         b.sesion().AbrirConexion(QStringLiteral("bd/librecos.db"));
     return r;
@@ -218,7 +218,8 @@ private slots:
         Cargar(s, 14, 1, 100);  // the current database is not the backup's
         const Huella actual = Tomar(s);
 
-        const respaldo::Resultado restaurado = respaldo::Restaurar(b.config(), b.carpeta(), r.archivo, true);
+        const respaldo::Resultado restaurado =
+            respaldo::Restaurar(b.config(), ubicacion::Portatil(b.carpeta()), r.archivo, true);
         QVERIFY(!restaurado.ok);
         QVERIFY2(restaurado.mensaje.contains(mensaje), qPrintable(restaurado.mensaje));
         QVERIFY(Tomar(s) == actual);
@@ -385,7 +386,7 @@ private slots:
         // A program working on the local database holds it, as Librecos does while it runs.
         UsoLocal uso;
         if (orden.endsWith("abierta"))
-            QCOMPARE(uso.Tomar(respaldo::RutaBaseLocal(b.carpeta()), UsoLocal::Modo::Compartido),
+            QCOMPARE(uso.Tomar(ubicacion::Portatil(b.carpeta()).BaseLocal(), UsoLocal::Modo::Compartido),
                      UsoLocal::Estado::Tomado);
         const QStringList antes = Respaldos(destino.path());
 

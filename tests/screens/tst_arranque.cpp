@@ -5,7 +5,9 @@
 #include "startup/Sesion.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -32,26 +34,51 @@ private slots:
     void recuperacion_data()
     {
         QTest::addColumn<QByteArray>("contenido");  // empty: no file at all
-        QTest::newRow("sin archivo") << QByteArray();
-        QTest::newRow("linea vacia") << QByteArray("tipo=1\r\n\r\nip=x\r\n");
-        QTest::newRow("tipo no numerico") << QByteArray("tipo=x\r\n");
+        QTest::addColumn<bool>("instalada");        // in /etc/librecos rather than beside the program
+        for (const bool instalada : {false, true}) {
+            const char* modo = instalada ? "instalada" : "portatil";
+            QTest::addRow("%s sin archivo", modo) << QByteArray() << instalada;
+            QTest::addRow("%s linea vacia", modo) << QByteArray("tipo=1\r\n\r\nip=x\r\n") << instalada;
+            QTest::addRow("%s tipo no numerico", modo) << QByteArray("tipo=x\r\n") << instalada;
+        }
     }
 
     void recuperacion()
     {
         QFETCH(QByteArray, contenido);
+        QFETCH(bool, instalada);
         QTemporaryDir dir;
+        const Ubicacion u = instalada
+                                ? ubicacion::Instalada(dir.filePath("usr/bin"), dir.path(), dir.filePath("estado"))
+                                : ubicacion::Portatil(dir.path());
+        QVERIFY(QDir().mkpath(QFileInfo(u.config).absolutePath()));
         if (!contenido.isEmpty())
-            Escribir(dir.filePath("config.ini"), contenido);
+            Escribir(u.config, contenido);
         MensajesDePrueba m;
-        QVERIFY(!LeerConfiguracion(m, dir.path()));
+        QVERIFY(!LeerConfiguracion(m, u));
         QCOMPARE(m.textos(), QStringList{QString::fromUtf8("Error en Config.ini, se creará uno con las opciones de "
                                                            "fabrica, modifique")});
         QCOMPARE(m.mostrados[0].icono, Mensajes::Icono::Ninguno);
-        QCOMPARE(Leer(dir.filePath("config.ini")), QByteArray("tipo=1\r\nip=000.000.000.000\r\npuerto=1433\r\n"));
+        QCOMPARE(Leer(u.config), QByteArray("tipo=1\r\nip=000.000.000.000\r\npuerto=1433\r\n"));
         // The replaced file stays beside it byte for byte; a missing one leaves nothing.
-        QCOMPARE(QFile::exists(dir.filePath("config.ini.bak")), !contenido.isEmpty());
-        QCOMPARE(Leer(dir.filePath("config.ini.bak")), contenido);
+        QCOMPARE(QFile::exists(u.config + ".bak"), !contenido.isEmpty());
+        QCOMPARE(Leer(u.config + ".bak"), contenido);
+    }
+
+    // Settings that cannot be written are named with the fix, and no folder is made for them.
+    void recuperacionSinCarpeta()
+    {
+        QTemporaryDir dir;
+        const Ubicacion u = ubicacion::Instalada(dir.filePath("usr/bin"), dir.path(), dir.filePath("estado"));
+        MensajesDePrueba m;
+        QVERIFY(!LeerConfiguracion(m, u));
+        QCOMPARE(m.mostrados.size(), 2);
+        QCOMPARE(m.mostrados[1].icono, Mensajes::Icono::Critico);
+        QVERIFY2(m.ultimo().contains("No se pudo escribir " + u.config)
+                     && m.ultimo().contains(dir.filePath("etc/librecos"))
+                     && m.ultimo().contains("permiso de escritura"),
+                 qPrintable(m.ultimo()));
+        QVERIFY(!QFileInfo::exists(dir.filePath("etc")));
     }
 
     void archivoValidoNoMuestraNada()
@@ -59,7 +86,7 @@ private slots:
         QTemporaryDir dir;
         Escribir(dir.filePath("config.ini"), "tipo=0\r\nip=10.0.0.5\r\npuerto=1433\r\n");
         MensajesDePrueba m;
-        const auto c = LeerConfiguracion(m, dir.path());
+        const auto c = LeerConfiguracion(m, ubicacion::Portatil(dir.path()));
         QVERIFY(c);
         QCOMPARE(c->Ip, QString("10.0.0.5"));
         QVERIFY(m.mostrados.isEmpty());

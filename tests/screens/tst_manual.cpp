@@ -1,5 +1,6 @@
 #include "Catalogo.h"
 #include "startup/Manual.h"
+#include "startup/Ubicacion.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,7 +153,7 @@ private slots:
     void manualFaltante()
     {
         QTemporaryDir d;
-        const QStringList carpetas = manual::Carpetas(d.path());
+        const QStringList carpetas = manual::Carpetas(ubicacion::Portatil(d.path()));
         QVERIFY(manual::Buscar(carpetas).isEmpty());
         const QString aviso = manual::Faltante(carpetas);
         QVERIFY2(aviso.contains(QDir::toNativeSeparators(QDir(d.path()).filePath("manual/indice.md"))),

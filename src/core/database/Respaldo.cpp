@@ -227,9 +227,9 @@ void Reponer(const QString& base, const QString& aparte)
     }
 }
 
-Resultado RestaurarLocal(const QString& carpetaAplicacion, const QString& archivo, const QDateTime& momento)
+Resultado RestaurarLocal(const Ubicacion& ubicacion, const QString& archivo, const QDateTime& momento)
 {
-    const QString base = RutaBaseLocal(carpetaAplicacion);
+    const QString base = ubicacion.BaseLocal();
     const QString carpeta = QFileInfo(base).absolutePath();
     if (!QDir().mkpath(carpeta))
         return Fallo(QStringLiteral("No se puede crear la carpeta ") + QDir::toNativeSeparators(carpeta));
@@ -315,7 +315,7 @@ Resultado Respaldar(Sesion& s, const QString& carpeta, const QDateTime& momento)
     if (s.dialecto().motor() == Dialecto::Motor::SQLServer)
         return Fallo(kSinSqlServer);
     QString error;
-    const auto destino = CarpetaDestino(s.config(), s.carpeta(), carpeta, &error);
+    const auto destino = CarpetaDestino(s.config(), s.ubicacion(), carpeta, &error);
     if (!destino)
         return Fallo(error);
     try {
@@ -339,7 +339,7 @@ bool HayRespaldoDelDia(const QString& carpeta, const QDate& dia)
 
 Resultado RespaldoDiario(Sesion& s, const QDateTime& ahora, int guardar)
 {
-    const QString carpeta = CarpetaPredeterminada(s.config(), s.carpeta());
+    const QString carpeta = CarpetaPredeterminada(s.config(), s.ubicacion());
     if (HayRespaldoDelDia(carpeta, ahora.date()))
         return {true, {}, QStringLiteral("Ya hay un respaldo de hoy"), {}};
     Resultado r = Respaldar(s, {}, ahora);
@@ -348,16 +348,16 @@ Resultado RespaldoDiario(Sesion& s, const QDateTime& ahora, int guardar)
     return r;
 }
 
-Resultado Restaurar(const ConfigConexion& config, const QString& carpetaAplicacion, const QString& archivo,
-                    bool confirmado, const QDateTime& momento)
+Resultado Restaurar(const ConfigConexion& config, const Ubicacion& ubicacion, const QString& archivo, bool confirmado,
+                    const QDateTime& momento)
 {
     if (!QFileInfo(archivo).isFile())
         return Fallo(QStringLiteral("No existe el archivo ") + QDir::toNativeSeparators(archivo));
     switch (Sesion::MotorDe(config)) {
         case Dialecto::Motor::SQLite:
-            return RestaurarLocal(carpetaAplicacion, archivo, momento);
+            return RestaurarLocal(ubicacion, archivo, momento);
         case Dialecto::Motor::PostgreSQL:
-            return RestaurarServidor(config, carpetaAplicacion, archivo, confirmado, momento);
+            return RestaurarServidor(config, ubicacion, archivo, confirmado, momento);
         case Dialecto::Motor::SQLServer:
             break;
     }

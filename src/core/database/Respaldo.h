@@ -36,8 +36,8 @@ bool HayRespaldoDelDia(const QString& carpeta, const QDate& dia);
 // file is kept aside as librecos-antes-de-restaurar-AAAAMMDD-HHMMSS.db and replaced by a rename,
 // refused while another program has the database open. On PostgreSQL the current database is first
 // dumped aside, and nothing is replaced unless confirmado.
-Resultado Restaurar(const ConfigConexion& config, const QString& carpetaAplicacion, const QString& archivo,
-                    bool confirmado, const QDateTime& momento = QDateTime::currentDateTime());
+Resultado Restaurar(const ConfigConexion& config, const Ubicacion& ubicacion, const QString& archivo, bool confirmado,
+                    const QDateTime& momento = QDateTime::currentDateTime());
 
 // Opens the local database file ruta and reads it back: the engine's integrity check, the schema
 // version and the rows of every table; nombre is how the messages name it. Any version passes: the

@@ -9,16 +9,9 @@
 
 namespace respaldo {
 
-QString RutaBaseLocal(const QString& carpetaAplicacion)
+QString CarpetaPredeterminada(const ConfigConexion& c, const Ubicacion& ubicacion)
 {
-    return QDir(carpetaAplicacion).filePath(QStringLiteral("bd/librecos.db"));
-}
-
-QString CarpetaPredeterminada(const ConfigConexion& c, const QString& carpetaAplicacion)
-{
-    if (Sesion::MotorDe(c) == Dialecto::Motor::SQLite)
-        return QFileInfo(RutaBaseLocal(carpetaAplicacion)).dir().filePath(QStringLiteral("respaldos"));
-    return QDir(carpetaAplicacion).filePath(QStringLiteral("respaldos"));
+    return ubicacion.Respaldos(Sesion::MotorDe(c) == Dialecto::Motor::SQLite);
 }
 
 QStringList TablasDeVersion(int version)

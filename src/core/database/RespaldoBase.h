@@ -5,17 +5,14 @@
 #include <QStringList>
 
 struct ConfigConexion;
+struct Ubicacion;
 
 // What the backup operations and their engine-specific helpers share: where backups go, which
 // tables a schema version has, and what a backup, a restore or the examination of a file reports.
 namespace respaldo {
 
-// The local database file of the application folder.
-QString RutaBaseLocal(const QString& carpetaAplicacion);
-
-// Where backups go unless told otherwise: respaldos/ beside the local database file, or beside
-// the program for a server.
-QString CarpetaPredeterminada(const ConfigConexion& c, const QString& carpetaAplicacion);
+// Where backups go unless told otherwise (see Ubicacion::Respaldos).
+QString CarpetaPredeterminada(const ConfigConexion& c, const Ubicacion& ubicacion);
 
 // The tables a database of this schema version holds (none for 0), as the schema creates them.
 QStringList TablasDeVersion(int version);

@@ -14,11 +14,11 @@ QString Momento(const QDateTime& momento)
     return momento.toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
-std::optional<QString> CarpetaDestino(const ConfigConexion& c, const QString& carpetaAplicacion, const QString& carpeta,
+std::optional<QString> CarpetaDestino(const ConfigConexion& c, const Ubicacion& ubicacion, const QString& carpeta,
                                       QString* error)
 {
     if (carpeta.isEmpty()) {
-        const QString predeterminada = CarpetaPredeterminada(c, carpetaAplicacion);
+        const QString predeterminada = CarpetaPredeterminada(c, ubicacion);
         if (QDir().mkpath(predeterminada))
             return predeterminada;
         *error =

@@ -25,7 +25,7 @@ QString Momento(const QDateTime& momento);
 
 // The folder a backup goes to: carpeta, or the default one when carpeta is empty (created when
 // missing). nullopt with *error set when carpeta is missing or not a folder.
-std::optional<QString> CarpetaDestino(const ConfigConexion& c, const QString& carpetaAplicacion, const QString& carpeta,
+std::optional<QString> CarpetaDestino(const ConfigConexion& c, const Ubicacion& ubicacion, const QString& carpeta,
                                       QString* error);
 
 // A file of a work in progress, under a name no backup has, removed with whatever the engine left
@@ -58,7 +58,7 @@ QString Juzgar(const QString& nombre, const Examen& e);
 
 // The server side of Respaldar and Restaurar and the check of a dump file.
 Resultado RespaldarServidor(Sesion& s, const QString& carpeta, const QString& prefijo, const QDateTime& momento);
-Resultado RestaurarServidor(const ConfigConexion& config, const QString& carpetaAplicacion, const QString& archivo,
+Resultado RestaurarServidor(const ConfigConexion& config, const Ubicacion& ubicacion, const QString& archivo,
                             bool confirmado, const QDateTime& momento);
 Examen ExaminarVolcado(const ConfigConexion& config, const QString& ruta, const QString& nombre);
 

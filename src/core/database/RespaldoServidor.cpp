@@ -168,7 +168,7 @@ Resultado RespaldarServidor(Sesion& s, const QString& carpeta, const QString& pr
             {}};
 }
 
-Resultado RestaurarServidor(const ConfigConexion& config, const QString& carpetaAplicacion, const QString& archivo,
+Resultado RestaurarServidor(const ConfigConexion& config, const Ubicacion& ubicacion, const QString& archivo,
                             bool confirmado, const QDateTime& momento)
 {
     const QString nombre = QDir::toNativeSeparators(archivo);
@@ -185,14 +185,14 @@ Resultado RestaurarServidor(const ConfigConexion& config, const QString& carpeta
                          .arg(nombre, QString::number(e.version), destino));
     QString aparte;
     {
-        Sesion s(config, carpetaAplicacion);
+        Sesion s(config, ubicacion);
         if (!s.AbrirConexion(QString()))
             return Fallo(QStringLiteral("No se puede establecer una conexion con el servidor solicitado: ")
                          + s.ErrorConexion());
         try {
             if (esquema::LeerVersion(s) > 0) {
                 QString error;
-                const auto carpeta = CarpetaDestino(config, carpetaAplicacion, {}, &error);
+                const auto carpeta = CarpetaDestino(config, ubicacion, {}, &error);
                 const Resultado r = carpeta ? RespaldarServidor(s, *carpeta, kPrefijoAparte, momento) : Fallo(error);
                 if (!r.ok)
                     return Fallo(QStringLiteral("No se restauró: no se pudo guardar la base actual. ") + r.mensaje);

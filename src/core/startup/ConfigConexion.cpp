@@ -1,6 +1,8 @@
 #include "ConfigConexion.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -108,6 +110,16 @@ std::optional<ConfigConexion> Leer(const QString& ruta)
 bool EscribirFabrica(const QString& ruta)
 {
     return EscribirLineas(ruta, {"tipo=1", "ip=000.000.000.000", "puerto=1433"});
+}
+
+QString NoSeEscribe(const QString& ruta)
+{
+    const QString carpeta = QDir::toNativeSeparators(QFileInfo(ruta).absolutePath());
+    return QStringLiteral(
+               "No se pudo escribir %1: la carpeta %2 falta o este usuario no puede escribir en ella. "
+               "Corrija el archivo con un usuario que pueda escribirlo, o dé a este usuario permiso de "
+               "escritura en la carpeta.")
+        .arg(QDir::toNativeSeparators(ruta), carpeta);
 }
 
 bool Recuperar(const QString& ruta)

@@ -43,6 +43,9 @@ std::optional<ConfigConexion> Leer(const QString& ruta);
 
 bool EscribirFabrica(const QString& ruta);
 
+// Why the factory file could not take the place of ruta, naming its folder and the fix.
+QString NoSeEscribe(const QString& ruta);
+
 // Replaces a missing or malformed file by the factory one, first keeping an existing file as
 // ruta + ".bak" (replacing an older copy) so that its server settings are not lost. A file that
 // cannot be kept is not replaced.

@@ -1,5 +1,7 @@
 #include "Manual.h"
 
+#include "Ubicacion.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,9 +9,12 @@
 
 namespace manual {
 
-QStringList Carpetas(const QString& carpetaPrograma)
+QStringList Carpetas(const Ubicacion& u)
 {
-    return {QDir(carpetaPrograma).filePath(QStringLiteral("manual"))};
+    QStringList l{QDir(u.programa).filePath(QStringLiteral("manual"))};
+    if (!u.documentacion.isEmpty())
+        l << u.documentacion;
+    return l;
 }
 
 QString Buscar(const QStringList& carpetas)

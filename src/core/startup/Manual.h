@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
+struct Ubicacion;
+
 // The clerks' manual: Markdown chapters listed by an index, with the screens' pictures in
 // imagenes/. Where it lies and what it holds, for the help window and its checks.
 namespace manual {
@@ -11,9 +13,9 @@ namespace manual {
 // The index of the manual, the file every folder that holds it has.
 inline const QString kIndice = QStringLiteral("indice.md");
 
-// Where the manual is looked for, in order: beside the program. An installed build adds the
-// system's documentation folder after it.
-QStringList Carpetas(const QString& carpetaPrograma);
+// Where the manual is looked for, in order: beside the program, then, installed, in the system's
+// documentation folder.
+QStringList Carpetas(const Ubicacion& u);
 
 // The first of carpetas that holds the index; empty when none does.
 QString Buscar(const QStringList& carpetas);

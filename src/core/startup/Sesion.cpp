@@ -27,8 +27,13 @@ QString FechaCorta(const QDate& fecha)
     return fecha.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-Sesion::Sesion(ConfigConexion config, QString carpetaAplicacion)
-    : Conexion(MotorDe(config)), config_(std::move(config)), carpeta_(std::move(carpetaAplicacion))
+Sesion::Sesion(ConfigConexion config, Ubicacion ubicacion)
+    : Conexion(MotorDe(config)), config_(std::move(config)), ubicacion_(std::move(ubicacion))
+{
+}
+
+Sesion::Sesion(ConfigConexion config, const QString& carpetaAplicacion)
+    : Sesion(std::move(config), ubicacion::Portatil(carpetaAplicacion))
 {
 }
 
@@ -60,7 +65,7 @@ QString Sesion::CadenaSqlServer(const ConfigConexion& c)
            + QStringLiteral(";TDS_Version=7.4;");
 }
 
-bool Sesion::AbrirConexion(const QString& rutaRelativa)
+bool Sesion::AbrirConexion(const QString& rutaBase)
 {
     huellas_.reset();
     if (!nombreConexion_.isEmpty()) {
@@ -74,7 +79,7 @@ bool Sesion::AbrirConexion(const QString& rutaRelativa)
     QSqlDatabase db;
     switch (dialecto().motor()) {
         case Dialecto::Motor::SQLite: {
-            const QString ruta = QDir(carpeta_).filePath(rutaRelativa);
+            const QString ruta = QDir(ubicacion_.programa).filePath(rutaBase);
             // The program never creates a database; a missing file is a failed connection.
             if (!QFileInfo::exists(ruta)) {
                 error_ = QStringLiteral("No existe el archivo ") + QDir::toNativeSeparators(ruta);
@@ -160,7 +165,10 @@ void Sesion::EscribirLog(const QString& mensaje, bool omitir) const
         const QString linea = FechaCorta(QDate::currentDate().addDays(*desfaseLog_)) + QLatin1Char(' ')
                               + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ")
                               + mensaje + QStringLiteral("\r\n");
-        QFile f(QDir(carpeta_).filePath(QStringLiteral("logsalida.txt")));
+        // The user's state folder may not exist yet; the program's own folder is never made.
+        if (ubicacion_.instalada())
+            QDir().mkpath(ubicacion_.registro);
+        QFile f(QDir(ubicacion_.registro).filePath(QStringLiteral("logsalida.txt")));
         if (f.open(QIODevice::Append))
             f.write(linea.toUtf8());
     } catch (const ErrorBD&) {

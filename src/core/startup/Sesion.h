@@ -3,6 +3,7 @@
 #include "Conexion.h"
 #include "ConfigConexion.h"
 #include "EstadoSesion.h"
+#include "Ubicacion.h"
 
 #include <QDate>
 #include <QString>
@@ -14,14 +15,16 @@
 // log-in attempt, its dialect, the run log and the state the screens share.
 class Sesion : public Conexion {
 public:
-    Sesion(ConfigConexion config, QString carpetaAplicacion);
+    Sesion(ConfigConexion config, Ubicacion ubicacion);
+    // The portable layout of carpetaAplicacion.
+    Sesion(ConfigConexion config, const QString& carpetaAplicacion);
     ~Sesion();
     Sesion(const Sesion&) = delete;
     Sesion& operator=(const Sesion&) = delete;
 
-    // Opens a new connection, replacing the previous one. rutaRelativa names the local database
-    // file under the application folder and is used only when Tipo is not 0.
-    bool AbrirConexion(const QString& rutaRelativa);
+    // Opens a new connection, replacing the previous one. rutaBase names the local database file (a
+    // relative one under the program's folder) and is used only when Tipo is not 0.
+    bool AbrirConexion(const QString& rutaBase);
     QString ErrorConexion() const { return error_; }
 
     // The engine AbrirConexion picks for these settings.
@@ -30,12 +33,13 @@ public:
     static QString CadenaSqlServer(const ConfigConexion& c);
 
     const ConfigConexion& config() const { return config_; }
-    const QString& carpeta() const { return carpeta_; }
+    const Ubicacion& ubicacion() const { return ubicacion_; }
 
     // Today on the server; the workstation's date on the local database.
     QDate FechaServidor() const;
 
-    // Appends "date hh:mm:ss - message" to logsalida.txt; a failure loses the line silently.
+    // Appends "date hh:mm:ss - message" to logsalida.txt in the run log's folder (installed, the
+    // user's state folder, made when missing); a failure loses the line silently.
     void EscribirLog(const QString& mensaje, bool omitir = false) const;
 
     // Highest key plus one (1 on an empty table). Call it inside a Transaccion so that the key
@@ -57,7 +61,7 @@ private:
     // Days from this computer's date to the server's, read once for the run log's lines.
     mutable std::optional<qint64> desfaseLog_;
     ConfigConexion config_;
-    QString carpeta_;
+    Ubicacion ubicacion_;
     QString error_;
 };
 

@@ -37,7 +37,7 @@ Ayuda::Ayuda(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     setObjectName(QStringLiteral("Ayuda"));
     setWindowTitle(QStringLiteral("Ayuda"));
     Construir();
-    carpetas_ = manual::Carpetas(ctx_.sesion.carpeta());
+    carpetas_ = manual::Carpetas(ctx_.sesion.ubicacion());
     carpeta_ = manual::Buscar(carpetas_);
     if (carpeta_.isEmpty()) {
         Texto->setPlainText(manual::Faltante(carpetas_));

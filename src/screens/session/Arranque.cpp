@@ -4,13 +4,14 @@
 
 #include <QDir>
 
-std::optional<ConfigConexion> LeerConfiguracion(Mensajes& mensajes, const QString& carpeta)
+std::optional<ConfigConexion> LeerConfiguracion(Mensajes& mensajes, const Ubicacion& ubicacion)
 {
-    const QString ruta = QDir(carpeta).filePath(QStringLiteral("config.ini"));
+    const QString& ruta = ubicacion.config;
     auto config = config::Leer(ruta);
     if (!config) {
         mensajes.Mostrar(nullptr, QString::fromUtf8(config::MensajeRecuperacion));
-        config::Recuperar(ruta);
+        if (!config::Recuperar(ruta))
+            mensajes.Critico(nullptr, config::NoSeEscribe(ruta));
     }
     return config;
 }

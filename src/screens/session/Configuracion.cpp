@@ -43,7 +43,7 @@ void Configuracion::Guardar_Click()
         return;
     }
     const QString tipo = TIPO->currentText().section(QLatin1Char('-'), 0, 0);
-    const QString ruta = QDir(ctx_.sesion.carpeta()).filePath(QStringLiteral("config.ini"));
+    const QString& ruta = ctx_.sesion.ubicacion().config;
     if (!config::Guardar(ruta, tipo, IP->text(), PUERTO->text())) {
         ctx_.mensajes.Critico(this, QStringLiteral("No se pudo escribir ") + QDir::toNativeSeparators(ruta));
         return;

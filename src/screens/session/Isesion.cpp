@@ -65,7 +65,7 @@ void Isesion::Usr_Enter()
 void Isesion::Ingreso_Click()
 {
     Sesion& s = ctx_.sesion;
-    if (!s.AbrirConexion(QStringLiteral("bd/librecos.db"))) {
+    if (!s.AbrirConexion(s.ubicacion().BaseLocal())) {
         QString aviso = QStringLiteral("No se puede establecer una conexion con el servidor solicitado");
         // On the local database the reason is the file: missing, or damaged.
         if (s.dialecto().motor() == Dialecto::Motor::SQLite && !s.ErrorConexion().isEmpty())

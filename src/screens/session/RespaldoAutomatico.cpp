@@ -27,13 +27,13 @@ void RespaldoAutomatico::Iniciar(QWidget* ventana)
     if (s.config().Tipo == 0 || hilo_ || intentado_ == ahora.date())
         return;
     intentado_ = ahora.date();
-    if (respaldo::HayRespaldoDelDia(respaldo::CarpetaPredeterminada(s.config(), s.carpeta()), ahora.date()))
+    if (respaldo::HayRespaldoDelDia(respaldo::CarpetaPredeterminada(s.config(), s.ubicacion()), ahora.date()))
         return;
     ventana_ = ventana;
     // Qt connections belong to the thread that opened them: the copy opens its own.
-    hilo_ = QThread::create([this, config = s.config(), carpeta = s.carpeta(), ahora] {
-        Sesion propia(config, carpeta);
-        if (propia.AbrirConexion(respaldo::RutaBaseLocal(carpeta)))
+    hilo_ = QThread::create([this, config = s.config(), ubicacion = s.ubicacion(), ahora] {
+        Sesion propia(config, ubicacion);
+        if (propia.AbrirConexion(ubicacion.BaseLocal()))
             resultado_ = respaldo::RespaldoDiario(propia, ahora, config.RespaldosGuardar);
         else
             resultado_ = {false, {}, propia.ErrorConexion(), {}};
