@@ -1,3 +1,4 @@
+#include "Prueba.h"
 #include "database/Esquema.h"
 #include "startup/Dialecto.h"
 
@@ -313,5 +314,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstAdmin)
+PRUEBA_GUILESS_MAIN(TstAdmin)
 #include "tst_admin.moc"

@@ -157,5 +157,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstConPantalla)
+PRUEBA_GUILESS_MAIN(TstConPantalla)
+#include "Prueba.h"
 #include "tst_conpantalla.moc"

@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
+#include "Prueba.h"
 #include "controls/Grilla.h"
 #include "data/Stock.h"
 #include "startup/Consulta.h"
@@ -343,5 +344,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCARGA)
+PRUEBA_MAIN(TstCARGA)
 #include "tst_carga.moc"

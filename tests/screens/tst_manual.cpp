@@ -1,4 +1,5 @@
 #include "Catalogo.h"
+#include "Prueba.h"
 #include "startup/Manual.h"
 
 #include <QDir>
@@ -161,5 +162,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstManual)
+PRUEBA_GUILESS_MAIN(TstManual)
 #include "tst_manual.moc"
