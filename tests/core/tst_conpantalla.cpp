@@ -1,3 +1,5 @@
+#include "Prueba.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -158,5 +160,4 @@ private slots:
 };
 
 PRUEBA_GUILESS_MAIN(TstConPantalla)
-#include "Prueba.h"
 #include "tst_conpantalla.moc"
