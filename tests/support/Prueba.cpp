@@ -1,5 +1,7 @@
 #include "Prueba.h"
 
+#include "codec/Contrasenas.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QMap>
@@ -38,6 +40,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "\n");
         return 2;
     }
+    contrasenas::CosteMinimoParaPruebas();
     // Qt Test reads the rest of the arguments as its own, as when the class had a program to itself.
     std::vector<char*> resto{argv[0]};
     resto.insert(resto.end(), argv + 2, argv + argc);
