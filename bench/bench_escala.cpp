@@ -283,31 +283,49 @@ private:
     bool pg_;
 };
 
+// The processor time the program's runs have used so far, in ms.
+double CpuHijos()
+{
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
+struct Arranque {
+    QVector<double> ms;
+    // Processor time of each start: what the start costs itself, whatever the neighbours' load
+    // adds to the wall-clock time.
+    QVector<double> cpu;
+};
+
 // From the start of the program to its log-in window, in a folder of its own with the factory
 // settings; the program quits as soon as the window is up.
-QVector<double> Arranques(const QString& programa, int veces)
+Arranque Arranques(const QString& programa, int veces)
 {
-    QVector<double> ms;
+    Arranque a;
     QTemporaryDir dir;
     const QString copia = QDir(dir.path()).filePath(QStringLiteral("librecos"));
     if (programa.isEmpty() || !QFile::copy(programa, copia)
         || !config::EscribirFabrica(QDir(dir.path()).filePath(QStringLiteral("config.ini"))))
-        return ms;
+        return a;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LIBRECOS_SALIR_AL_MOSTRAR"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (int i = 0; i <= veces; ++i) {
         QProcess p;
         p.setProcessEnvironment(env);
+        const double cpu = CpuHijos();
         QElapsedTimer t;
         t.start();
         p.start(copia, {});
         if (!p.waitForFinished(30000) || p.exitCode() != 0)
             return {};
-        if (i > 0)
-            ms.append(double(t.nsecsElapsed()) / 1e6);
+        if (i > 0) {
+            a.ms.append(double(t.nsecsElapsed()) / 1e6);
+            a.cpu.append(CpuHijos() - cpu);
+        }
     }
-    return ms;
+    return a;
 }
 
 QString Objetivo(Clase c)
@@ -481,7 +499,7 @@ int Medir(Sesion& s, const Opciones& o)
     // The grid and the start of the program, offscreen.
     Grilla g;
     const qint64 grilla = LlenarGrilla(g, 100000);
-    const QVector<double> arranque = Arranques(o.librecos, 5);
+    const Arranque arranque = Arranques(o.librecos, 5);
     const bool conciliado = conciliacion::Conciliar(s).cuadra();
     QElapsedTimer reloj;
     reloj.start();
@@ -546,10 +564,11 @@ int Medir(Sesion& s, const Opciones& o)
                 !cadena.integra()   ? "BROKEN"
                 : verificar <= 5000 ? "met"
                                     : "MISSED");
-    const double ar = mediana(arranque);
-    std::printf("| start to the log-in window | %.1f | | | ≤ 300 ms | %s |\n", ar,
+    const double ar = mediana(arranque.ms);
+    std::printf("| start to the log-in window (processor time %.1f ms) | %.1f | | | ≤ 100 ms | %s |\n",
+                mediana(arranque.cpu), ar,
                 ar < 0      ? "not measured"
-                : ar <= 300 ? "met"
+                : ar <= 100 ? "met"
                             : "MISSED");
     std::printf(
         "\nBaseline (median of %d; each query sent twice, keys found by walking every row, one statement "

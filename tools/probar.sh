@@ -22,7 +22,9 @@ esac
 
 if [ "$sanitizadores" -eq 1 ]; then
   export LIBRECOS_BUILD="$raiz/build-san"
-  "$raiz/tools/compilar.sh" -DLIBRECOS_AVISOS_COMO_ERRORES=ON -DLIBRECOS_SANITIZADORES=ON
+  # Debug information, so that a finding names its source lines.
+  "$raiz/tools/compilar.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIBRECOS_AVISOS_COMO_ERRORES=ON \
+    -DLIBRECOS_SANITIZADORES=ON
   export ASAN_OPTIONS="detect_leaks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else

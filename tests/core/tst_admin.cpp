@@ -1,3 +1,4 @@
+#include "Prueba.h"
 #include "database/Esquema.h"
 #include "startup/Dialecto.h"
 
@@ -336,5 +337,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstAdmin)
+PRUEBA_GUILESS_MAIN(TstAdmin)
 #include "tst_admin.moc"

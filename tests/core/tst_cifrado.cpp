@@ -1,3 +1,4 @@
+#include "Prueba.h"
 #include "startup/Cifrado.h"
 #include "startup/ConfigConexion.h"
 #include "startup/Sesion.h"
@@ -280,5 +281,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCifrado)
+PRUEBA_GUILESS_MAIN(TstCifrado)
 #include "tst_cifrado.moc"

@@ -1,3 +1,4 @@
+#include "Prueba.h"
 #include "codec/Contrasenas.h"
 #include "codec/Tbase.h"
 
@@ -121,5 +122,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCodec)
+PRUEBA_GUILESS_MAIN(TstCodec)
 #include "tst_codec.moc"

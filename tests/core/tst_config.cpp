@@ -1,3 +1,4 @@
+#include "Prueba.h"
 #include "startup/ConfigConexion.h"
 
 #include <QFile>
@@ -167,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstConfig)
+PRUEBA_GUILESS_MAIN(TstConfig)
 #include "tst_config.moc"

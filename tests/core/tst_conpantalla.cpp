@@ -1,3 +1,5 @@
+#include "Prueba.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -157,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstConPantalla)
+PRUEBA_GUILESS_MAIN(TstConPantalla)
 #include "tst_conpantalla.moc"

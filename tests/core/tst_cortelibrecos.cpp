@@ -1,3 +1,4 @@
+#include "Prueba.h"
 #include "data/Cifras.h"
 #include "data/Stock.h"
 
@@ -133,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCorteLibrecos)
+PRUEBA_GUILESS_MAIN(TstCorteLibrecos)
 #include "tst_cortelibrecos.moc"

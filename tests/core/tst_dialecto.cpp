@@ -1,3 +1,4 @@
+#include "Prueba.h"
 #include "database/Esquema.h"
 #include "startup/Dialecto.h"
 #include "startup/Sesion.h"
@@ -159,5 +160,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDialecto)
+PRUEBA_GUILESS_MAIN(TstDialecto)
 #include "tst_dialecto.moc"

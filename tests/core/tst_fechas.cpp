@@ -1,3 +1,4 @@
+#include "Prueba.h"
 #include "data/Fechas.h"
 
 #include <QTest>
@@ -66,5 +67,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFechas)
+PRUEBA_GUILESS_MAIN(TstFechas)
 #include "tst_fechas.moc"

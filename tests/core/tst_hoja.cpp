@@ -1,4 +1,5 @@
 #include "LectorXlsx.h"
+#include "Prueba.h"
 #include "report/EscritorXlsx.h"
 #include "report/Hoja.h"
 
@@ -78,5 +79,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstHoja)
+PRUEBA_GUILESS_MAIN(TstHoja)
 #include "tst_hoja.moc"

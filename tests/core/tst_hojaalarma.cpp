@@ -1,4 +1,5 @@
 #include "LectorXlsx.h"
+#include "Prueba.h"
 #include "report/EscritorXlsx.h"
 #include "report/HojaAlarma.h"
 
@@ -107,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstHojaAlarma)
+PRUEBA_GUILESS_MAIN(TstHojaAlarma)
 #include "tst_hojaalarma.moc"

@@ -1,4 +1,5 @@
 #include "LectorXlsx.h"
+#include "Prueba.h"
 #include "report/EscritorXlsx.h"
 #include "report/HojaConciliacion.h"
 
@@ -96,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstHojaConciliacion)
+PRUEBA_GUILESS_MAIN(TstHojaConciliacion)
 #include "tst_hojaconciliacion.moc"

@@ -1,4 +1,5 @@
 #include "EjemplosDeHojas.h"
+#include "Prueba.h"
 #include "report/HojaMovimientos.h"
 
 #include <QTest>
@@ -63,5 +64,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstHojaMovimientos)
+PRUEBA_GUILESS_MAIN(TstHojaMovimientos)
 #include "tst_hojamovimientos.moc"

@@ -1,5 +1,6 @@
 #include "EjemplosDeHojas.h"
 #include "LectorXlsx.h"
+#include "Prueba.h"
 #include "report/EscritorXlsx.h"
 #include "report/ImpresionListas.h"
 
@@ -238,5 +239,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstImpresionListas)
+PRUEBA_GUILESS_MAIN(TstImpresionListas)
 #include "tst_impresionlistas.moc"

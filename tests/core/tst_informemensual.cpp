@@ -1,4 +1,5 @@
 #include "LectorXlsx.h"
+#include "Prueba.h"
 #include "report/EscritorXlsx.h"
 #include "report/InformeMensual.h"
 
@@ -130,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstInformeMensual)
+PRUEBA_GUILESS_MAIN(TstInformeMensual)
 #include "tst_informemensual.moc"

@@ -1,4 +1,5 @@
 #include "EjemplosDeHojas.h"
+#include "Prueba.h"
 #include "report/HojaAlarma.h"
 #include "report/HojaConciliacion.h"
 #include "report/HojaMovimientos.h"
@@ -332,5 +333,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPaginasHoja)
+PRUEBA_MAIN(TstPaginasHoja)
 #include "tst_paginashoja.moc"

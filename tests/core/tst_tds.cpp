@@ -1,3 +1,4 @@
+#include "Prueba.h"
 #include "startup/Sesion.h"
 
 #include <QElapsedTimer>
@@ -220,5 +221,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstTds)
+PRUEBA_GUILESS_MAIN(TstTds)
 #include "tst_tds.moc"

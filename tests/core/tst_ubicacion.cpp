@@ -1,3 +1,4 @@
+#include "Prueba.h"
 #include "startup/ConfigConexion.h"
 #include "startup/Manual.h"
 #include "startup/Sesion.h"
@@ -171,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstUbicacion)
+PRUEBA_GUILESS_MAIN(TstUbicacion)
 #include "tst_ubicacion.moc"

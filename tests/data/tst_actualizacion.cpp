@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "data/Conciliacion.h"
 #include "data/Libro.h"
 #include "data/Rendicion.h"
@@ -330,5 +331,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstActualizacion)
+PRUEBA_GUILESS_MAIN(TstActualizacion)
 #include "tst_actualizacion.moc"

@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "data/Anulacion.h"
 #include "data/Conciliacion.h"
 #include "data/Libro.h"
@@ -363,5 +364,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstAnulacion)
+PRUEBA_GUILESS_MAIN(TstAnulacion)
 #include "tst_anulacion.moc"

@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "data/Conciliacion.h"
 #include "data/Librecos.h"
 #include "data/Libro.h"
@@ -255,5 +256,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstConciliacion)
+PRUEBA_GUILESS_MAIN(TstConciliacion)
 #include "tst_conciliacion.moc"

@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "Relevo.h"
 #include "data/Conciliacion.h"
 #include "data/Libro.h"
@@ -291,5 +292,5 @@ void TestConexion::estadosDeEnlace()
     QCOMPARE(odbc ? EnlaceRotoOdbc(estados) : EnlaceRotoPostgres(estados), roto);
 }
 
-QTEST_GUILESS_MAIN(TestConexion)
+PRUEBA_GUILESS_MAIN(TestConexion)
 #include "tst_conexion.moc"

@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "database/Esquema.h"
 #include "database/Forma.h"
 #include "startup/Consulta.h"
@@ -86,5 +87,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstForma)
+PRUEBA_GUILESS_MAIN(TstForma)
 #include "tst_forma.moc"

@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "data/Formularios.h"
 #include "startup/Consulta.h"
 
@@ -81,5 +82,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFormularios)
+PRUEBA_GUILESS_MAIN(TstFormularios)
 #include "tst_formularios.moc"

@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "data/Librecos.h"
 #include "startup/Consulta.h"
 
@@ -346,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstLibrecos)
+PRUEBA_GUILESS_MAIN(TstLibrecos)
 #include "tst_librecos.moc"

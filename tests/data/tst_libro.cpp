@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "data/Formularios.h"
 #include "data/Librecos.h"
 #include "data/Libro.h"
@@ -557,5 +558,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstLibro)
+PRUEBA_GUILESS_MAIN(TstLibro)
 #include "tst_libro.moc"

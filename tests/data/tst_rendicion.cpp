@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "data/Rendicion.h"
 #include "startup/Consulta.h"
 
@@ -500,5 +501,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstRendicion)
+PRUEBA_GUILESS_MAIN(TstRendicion)
 #include "tst_rendicion.moc"

@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "data/Conciliacion.h"
 #include "data/Stock.h"
 #include "database/Esquema.h"
@@ -401,5 +402,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstRespaldo)
+PRUEBA_GUILESS_MAIN(TstRespaldo)
 #include "tst_respaldo.moc"

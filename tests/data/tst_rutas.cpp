@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "data/Rutas.h"
 #include "startup/Consulta.h"
 
@@ -104,5 +105,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstRutas)
+PRUEBA_GUILESS_MAIN(TstRutas)
 #include "tst_rutas.moc"

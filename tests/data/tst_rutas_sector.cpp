@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "data/Sectores.h"
 
 #include <QTest>
@@ -50,5 +51,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstRutasSector)
+PRUEBA_GUILESS_MAIN(TstRutasSector)
 #include "tst_rutas_sector.moc"

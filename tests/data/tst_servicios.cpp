@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "data/Servicios.h"
 #include "startup/Consulta.h"
 
@@ -224,5 +225,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstServicios)
+PRUEBA_GUILESS_MAIN(TstServicios)
 #include "tst_servicios.moc"

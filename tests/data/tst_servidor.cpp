@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "data/Librecos.h"
 #include "data/Stock.h"
 #include "database/Servidor.h"
@@ -368,5 +369,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstServidor)
+PRUEBA_GUILESS_MAIN(TstServidor)
 #include "tst_servidor.moc"

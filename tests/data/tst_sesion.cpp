@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "database/Esquema.h"
 #include "startup/Consulta.h"
 
@@ -112,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSesion)
+PRUEBA_GUILESS_MAIN(TstSesion)
 #include "tst_sesion.moc"

@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "data/Librecos.h"
 #include "data/Stock.h"
 #include "startup/Consulta.h"
@@ -137,5 +138,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStock)
+PRUEBA_GUILESS_MAIN(TstStock)
 #include "tst_stock.moc"

@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "codec/Contrasenas.h"
 #include "data/Cifras.h"
 #include "data/Formularios.h"
@@ -481,5 +482,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstTextosHostiles)
+PRUEBA_GUILESS_MAIN(TstTextosHostiles)
 #include "tst_textos_hostiles.moc"

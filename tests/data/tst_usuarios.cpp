@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "codec/Contrasenas.h"
 #include "codec/Tbase.h"
 #include "data/Usuarios.h"
@@ -151,5 +152,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstUsuarios)
+PRUEBA_GUILESS_MAIN(TstUsuarios)
 #include "tst_usuarios.moc"

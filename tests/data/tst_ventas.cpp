@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "Prueba.h"
 #include "data/Ventas.h"
 
 #include <QTest>
@@ -210,5 +211,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstVentas)
+PRUEBA_GUILESS_MAIN(TstVentas)
 #include "tst_ventas.moc"

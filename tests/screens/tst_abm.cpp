@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "administration/ABM.h"
 #include "administration/Usuarios.h"
 #include "session/Configuracion.h"
@@ -97,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAbm)
+PRUEBA_MAIN(TstAbm)
 #include "tst_abm.moc"

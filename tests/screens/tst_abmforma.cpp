@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
+#include "Prueba.h"
 #include "administration/ABMForma.h"
 #include "startup/Consulta.h"
 
@@ -199,5 +200,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstABMForma)
+PRUEBA_MAIN(TstABMForma)
 #include "tst_abmforma.moc"

@@ -2,6 +2,7 @@
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "administration/ABMLIBRECO.h"
 #include "controls/Grilla.h"
 #include "data/Librecos.h"
@@ -313,5 +314,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAbmLibreco)
+PRUEBA_MAIN(TstAbmLibreco)
 #include "tst_abmlibreco.moc"

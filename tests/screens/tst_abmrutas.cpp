@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "administration/AbmRutas.h"
 #include "startup/Consulta.h"
 
@@ -202,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAbmRutas)
+PRUEBA_MAIN(TstAbmRutas)
 #include "tst_abmrutas.moc"

@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
+#include "Prueba.h"
 #include "administration/AbmSect.h"
 #include "startup/Consulta.h"
 
@@ -175,5 +176,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAbmSect)
+PRUEBA_MAIN(TstAbmSect)
 #include "tst_abmsect.moc"

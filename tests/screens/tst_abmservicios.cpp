@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
+#include "Prueba.h"
 #include "administration/ABMServicios.h"
 #include "controls/Grilla.h"
 #include "startup/Consulta.h"
@@ -206,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstABMServicios)
+PRUEBA_MAIN(TstABMServicios)
 #include "tst_abmservicios.moc"

@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "administration/ABM.h"
 #include "administration/ABMUsuarios.h"
 #include "administration/Usuarios.h"
@@ -307,5 +308,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAbmUsuarios)
+PRUEBA_MAIN(TstAbmUsuarios)
 #include "tst_abmusuarios.moc"

@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "controls/Grilla.h"
 #include "data/Rendicion.h"
 #include "settlement/Alarma.h"
@@ -233,5 +234,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAlarma)
+PRUEBA_MAIN(TstAlarma)
 #include "tst_alarma.moc"

@@ -1,5 +1,6 @@
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
+#include "Prueba.h"
 #include "session/Arranque.h"
 #include "session/Configuracion.h"
 #include "startup/Sesion.h"
@@ -125,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstArranque)
+PRUEBA_MAIN(TstArranque)
 #include "tst_arranque.moc"

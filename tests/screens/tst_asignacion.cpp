@@ -2,6 +2,7 @@
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "data/Librecos.h"
 #include "services/Asignacion.h"
 #include "startup/Consulta.h"
@@ -378,5 +379,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAsignacion)
+PRUEBA_MAIN(TstAsignacion)
 #include "tst_asignacion.moc"

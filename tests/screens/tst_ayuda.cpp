@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "Catalogo.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "help/Ayuda.h"
 #include "startup/Manual.h"
 
@@ -205,5 +206,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAyuda)
+PRUEBA_MAIN(TstAyuda)
 #include "tst_ayuda.moc"

@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "codec/Contrasenas.h"
 #include "session/Isesion.h"
 #include "session/Sectores.h"
@@ -98,5 +99,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstBaseDanada)
+PRUEBA_MAIN(TstBaseDanada)
 #include "tst_base_danada.moc"

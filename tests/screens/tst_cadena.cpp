@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "codec/Contrasenas.h"
 #include "controls/Grilla.h"
 #include "services/Asignacion.h"
@@ -202,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCadena)
+PRUEBA_MAIN(TstCadena)
 #include "tst_cadena.moc"

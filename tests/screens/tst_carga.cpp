@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
+#include "Prueba.h"
 #include "Relevo.h"
 #include "controls/Grilla.h"
 #include "data/Stock.h"
@@ -377,5 +378,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCARGA)
+PRUEBA_MAIN(TstCARGA)
 #include "tst_carga.moc"

@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "LectorXlsx.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "accountability/Conciliacion.h"
 #include "controls/Grilla.h"
 #include "data/Librecos.h"
@@ -292,5 +293,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstConciliacionPantalla)
+PRUEBA_MAIN(TstConciliacionPantalla)
 #include "tst_conciliacion_pantalla.moc"

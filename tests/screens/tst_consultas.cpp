@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "controls/Grilla.h"
 #include "controls/VistaPrevia.h"
 #include "data/Librecos.h"
@@ -711,5 +712,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstConsultas)
+PRUEBA_MAIN(TstConsultas)
 #include "tst_consultas.moc"

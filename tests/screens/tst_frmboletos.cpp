@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "data/Rendicion.h"
 #include "settlement/FrmBoletos.h"
 #include "startup/Consulta.h"
@@ -542,5 +543,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmBoletos)
+PRUEBA_MAIN(TstFrmBoletos)
 #include "tst_frmboletos.moc"

@@ -1,3 +1,4 @@
+#include "Prueba.h"
 #include "controls/Calendario.h"
 #include "controls/Grilla.h"
 
@@ -102,5 +103,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstGrilla)
+PRUEBA_MAIN(TstGrilla)
 #include "tst_grilla.moc"

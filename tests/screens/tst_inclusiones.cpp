@@ -1,4 +1,5 @@
 #include "Catalogo.h"
+#include "Prueba.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -137,5 +138,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstInclusiones)
+PRUEBA_GUILESS_MAIN(TstInclusiones)
 #include "tst_inclusiones.moc"

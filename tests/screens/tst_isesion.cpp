@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "codec/Contrasenas.h"
 #include "session/Configuracion.h"
 #include "session/Isesion.h"
@@ -237,5 +238,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstIsesion)
+PRUEBA_MAIN(TstIsesion)
 #include "tst_isesion.moc"

@@ -1,3 +1,4 @@
+#include "Prueba.h"
 #include "controls/Grilla.h"
 #include "queries/ListasLibrecos.h"
 
@@ -126,5 +127,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstListasLibrecos)
+PRUEBA_MAIN(TstListasLibrecos)
 #include "tst_listaslibrecos.moc"

@@ -1,4 +1,5 @@
 #include "Catalogo.h"
+#include "Prueba.h"
 #include "startup/Manual.h"
 #include "startup/Ubicacion.h"
 
@@ -162,5 +163,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstManual)
+PRUEBA_GUILESS_MAIN(TstManual)
 #include "tst_manual.moc"

@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "LectorXlsx.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "accountability/Movimientos.h"
 #include "controls/Grilla.h"
 #include "data/Formularios.h"
@@ -228,5 +229,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovimientos)
+PRUEBA_MAIN(TstMovimientos)
 #include "tst_movimientos.moc"

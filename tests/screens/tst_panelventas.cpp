@@ -2,6 +2,7 @@
 #include "Cableado.h"
 #include "LectorXlsx.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "controls/GraficoVentas.h"
 #include "controls/Grilla.h"
 #include "queries/PanelVentas.h"
@@ -406,5 +407,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPanelVentas)
+PRUEBA_MAIN(TstPanelVentas)
 #include "tst_panelventas.moc"

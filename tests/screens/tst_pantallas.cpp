@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "Catalogo.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "controls/Grilla.h"
 #include "data/Formularios.h"
 #include "data/Rutas.h"
@@ -414,5 +415,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPantallas)
+PRUEBA_MAIN(TstPantallas)
 #include "tst_pantallas.moc"

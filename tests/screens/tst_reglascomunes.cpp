@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "controls/Grilla.h"
 
 #include <QApplication>
@@ -99,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstReglasComunes)
+PRUEBA_MAIN(TstReglasComunes)
 #include "tst_reglascomunes.moc"

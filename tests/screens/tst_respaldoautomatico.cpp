@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "codec/Contrasenas.h"
 #include "session/RespaldoAutomatico.h"
 #include "session/Sectores.h"
@@ -68,5 +69,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstRespaldoAutomatico)
+PRUEBA_MAIN(TstRespaldoAutomatico)
 #include "tst_respaldoautomatico.moc"

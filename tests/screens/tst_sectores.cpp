@@ -2,6 +2,7 @@
 #include "Catalogo.h"
 #include "Contexto.h"
 #include "PantallasDePrueba.h"
+#include "Prueba.h"
 #include "administration/ABM.h"
 #include "administration/Usuarios.h"
 #include "codec/Contrasenas.h"
@@ -207,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSectores)
+PRUEBA_MAIN(TstSectores)
 #include "tst_sectores.moc"

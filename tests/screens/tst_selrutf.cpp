@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
+#include "Prueba.h"
 #include "controls/Calendario.h"
 #include "controls/Grilla.h"
 #include "services/SelRutF.h"
@@ -263,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSelRutF)
+PRUEBA_MAIN(TstSelRutF)
 #include "tst_selrutf.moc"

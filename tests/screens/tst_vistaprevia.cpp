@@ -1,5 +1,6 @@
 #include "EjemplosDeHojas.h"
 #include "MensajesDePrueba.h"
+#include "Prueba.h"
 #include "controls/ReglasComunes.h"
 #include "controls/VistaPrevia.h"
 #include "report/ImpresionListas.h"
@@ -215,5 +216,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstVistaPrevia)
+PRUEBA_MAIN(TstVistaPrevia)
 #include "tst_vistaprevia.moc"

@@ -8,6 +8,9 @@
 namespace contrasenas {
 namespace {
 
+unsigned long long operaciones = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+size_t memoria = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+
 void IniciarSodium()
 {
     static const bool listo = sodium_init() >= 0;
@@ -22,11 +25,16 @@ QString Hash(const QString& contra)
     IniciarSodium();
     const QByteArray clave = contra.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, clave.constData(), static_cast<unsigned long long>(clave.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+    if (crypto_pwhash_str(hash, clave.constData(), static_cast<unsigned long long>(clave.size()), operaciones, memoria)
         != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return QString::fromLatin1(hash);
+}
+
+void CosteMinimoParaPruebas()
+{
+    operaciones = crypto_pwhash_OPSLIMIT_MIN;
+    memoria = crypto_pwhash_MEMLIMIT_MIN;
 }
 
 bool EsHash(const QString& guardada)

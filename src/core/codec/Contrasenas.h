@@ -16,4 +16,9 @@ struct Verificacion {
 
 Verificacion Verificar(const QString& tecleada, const QString& guardada);
 
+// For the test programs only: hashes at libsodium's lowest cost. A test run hashes hundreds of
+// passwords and each at the interactive cost takes 0.1-0.3 s of CPU; a hash records its own cost,
+// so verifying is the same either way.
+void CosteMinimoParaPruebas();
+
 }  // namespace contrasenas

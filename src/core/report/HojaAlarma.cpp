@@ -7,7 +7,7 @@ namespace hoja_alarma {
 namespace {
 
 constexpr int kColumnaC = 2;
-constexpr int kFilaTitulos = 2;  // row 3
+constexpr int kFilaTitulosAlarma = 2;  // row 3
 
 // A spreadsheet keeps a date as the days since 30/12/1899; the format shows it day first.
 void EscribirFecha(Hoja& h, int fila, int col, const QDate& fecha, bool negrita)
@@ -46,9 +46,9 @@ Hoja Armar(const ListaLibrecos& lista, const QDate& fechaLimite)
     const QStringList titulos{QStringLiteral("Nro"), QStringLiteral("Desde"), QStringLiteral("Hasta"),
                               QStringLiteral("Fecha")};
     for (int i = 0; i < titulos.size(); ++i)
-        h.escribir(kFilaTitulos, kColumnaC + i, titulos[i]);
+        h.escribir(kFilaTitulosAlarma, kColumnaC + i, titulos[i]);
     for (int i = 0; i < lista.Reg.size(); ++i)
-        EscribirLibreco(h, kFilaTitulos + 1 + i, lista.Reg[i]);
+        EscribirLibreco(h, kFilaTitulosAlarma + 1 + i, lista.Reg[i]);
     return h;
 }
 

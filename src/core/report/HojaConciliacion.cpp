@@ -4,7 +4,7 @@ namespace hoja_conciliacion {
 
 namespace {
 
-constexpr int kFilaTitulos = 3;  // row 4
+constexpr int kFilaTitulosConciliacion = 3;  // row 4
 constexpr int kColumnas = 8;
 
 void Titulos(Hoja& h, int fila, const QStringList& titulos)
@@ -16,11 +16,11 @@ void Titulos(Hoja& h, int fila, const QStringList& titulos)
 // The totals of every form, framed; returns the first row after them.
 int Totales(Hoja& h, const conciliacion::Conciliacion& c)
 {
-    Titulos(h, kFilaTitulos,
+    Titulos(h, kFilaTitulosConciliacion,
             {QStringLiteral("Formulario"), QStringLiteral("Recibidos"), QStringLiteral("Retirados"),
              QStringLiteral("Libres"), QStringLiteral("En librecos"), QStringLiteral("Vendidos"),
              QStringLiteral("Anulados"), QStringLiteral("Diferencia")});
-    int fila = kFilaTitulos + 1;
+    int fila = kFilaTitulosConciliacion + 1;
     for (const conciliacion::PorFormula& p : c.formulas) {
         const qint64 valores[] = {p.formula,    p.recibidos, p.retirados, p.libres,
                                   p.enLibrecos, p.vendidos,  p.anulados,  p.esperados() - p.contados()};
@@ -28,7 +28,7 @@ int Totales(Hoja& h, const conciliacion::Conciliacion& c)
             h.escribir(fila, i, valores[i]);
         ++fila;
     }
-    h.bordear({kFilaTitulos, 0, fila - 1, kColumnas - 1}, Todos, Grosor::Fino);
+    h.bordear({kFilaTitulosConciliacion, 0, fila - 1, kColumnas - 1}, Todos, Grosor::Fino);
     return fila;
 }
 

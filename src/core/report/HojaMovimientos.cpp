@@ -4,7 +4,7 @@ namespace hoja_movimientos {
 
 namespace {
 
-constexpr int kFilaTitulos = 3;  // row 4
+constexpr int kFilaTitulosLibro = 3;  // row 4
 enum Columna {
     kMomento,
     kUsuario,
@@ -108,11 +108,11 @@ Hoja Armar(const QString& titulo, const QString& pedido, const QVector<libro::Mo
         h.anchoColumna(c, anchos[c]);
     const QStringList titulos = Titulos();
     for (int c = 0; c < kColumnas; ++c)
-        h.escribir(kFilaTitulos, c, titulos[c], true);
-    int fila = kFilaTitulos + 1;
+        h.escribir(kFilaTitulosLibro, c, titulos[c], true);
+    int fila = kFilaTitulosLibro + 1;
     for (const libro::Movimiento& m : movimientos)
         EscribirFila(h, fila++, m);
-    h.bordear({kFilaTitulos, 0, fila - 1, kColumnas - 1}, Todos, Grosor::Fino);
+    h.bordear({kFilaTitulosLibro, 0, fila - 1, kColumnas - 1}, Todos, Grosor::Fino);
     return h;
 }
 
