@@ -69,6 +69,23 @@ private slots:
         QCOMPARE(Escalar(*otra, "SELECT COUNT(*) FROM Rutas")->toInt(), 2);
     }
 
+    // A statement with values is prepared once per link and used again, not prepared and freed on
+    // every call (two round trips more to a server each time); a change of the tables drops them.
+    void sentenciasPreparadasUnaVez()
+    {
+        BASE_DE_PRUEBA(b);
+        if (!BaseDePrueba::EsPostgres())
+            QSKIP("the server's list of prepared statements");
+        const QString sql = "SELECT COUNT(*) FROM Rutas WHERE PID > ?";
+        const QString preparadas = "SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE ?";
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(Escalar(b.sesion(), sql, {i})->toInt(), 0);
+        QCOMPARE(Escalar(b.sesion(), preparadas, {"%FROM Rutas WHERE PID >%"})->toInt(), 1);
+        b.Sql("CREATE TABLE Pasajera (PID INTEGER)");
+        b.Sql("DROP TABLE Pasajera");
+        QCOMPARE(Escalar(b.sesion(), preparadas, {"%FROM Rutas WHERE PID >%"})->toInt(), 0);
+    }
+
     void fechaServidorSinHora()
     {
         BASE_DE_PRUEBA(b);

@@ -2,7 +2,9 @@
 
 #include "Dialecto.h"
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
@@ -21,6 +23,9 @@ public:
     // The statement that finds the ledger row of the write under way: when the link breaks while
     // it commits, that row tells whether the server kept the write. Set by the ledger.
     void RecordarEscritura(QString sql, QVariantList valores) { comprobante_ = Comprobante{sql, valores}; }
+
+    // Drops the statements kept prepared: before the link is closed or opened again.
+    void OlvidarSentencias() const { preparadas_.clear(); }
 
 protected:
     virtual ~Conexion() = default;
@@ -44,5 +49,8 @@ private:
     Dialecto dialecto_;
     mutable bool caida_ = false;      // the link broke; the next action opens it again
     mutable int consultasVivas_ = 0;  // statements whose rows may still be read
+    // Statements with values, kept prepared by their text for the rest of the link's life: on a
+    // server each new one costs a round trip to prepare and another to free.
+    mutable QHash<QString, QSqlQuery> preparadas_;
     std::optional<Comprobante> comprobante_;
 };

@@ -148,6 +148,7 @@ public:
 
     static void Reabrir(const Conexion& c)
     {
+        c.OlvidarSentencias();
         QString error;
         if (!const_cast<Conexion&>(c).Reconectar(error))
             throw ConexionPerdida(ConexionPerdida::Escritura::Ninguna, error);
@@ -247,8 +248,7 @@ Consulta::Consulta(const Conexion& sesion, const QString& sql, const QVariantLis
     Enlace::Asegurar(sesion, 1);
     if (!sesion.db().isOpen())
         throw ErrorBD(QStringLiteral("Error de base de datos: no hay conexión abierta"));
-    q_ = QSqlQuery(sesion.db());
-    if (Correr(q_, sql, valores))
+    if (Correr(sql, valores))
         return;
     if (!Enlace::Roto(sesion, q_.lastError()))
         throw ErrorBD(Describir(sesion, q_.lastError(), sql));
@@ -259,12 +259,55 @@ Consulta::Consulta(const Conexion& sesion, const QString& sql, const QVariantLis
         throw perdida;
     q_ = QSqlQuery();
     Enlace::Reabrir(sesion);
-    q_ = QSqlQuery(sesion.db());
-    if (Correr(q_, sql, valores))
+    if (Correr(sql, valores))
         return;
     if (Enlace::Roto(sesion, q_.lastError()))
         throw Enlace::Perdida(sesion);
     throw ErrorBD(Describir(sesion, q_.lastError(), sql));
+}
+
+// Statements kept per link at most; past it the ones used once more are dropped.
+constexpr qsizetype kSentenciasGuardadas = 256;
+
+bool Consulta::Correr(const QString& sql, const QVariantList& valores)
+{
+    const Conexion& c = viva_.conexion;
+    guardar_.clear();
+    if (valores.isEmpty()) {
+        // DDL may change what a kept statement returns: a statement without values that is not a
+        // read drops them all.
+        if (!EsLectura(sql))
+            c.OlvidarSentencias();
+        q_ = QSqlQuery(c.db());
+        return ::Correr(q_, sql, {});
+    }
+    // A kept statement in use by another Consulta (a nested read of the same text) stays with it.
+    if (const auto it = c.preparadas_.find(sql); it != c.preparadas_.end()) {
+        q_ = std::move(*it);
+        c.preparadas_.erase(it);
+    } else {
+        q_ = QSqlQuery(c.db());
+        q_.setForwardOnly(true);
+        if (!q_.prepare(sql))
+            return false;
+    }
+    for (int i = 0; i < valores.size(); ++i)
+        q_.bindValue(i, Ensanchar(valores[i]));
+    if (!q_.exec())
+        return false;
+    guardar_ = sql;
+    return true;
+}
+
+Consulta::~Consulta()
+{
+    const Conexion& c = viva_.conexion;
+    if (guardar_.isEmpty() || c.caida_)
+        return;
+    q_.finish();
+    if (c.preparadas_.size() >= kSentenciasGuardadas)
+        c.preparadas_.clear();
+    c.preparadas_.insert(guardar_, std::move(q_));
 }
 
 bool Consulta::Siguiente()

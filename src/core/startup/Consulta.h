@@ -17,6 +17,7 @@ class Conexion;
 class Consulta {
 public:
     Consulta(const Conexion& sesion, const QString& sql, const QVariantList& valores = {});
+    ~Consulta();
     Consulta(const Consulta&) = delete;
     Consulta& operator=(const Consulta&) = delete;
     // The next row; false at the end. A link that breaks while the rows come throws, so that a
@@ -35,8 +36,11 @@ private:
         ~Viva();
         const Conexion& conexion;
     };
+    bool Correr(const QString& sql, const QVariantList& valores);
+
     Viva viva_;
     QSqlQuery q_;
+    QString guardar_;  // the text under which q_ goes back among the kept statements; empty: it does not
 };
 
 // Runs a writing statement; returns the number of rows it changed.

@@ -39,6 +39,7 @@ Sesion::Sesion(ConfigConexion config, const QString& carpetaAplicacion)
 
 Sesion::~Sesion()
 {
+    OlvidarSentencias();
     if (!nombreConexion_.isEmpty()) {
         QSqlDatabase::database(nombreConexion_, false).close();
         QSqlDatabase::removeDatabase(nombreConexion_);
@@ -68,6 +69,7 @@ QString Sesion::CadenaSqlServer(const ConfigConexion& c)
 bool Sesion::AbrirConexion(const QString& rutaBase)
 {
     huellas_.reset();
+    OlvidarSentencias();
     if (!nombreConexion_.isEmpty()) {
         QSqlDatabase::database(nombreConexion_, false).close();
         QSqlDatabase::removeDatabase(nombreConexion_);

@@ -49,7 +49,11 @@ public:
     // Whether the ledger's rows carry their chained digest (a database of the current version; an
     // upgrade writes rows before the column exists). Read once; EsquemaCambiado() reads it again.
     bool LibroConHuellas() const;
-    void EsquemaCambiado() { huellas_.reset(); }
+    void EsquemaCambiado()
+    {
+        huellas_.reset();
+        OlvidarSentencias();
+    }
 
     EstadoSesion estado;
 
