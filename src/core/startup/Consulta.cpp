@@ -66,16 +66,19 @@ QVariant Ensanchar(const QVariant& v)
     }
 }
 
-bool Correr(QSqlQuery& q, const QString& sql, const QVariantList& valores)
+// Binds the values and runs; q is prepared first unless it already holds sql prepared.
+bool Correr(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparada = false)
 {
-    q.setForwardOnly(true);
-    // A statement without values runs as it is: PostgreSQL cannot prepare DDL.
-    if (valores.isEmpty())
-        return q.exec(sql);
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant& v : valores)
-        q.addBindValue(Ensanchar(v));
+    if (!preparada) {
+        q.setForwardOnly(true);
+        // A statement without values runs as it is: PostgreSQL cannot prepare DDL.
+        if (valores.isEmpty())
+            return q.exec(sql);
+        if (!q.prepare(sql))
+            return false;
+    }
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, Ensanchar(valores[i]));
     return q.exec();
 }
 
@@ -139,7 +142,7 @@ public:
     static void Asegurar(const Conexion& c, int propias)
     {
         // A link may also break unseen: the driver's own clean-up statements fail in silence.
-        if (!c.caida_ && (c.db().isOpen() || c.dialecto().motor() == Dialecto::Motor::SQLite))
+        if (!c.caida_ && (c.dialecto().motor() == Dialecto::Motor::SQLite || c.db().isOpen()))
             return;
         if (!Libre(c, propias))
             throw Perdida(c);
@@ -273,29 +276,23 @@ bool Consulta::Correr(const QString& sql, const QVariantList& valores)
 {
     const Conexion& c = viva_.conexion;
     guardar_.clear();
-    if (valores.isEmpty()) {
-        // DDL may change what a kept statement returns: a statement without values that is not a
-        // read drops them all.
-        if (!EsLectura(sql))
-            c.OlvidarSentencias();
-        q_ = QSqlQuery(c.db());
-        return ::Correr(q_, sql, {});
-    }
+    // DDL may change what a kept statement returns: a statement without values that is not a read
+    // drops them all.
+    if (valores.isEmpty() && !EsLectura(sql))
+        c.OlvidarSentencias();
     // A kept statement in use by another Consulta (a nested read of the same text) stays with it.
-    if (const auto it = c.preparadas_.find(sql); it != c.preparadas_.end()) {
+    const auto it = valores.isEmpty() ? c.preparadas_.end() : c.preparadas_.find(sql);
+    const bool preparada = it != c.preparadas_.end();
+    if (preparada) {
         q_ = std::move(*it);
         c.preparadas_.erase(it);
     } else {
         q_ = QSqlQuery(c.db());
-        q_.setForwardOnly(true);
-        if (!q_.prepare(sql))
-            return false;
     }
-    for (int i = 0; i < valores.size(); ++i)
-        q_.bindValue(i, Ensanchar(valores[i]));
-    if (!q_.exec())
+    if (!::Correr(q_, sql, valores, preparada))
         return false;
-    guardar_ = sql;
+    if (!valores.isEmpty())
+        guardar_ = sql;
     return true;
 }
 
@@ -345,25 +342,21 @@ Transaccion::Transaccion(Conexion& sesion) : sesion_(sesion)
     }
     Enlace::Asegurar(sesion_, 0);
     sesion_.comprobante_.reset();
-    ++sesion_.profundidadTransaccion_;
-    try {
-        Enlace::Empezar(sesion_);
-    } catch (const ConexionPerdida&) {
-        // Nothing was written yet: on a new link the write starts again.
-        --sesion_.profundidadTransaccion_;
-        if (!Enlace::Libre(sesion_, 0))
-            throw;
-        Enlace::Reabrir(sesion_);
+    // Nothing is written yet: a link found broken here is opened again, once, and the write starts.
+    for (int intento = 0;; ++intento) {
         ++sesion_.profundidadTransaccion_;
         try {
             Enlace::Empezar(sesion_);
+            return;
+        } catch (const ConexionPerdida&) {
+            --sesion_.profundidadTransaccion_;
+            if (intento > 0 || !Enlace::Libre(sesion_, 0))
+                throw;
         } catch (...) {
             --sesion_.profundidadTransaccion_;
             throw;
         }
-    } catch (...) {
-        --sesion_.profundidadTransaccion_;
-        throw;
+        Enlace::Reabrir(sesion_);
     }
 }
 
