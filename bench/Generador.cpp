@@ -6,6 +6,7 @@
 #include "data/Sectores.h"
 #include "data/Servicios.h"
 #include "data/Stock.h"
+#include "data/TotalesVentas.h"
 #include "data/Usuarios.h"
 #include "database/Esquema.h"
 #include "startup/Consulta.h"
@@ -438,6 +439,12 @@ Resumen Generar(Sesion& s, const Tamano& t)
     Escritor e(s, t);
     e.Servicios(servicios);
     Resumen r = e.Escribir();
+    // The daily totals as the settlements would have kept them, from the runs just written.
+    if (!s.db().transaction())
+        throw ErrorBD(s.db().lastError().text());
+    totales::Reconstruir(s);
+    if (!s.db().commit())
+        throw ErrorBD(s.db().lastError().text());
     if (s.dialecto().motor() == Dialecto::Motor::PostgreSQL)
         Ejecutar(s, QStringLiteral("VACUUM ANALYZE"));  // as the server's own vacuum would have done over the years
     else

@@ -348,6 +348,8 @@ QStringList Base(const Sesion& s, QStringList* resumen)
     const conciliacion::Conciliacion c = conciliacion::Conciliar(s);
     if (!c.error.isEmpty())
         faltas << c.error;
+    for (const totales::Diferencia& d : c.ventas)
+        faltas << totales::Texto(d);
     for (const conciliacion::PorFormula& p : c.formulas) {
         const QString linea = QStringLiteral(
                                   "formulario %1: recibidos %2, retirados %3, libres %4, en librecos %5, "

@@ -103,7 +103,7 @@ QStringList TextoConciliacion(const conciliacion::Conciliacion& c)
 {
     if (!c.error.isEmpty())
         return {c.error};
-    if (c.formulas.isEmpty())
+    if (c.formulas.isEmpty() && c.ventas.isEmpty())
         return {QStringLiteral("No hay boletos registrados")};
     QStringList l;
     for (const conciliacion::PorFormula& p : c.formulas) {
@@ -118,6 +118,10 @@ QStringList TextoConciliacion(const conciliacion::Conciliacion& c)
         l << QStringLiteral("  faltantes: ") + Tramos(p.faltantes);
         l << QStringLiteral("  duplicados: ") + Tramos(p.duplicados);
     }
+    if (!c.ventas.isEmpty())
+        l << QStringLiteral("Totales de ventas: NO CUADRAN");
+    for (const totales::Diferencia& d : c.ventas)
+        l << QStringLiteral("  ") + totales::Texto(d);
     return l;
 }
 

@@ -124,13 +124,14 @@ private slots:
         QTest::newRow("sector con 11 dias") << "" << QStringList{"sector", "agregar", "X", "--dias", "11"} << 1 << dias;
         QTest::newRow("sector con 99999 dias")
             << "" << QStringList{"sector", "agregar", "X", "--dias", "99999"} << 1 << dias;
-        QTest::newRow("base al dia") << "" << QStringList{"actualizar"} << 0 << "ya está en la versión 6";
+        QTest::newRow("base al dia") << "" << QStringList{"actualizar"} << 0
+                                     << QString("ya está en la versión %1").arg(esquema::VersionActual);
         QTest::newRow("roles del servidor en la base local")
             << "" << QStringList{"servidor", "preparar", "--propietario", "a", "--oficinas", "b"} << 1
             << "Los roles del servidor se preparan solo en PostgreSQL";
         // A database of version 1: no ledger, no version table, none of the indexes of version 3
         // nor the tables of version 5.
-        QString version1 = "DROP TABLE LibrecosCerrados; DROP TABLE ServiciosAsigCerrados; ";
+        QString version1 = "DROP TABLE VentasDiarias; DROP TABLE LibrecosCerrados; DROP TABLE ServiciosAsigCerrados; ";
         for (const QString& ddl : esquema::SentenciasVersion(Dialecto(Dialecto::Motor::SQLite), 3))
             version1 += "DROP INDEX " + ddl.section(' ', 2, 2) + "; ";
         version1 += "DROP TABLE Movimientos; DROP TABLE VersionEsquema";

@@ -27,6 +27,28 @@ private slots:
         QTEST(Dialecto(Dialecto::Motor(motor)).Primero("SELECT PID FROM BOLETOS ORDER BY PID desc"), "esperado");
     }
 
+    // One statement adds to a row or makes it; the keys are bound first, then the value.
+    void acumular_data()
+    {
+        QTest::addColumn<int>("motor");
+        QTest::addColumn<QString>("esperado");
+        const QString upsert =
+            "INSERT INTO T (A, B, N) VALUES (?, ?, ?) ON CONFLICT (A, B) DO UPDATE SET N = T.N + "
+            "excluded.N";
+        QTest::newRow("sqlite") << int(Dialecto::Motor::SQLite) << upsert;
+        QTest::newRow("postgresql") << int(Dialecto::Motor::PostgreSQL) << upsert;
+        QTest::newRow("sqlserver") << int(Dialecto::Motor::SQLServer)
+                                   << "MERGE T WITH (HOLDLOCK) AS t USING (SELECT ? AS A, ? AS B, ? AS N) AS n "
+                                      "ON t.A = n.A AND t.B = n.B WHEN MATCHED THEN UPDATE SET N = t.N + n.N "
+                                      "WHEN NOT MATCHED THEN INSERT (A, B, N) VALUES (n.A, n.B, n.N);";
+    }
+
+    void acumular()
+    {
+        QFETCH(int, motor);
+        QTEST(Dialecto(Dialecto::Motor(motor)).Acumular("T", {"A", "B"}, "N"), "esperado");
+    }
+
     void sqlServer()
     {
         const Dialecto d(Dialecto::Motor::SQLServer);
@@ -92,7 +114,7 @@ private slots:
         QCOMPARE(Dialecto(Dialecto::Motor::SQLServer).Primeros("SELECT PID FROM Movimientos ORDER BY PID", 20000),
                  QString("SELECT top 20000 PID FROM Movimientos ORDER BY PID"));
         // Every table the current version has is of version 1 or of a later step.
-        QCOMPARE(esquema::Tablas().size(), 15);
+        QCOMPARE(esquema::Tablas().size(), 16);
     }
 
     void motorPorConfiguracion_data()

@@ -28,7 +28,7 @@ conciliacion::Conciliacion DosFormulas()
     f13.libres = 40;
     f13.enLibrecos = 12;
     f13.duplicados = {{13000001, 13000002}};
-    return {{}, {f12, f13}};
+    return {{}, {f12, f13}, {}};
 }
 
 QList<QStringList> Filas(const Hoja& h, int desde, int hasta, int columnas)

@@ -3,6 +3,8 @@
 #include "data/Conciliacion.h"
 #include "data/Libro.h"
 #include "data/Rendicion.h"
+#include "data/TotalesVentas.h"
+#include "data/Ventas.h"
 #include "database/Esquema.h"
 #include "startup/Consulta.h"
 
@@ -18,9 +20,18 @@ namespace {
 
 const QDate kViaje(2026, 3, 5);
 
+// The daily sales totals, dropped to go back to a database of version 6.
+void SinVersion7(BaseDePrueba& b)
+{
+    b.Sql("DROP TABLE VentasDiarias");
+    b.Sql("UPDATE VersionEsquema SET Version = 6");
+    b.sesion().EsquemaCambiado();
+}
+
 // The ledger's digests and its guard, dropped to go back to a database of version 5.
 void SinVersion6(BaseDePrueba& b)
 {
+    SinVersion7(b);
     b.LibroEditable();
     b.Sql("ALTER TABLE Movimientos DROP COLUMN Huella");
     b.sesion().EsquemaCambiado();
@@ -72,7 +83,7 @@ void Run(BaseDePrueba& b, int pid, int nro, const QString& codigo, int cantidad)
 }
 
 // Years of work without a ledger: two free ranges, an untouched booklet, a booklet settled in
-// part, and a finished booklet whose runs and returned rest remain.
+// part, and a finished booklet whose runs and returned rest remain, each run with its settlement.
 void Historia(BaseDePrueba& b)
 {
     b.Sql(
@@ -88,6 +99,8 @@ void Historia(BaseDePrueba& b)
     b.Sql("UPDATE Librecos SET DESDE = 12000113 WHERE PID = 2");
     Run(b, 3, 12000201, "V", 30);
     Run(b, 4, 12000231, "N", 0);
+    for (int pid = 1; pid <= 4; ++pid)
+        b.Sql("INSERT INTO DatosLibrecos (Pid, Fecha, FORMULA) VALUES (?, ?, '12')", {pid, kViaje});
 }
 
 int Contar(Sesion& s, const QString& sql)
@@ -113,7 +126,7 @@ private slots:
         QTest::newRow("version 1") << QStringList{"DROP TABLE Movimientos", "DROP TABLE VersionEsquema"}
                                    << EstadoVersion::Antigua << 1 << "librecos-admin actualizar";
         QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 9"} << EstadoVersion::Nueva << 9
-                                   << "más nueva que la versión 6";
+                                   << QString("más nueva que la versión %1").arg(esquema::VersionActual);
         QStringList todas;
         for (const QString& t : esquema::Tablas())
             todas << "DROP TABLE " + t;
@@ -203,8 +216,9 @@ private slots:
 
         const esquema::Actualizacion a = esquema::Actualizar(s);
         QCOMPARE(a.resultado, Resultado::Actualizada);
-        QCOMPARE(a.mensaje,
-                 QString("Actualizada de la versión 2 a la 6; %1 movimientos sellados con su huella").arg(filas));
+        QCOMPARE(a.mensaje, QString("Actualizada de la versión 2 a la %1; %2 movimientos sellados con su huella")
+                                .arg(esquema::VersionActual)
+                                .arg(filas));
         QCOMPARE(esquema::LeerVersion(s), esquema::VersionActual);
         QCOMPARE(Contar(s, "Movimientos"), filas + 1);
         for (const QString& ddl : esquema::SentenciasVersion(s.dialecto(), 3))
@@ -281,6 +295,35 @@ private slots:
         QVERIFY2(v.integra(), qPrintable(v.Mensaje()));
         QCOMPARE(v.filas, qint64(filas + 1));  // and the upgrade's own row
         QVERIFY_THROWS_EXCEPTION(ErrorBD, Ejecutar(s, "DELETE FROM Movimientos WHERE PID = 1"));
+    }
+
+    // Version 6 gets its daily sales totals from the runs already recorded: the figures are what the
+    // runs made them, a settlement stored without a form counts over all forms only, and a run with
+    // no settlement counts nowhere.
+    void actualizarGuardaLosTotales()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        SinVersion7(b);
+        const char* dato = "INSERT INTO DatosLibrecos (Pid, Fecha, FORMULA) VALUES (?, ?, ?)";
+        b.Sql(dato, {1, kViaje, "12"});
+        b.Sql(dato, {2, kViaje, QVariant()});
+        b.Sql(dato, {3, kViaje.addDays(1), "13"});
+        Run(b, 1, 12000101, "V", 10);
+        Run(b, 2, 12000111, "V", 5);
+        Run(b, 3, 13000001, "A", 2);
+        Run(b, 4, 12000151, "V", 7);
+
+        const esquema::Actualizacion a = esquema::Actualizar(s);
+        QCOMPARE(a.resultado, Resultado::Actualizada);
+        QCOMPARE(a.mensaje, QString("Actualizada de la versión 6 a la %1").arg(esquema::VersionActual));
+        QCOMPARE(esquema::LeerVersion(s), esquema::VersionActual);
+        QCOMPARE(Contar(s, "VentasDiarias"), 3);
+        QVERIFY(totales::Comprobar(s).isEmpty());
+        ListaLibrecos l;
+        QCOMPARE(ventas::CantidadBoletos(s, kViaje, 1, "V", {}, l), 15);
+        QCOMPARE(ventas::CantidadBoletos(s, kViaje, 3, "V", {"12", {}, {}, {}}, l), 10);
+        QCOMPARE(ventas::CantidadBoletos(s, kViaje, 2, "A", {}, l), 2);
     }
 
     void actualizarRechazada_data()

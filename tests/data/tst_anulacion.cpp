@@ -70,7 +70,7 @@ QStringList Foto(Sesion& s)
 {
     QStringList filas;
     for (const char* t : {"BOLETOS", "Librecos", "ServiciosAsig", "BoletosUtilizados", "DatosLibrecos",
-                          "LibrecosCerrados", "ServiciosAsigCerrados"}) {
+                          "LibrecosCerrados", "ServiciosAsigCerrados", "VentasDiarias"}) {
         Consulta c(s, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)));
         while (c.Siguiente()) {
             QStringList v{QLatin1String(t)};

@@ -214,6 +214,51 @@ private slots:
         }
     }
 
+    // Kept sales totals changed behind the program's back: reported for all forms and for the form
+    // they belong to, with what they keep and what the runs sum to; the tickets still balance.
+    void totalesAEspaldasDelPrograma_data()
+    {
+        QTest::addColumn<QString>("sentencia");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<qlonglong>("guardado");
+        QTest::addColumn<qlonglong>("rendido");
+        QTest::newRow("total cambiado") << "UPDATE VentasDiarias SET Cantidad = 21 WHERE Codigo = 'V'"
+                                        << "V" << 21LL << 20LL;
+        QTest::newRow("total borrado") << "DELETE FROM VentasDiarias WHERE Codigo = 'A'"
+                                       << "A" << 0LL << 40LL;
+        QTest::newRow("total sin runs") << "INSERT INTO VentasDiarias (Codigo, Fecha, Formula, SinFormula, Cantidad) "
+                                           "VALUES ('V', '2026-01-01', '12', 0, 7)"
+                                        << "V" << 7LL << 0LL;
+        QTest::newRow("run borrada") << "DELETE FROM BoletosUtilizados WHERE NroBoleto = 12000051"
+                                     << "V" << 20LL << 10LL;
+    }
+
+    void totalesAEspaldasDelPrograma()
+    {
+        QFETCH(QString, sentencia);
+        QFETCH(QString, codigo);
+        QFETCH(qlonglong, guardado);
+        QFETCH(qlonglong, rendido);
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        for (int paso = 1; paso <= 5; ++paso)
+            Paso(s, paso);
+        QVERIFY(conciliacion::Conciliar(s).cuadra());
+        b.Sql(sentencia);
+
+        for (const conciliacion::Conciliacion& c : {conciliacion::Conciliar(s), conciliacion::Conciliar(s, 12)}) {
+            QVERIFY(!c.cuadra());
+            QCOMPARE(c.ventas.size(), 1);
+            QCOMPARE(c.ventas[0].codigo, codigo);
+            QCOMPARE(c.ventas[0].formula, QString("12"));
+            QCOMPARE(c.ventas[0].guardado, guardado);
+            QCOMPARE(c.ventas[0].rendido, rendido);
+        }
+        // Another form's totals are not this one's.
+        b.Sql("INSERT INTO Formularios (pid, formulario, detalle, activado) VALUES (1, '30', '', 1)");
+        QVERIFY(conciliacion::Conciliar(s, 30).ventas.isEmpty());
+    }
+
     void formulaPedida_data()
     {
         QTest::addColumn<int>("formula");

@@ -338,6 +338,7 @@ private slots:
         // undoing a settlement needs.
         b.LibroEditable();
         b.Sql("ALTER TABLE Movimientos DROP COLUMN Huella");
+        b.Sql("DROP TABLE VentasDiarias");
         b.Sql("DROP TABLE LibrecosCerrados");
         b.Sql("DROP TABLE ServiciosAsigCerrados");
         b.Sql("ALTER TABLE Movimientos DROP COLUMN Autoriza, DROP COLUMN Motivo");

@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "Prueba.h"
+#include "data/TotalesVentas.h"
 #include "data/Ventas.h"
 
 #include <QTest>
@@ -18,15 +19,23 @@ const Servicio kSinDatos{"", "", "", "14"};
 
 const QDate kDia20(2026, 12, 20);
 
-// One settled run: its settlement (key pid) for the service on fecha, and the run itself.
-void Run(BaseDePrueba& b, int pid, const QDate& fecha, const Servicio& s, const QString& codigo, int cantidad)
+// One settled run: its settlement (key pid) for the service on fecha, the run itself and the day's
+// total, as a settlement writes them. A null formula is a settlement stored without one.
+void Run(BaseDePrueba& b, int pid, const QDate& fecha, const Servicio& s, const QString& codigo, int cantidad,
+         const QVariant& formula)
 {
     b.Sql("INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA) VALUES (?, ?, ?, ?, ?, ?)",
-          {pid, fecha, s.hora, s.origen, s.destino, s.formula});
+          {pid, fecha, s.hora, s.origen, s.destino, formula});
     b.Sql(
         "INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
         "VALUES (?, ?, ?, ?, ?, ?)",
         {pid, pid, 12000000 + 50 * pid, codigo, cantidad, fecha});
+    totales::Sumar(b.sesion(), fecha, formula, codigo, cantidad);
+}
+
+void Run(BaseDePrueba& b, int pid, const QDate& fecha, const Servicio& s, const QString& codigo, int cantidad)
+{
+    Run(b, pid, fecha, s, codigo, cantidad, s.formula);
 }
 
 // December 2026. Service A sells 5 and 7 on the 20th, recorded before the 10 of the 3rd; the 20th
@@ -112,6 +121,20 @@ private slots:
         QTest::newRow("1 date, voided") << 1 << "A" << n << n << n << n << 9LL;
         QTest::newRow("no mode 0") << 0 << "V" << n << n << n << n << 0LL;
         QTest::newRow("no mode 7") << 7 << "V" << n << n << n << n << 0LL;
+    }
+
+    // A settlement stored without a form counts over all forms and for no form, not even an empty one.
+    void sinFormula()
+    {
+        BASE_DE_PRUEBA(b);
+        Run(b, 1, kDia20, kA, "V", 4, QVariant());
+        Run(b, 2, kDia20, kA, "V", 6, QString(""));
+        ListaLibrecos l;
+        QCOMPARE(CantidadBoletos(b.sesion(), kDia20, 1, "V", {}, l), 10);
+        QCOMPARE(CantidadBoletos(b.sesion(), kDia20, 2, "V", {}, l), 10);
+        QCOMPARE(CantidadBoletos(b.sesion(), kDia20, 3, "V", {"", {}, {}, {}}, l), 6);
+        QVERIFY(totales::Comprobar(b.sesion()).isEmpty());
+        QVERIFY(totales::Comprobar(b.sesion(), QString("")).isEmpty());
     }
 
     void cantidadBoletos()

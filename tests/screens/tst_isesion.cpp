@@ -3,6 +3,7 @@
 #include "PantallasDePrueba.h"
 #include "Prueba.h"
 #include "codec/Contrasenas.h"
+#include "database/Esquema.h"
 #include "session/Configuracion.h"
 #include "session/Isesion.h"
 #include "session/Sectores.h"
@@ -189,8 +190,8 @@ private slots:
         QTest::addColumn<QString>("aviso");
         QTest::newRow("version anterior") << QStringList{"DROP TABLE Movimientos", "DROP TABLE VersionEsquema"}
                                           << "Actualícela con: librecos-admin actualizar";
-        QTest::newRow("version mas nueva")
-            << QStringList{"UPDATE VersionEsquema SET Version = 9"} << "más nueva que la versión 6";
+        QTest::newRow("version mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 9"}
+                                           << QString("más nueva que la versión %1").arg(esquema::VersionActual);
     }
 
     void versionDeLaBase()

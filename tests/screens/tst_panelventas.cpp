@@ -5,6 +5,7 @@
 #include "Prueba.h"
 #include "controls/GraficoVentas.h"
 #include "controls/Grilla.h"
+#include "data/TotalesVentas.h"
 #include "queries/PanelVentas.h"
 #include "services/Serv2.h"
 
@@ -40,6 +41,7 @@ void Run(BaseDePrueba& b, int pid, const QDate& fecha, const QString& hora, cons
         "INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
         "VALUES (?, ?, ?, ?, ?, ?)",
         {pid, pid, 12000000 + 50 * pid, codigo, cantidad, fecha});
+    totales::Sumar(b.sesion(), fecha, formula, codigo, cantidad);  // as a settlement keeps the day's total
 }
 
 // December 2026: service 1 sells 5 and 7 on the 20th and 10 on the 3rd; a voided and an unsold
@@ -331,6 +333,7 @@ private slots:
     {
         BASE_DE_PRUEBA(b);
         b.Sql("DROP TABLE BoletosUtilizados");
+        b.Sql("DROP TABLE VentasDiarias");
         PantallasDePrueba p(b.sesion(), 2);
         Ventana v(p.v.contexto());
         ElegirFecha(v.panel, kDia20);

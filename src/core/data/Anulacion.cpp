@@ -5,6 +5,7 @@
 #include "Librecos.h"
 #include "Libro.h"
 #include "Textos.h"
+#include "TotalesVentas.h"
 #include "Usuarios.h"
 #include "database/Esquema.h"
 #include "startup/Consulta.h"
@@ -241,6 +242,7 @@ Resultado Anular(Sesion& s, const rendicion::RunRendido& visto, const Pedido& p)
     const Resultado r = cierre ? Reabrir(s, *run, *cierre, d) : Retroceder(s, *run, d);
     if (!r.hecha())
         return r;
+    totales::QuitarLiquidacion(s, run->dato);
     Ejecutar(s, QStringLiteral("DELETE FROM BoletosUtilizados WHERE PID = ?"), {run->pid});
     Ejecutar(s, QStringLiteral("DELETE FROM DatosLibrecos WHERE Pid = ?"), {run->dato});
     AnotarAnulacion(s, *run, p, d);

@@ -154,11 +154,20 @@ bool Catalogada(const Sesion& s, qint32 formula)
         .has_value();
 }
 
+// The kept sales totals that disagree with their runs, where the database keeps them: the tickets
+// reconcile on a database of any version since the ledger.
+QVector<totales::Diferencia> Ventas(const Sesion& s, const std::optional<QString>& formula)
+{
+    if (esquema::LeerVersion(s) < 7)
+        return {};
+    return totales::Comprobar(s, formula);
+}
+
 }  // namespace
 
 bool Conciliacion::cuadra() const
 {
-    if (!error.isEmpty())
+    if (!error.isEmpty() || !ventas.isEmpty())
         return false;
     for (const PorFormula& p : formulas) {
         if (!p.cuadra())
@@ -170,7 +179,7 @@ bool Conciliacion::cuadra() const
 Conciliacion Conciliar(const Sesion& s, std::optional<qint32> formula)
 {
     if (formula && (*formula < 0 || *formula > stock::FormulaMaxima))
-        return {QStringLiteral("El formulario debe ser un número de 0 a %1").arg(stock::FormulaMaxima), {}};
+        return {QStringLiteral("El formulario debe ser un número de 0 a %1").arg(stock::FormulaMaxima), {}, {}};
     QMap<qint32, PorFormula> formulas;
     std::optional<Ventana> v;
     if (formula)
@@ -183,13 +192,13 @@ Conciliacion Conciliar(const Sesion& s, std::optional<qint32> formula)
         Diferencias(bordes, v, formulas);
     }
     if (!formula)
-        return {{}, formulas.values()};
+        return {{}, formulas.values(), Ventas(s, std::nullopt)};
     if (!formulas.contains(*formula) && !Catalogada(s, *formula))
-        return {QStringLiteral("Formulario desconocido: %1").arg(*formula), {}};
+        return {QStringLiteral("Formulario desconocido: %1").arg(*formula), {}, {}};
     // Ranges that run past the form's numbers may have brought their other forms along.
     PorFormula sinMovimientos;
     sinMovimientos.formula = *formula;
-    return {{}, {formulas.value(*formula, sinMovimientos)}};
+    return {{}, {formulas.value(*formula, sinMovimientos)}, Ventas(s, QString::number(*formula))};
 }
 
 }  // namespace conciliacion

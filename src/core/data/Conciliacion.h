@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TotalesVentas.h"
+
 #include <QString>
 #include <QVector>
 
@@ -40,6 +42,8 @@ struct PorFormula {
 struct Conciliacion {
     QString error;                 // why nothing was worked out (an unknown form); empty otherwise
     QVector<PorFormula> formulas;  // ascending by form
+    // Kept daily sales totals that are not what their runs sum to; of the form asked for, or of all.
+    QVector<totales::Diferencia> ventas;
     bool cuadra() const;
 };
 

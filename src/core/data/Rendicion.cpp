@@ -7,6 +7,7 @@
 #include "Libro.h"
 #include "Stock.h"
 #include "Textos.h"
+#include "TotalesVentas.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -317,6 +318,7 @@ Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
              QStringLiteral("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
                             "VALUES (?, ?, ?, ?, ?, ?)"),
              {run, dato, reg.NroBoleto, reg.Codigo, cantidad, carga});
+    totales::Sumar(s, viaje->at(0), viaje->at(4), reg.Codigo, cantidad);
     // Before Finalizar, which removes the booklet's link to its service.
     AnotarRun(s, reg, *libreco, siguiente, finaliza);
     if (finaliza)

@@ -37,19 +37,13 @@ bool EsMes(qint16 modo)
 // NULL would match nothing: an empty filter means settlements stored empty.
 using columnas::SinNulo;
 
-// The settlements dated desde to hasta that the mode looks at, with the values this binds.
-QString Liquidaciones(Alcance a, const QDate& desde, const QDate& hasta, const Filtro& f, QVariantList& valores)
+// The settlements of one service dated desde to hasta, with the values this binds.
+QString Liquidaciones(const QDate& desde, const QDate& hasta, const Filtro& f, QVariantList& valores)
 {
-    valores << desde << hasta;
-    QString sql = QStringLiteral("DatosLibrecos.Fecha BETWEEN ? AND ?");
-    if (a == Alcance::Formula) {
-        valores << SinNulo(f.formula);
-        sql += QStringLiteral(" AND DatosLibrecos.FORMULA = ?");
-    } else if (a == Alcance::Servicio) {
-        valores << SinNulo(f.hora) << SinNulo(f.origen) << SinNulo(f.destino);
-        sql += QStringLiteral(" AND DatosLibrecos.Hora = ? AND DatosLibrecos.Origen = ? AND DatosLibrecos.Destino = ?");
-    }
-    return sql;
+    valores << desde << hasta << SinNulo(f.hora) << SinNulo(f.origen) << SinNulo(f.destino);
+    return QStringLiteral(
+        "DatosLibrecos.Fecha BETWEEN ? AND ? AND DatosLibrecos.Hora = ? AND DatosLibrecos.Origen = ? "
+        "AND DatosLibrecos.Destino = ?");
 }
 
 // Adds n to the day of the month that fecha names; a date outside the month is not this month's.
@@ -60,9 +54,25 @@ void Sumar(VentasMes& mes, const QDate& fecha, qint64 n)
         mes.PorDia[i] += n;
 }
 
-// The tickets of each settlement date of mes. Each settlement sums its runs through their index:
-// as a join, PostgreSQL hashes every run ever recorded to count a month of all forms.
-void SumarPorDia(const Sesion& s, Alcance a, const QString& codigo, const Filtro& f, VentasMes& mes)
+// The tickets of each day of mes over all forms or one form, from the kept daily totals.
+void SumarTotales(const Sesion& s, Alcance a, const QString& codigo, const Filtro& f, VentasMes& mes)
+{
+    const QDate hasta = mes.Primero.addDays(mes.PorDia.size() - 1);
+    QVariantList valores{SinNulo(codigo), mes.Primero, hasta};
+    QString sql =
+        QStringLiteral("SELECT Fecha, SUM(Cantidad) FROM VentasDiarias WHERE Codigo = ? AND Fecha BETWEEN ? AND ?");
+    if (a == Alcance::Formula) {
+        valores << SinNulo(f.formula);
+        sql += QStringLiteral(" AND Formula = ? AND SinFormula = 0");
+    }
+    Consulta c(s, sql + QStringLiteral(" GROUP BY Fecha"), valores);
+    while (c.Siguiente())
+        Sumar(mes, c.Valor(0).toDate(), c.Valor(1).toLongLong());
+}
+
+// The tickets of each settlement date of mes for one service. Each settlement sums its runs
+// through their index: as a join, PostgreSQL hashes every run ever recorded.
+void SumarServicio(const Sesion& s, const QString& codigo, const Filtro& f, VentasMes& mes)
 {
     QVariantList valores{SinNulo(codigo)};
     const QDate hasta = mes.Primero.addDays(mes.PorDia.size() - 1);
@@ -71,10 +81,19 @@ void SumarPorDia(const Sesion& s, Alcance a, const QString& codigo, const Filtro
                               "(SELECT SUM(BoletosUtilizados.Cantidad) FROM BoletosUtilizados "
                               "WHERE BoletosUtilizados.Numero = DatosLibrecos.Pid AND BoletosUtilizados.Codigo = ?) "
                               "AS Vendidos FROM DatosLibrecos WHERE ")
-                   + Liquidaciones(a, mes.Primero, hasta, f, valores) + QStringLiteral(") Dias GROUP BY Fecha"),
+                   + Liquidaciones(mes.Primero, hasta, f, valores) + QStringLiteral(") Dias GROUP BY Fecha"),
                valores);
     while (c.Siguiente())
         Sumar(mes, c.Valor(0).toDate(), c.Valor(1).toLongLong());
+}
+
+// The tickets of each day of mes in the mode's scope.
+void SumarPorDia(const Sesion& s, Alcance a, const QString& codigo, const Filtro& f, VentasMes& mes)
+{
+    if (a == Alcance::Servicio)
+        SumarServicio(s, codigo, f, mes);
+    else
+        SumarTotales(s, a, codigo, f, mes);
 }
 
 // Every run of the month with its day, by day and then in the order the runs were recorded.
@@ -87,7 +106,7 @@ void ListarRuns(const Sesion& s, const QString& codigo, const Filtro& f, VentasM
                QStringLiteral("SELECT DatosLibrecos.Fecha, BoletosUtilizados.Cantidad, DatosLibrecos.FORMULA "
                               "FROM BoletosUtilizados, DatosLibrecos WHERE BoletosUtilizados.Codigo = ? "
                               "AND DatosLibrecos.Pid = BoletosUtilizados.Numero AND ")
-                   + Liquidaciones(Alcance::Servicio, mes.Primero, hasta, f, valores)
+                   + Liquidaciones(mes.Primero, hasta, f, valores)
                    + QStringLiteral(" ORDER BY DatosLibrecos.Fecha, BoletosUtilizados.PID"),
                valores);
     while (c.Siguiente()) {

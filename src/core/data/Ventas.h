@@ -8,8 +8,9 @@
 class Sesion;
 
 // Sales: the tickets sold on a date and during its month, over all ticket forms, for one form or
-// for one service, summed from the settled runs (BoletosUtilizados) of the settlements of those
-// dates (DatosLibrecos). Figures are 64-bit: a busy month passes 32767 tickets.
+// for one service. Over all forms or one form they come from the kept daily totals; for one
+// service, from the settled runs (BoletosUtilizados) of the settlements of those dates
+// (DatosLibrecos). Figures are 64-bit: a busy month passes 32767 tickets.
 namespace ventas {
 
 // The code of the runs sold: only these are counted as sales.

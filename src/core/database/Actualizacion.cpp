@@ -1,6 +1,7 @@
 #include "Esquema.h"
 #include "data/Libro.h"
 #include "data/Rendicion.h"
+#include "data/TotalesVentas.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -115,6 +116,16 @@ qint64 Paso6(Sesion& s)
     return sellados;
 }
 
+// Version 7: the daily sales totals, made from every run already recorded.
+void Paso7(Sesion& s)
+{
+    for (const QString& ddl : SentenciasVersion(s.dialecto(), 7))
+        Ejecutar(s, ddl);
+    s.EsquemaCambiado();
+    totales::Reconstruir(s);
+    Ejecutar(s, QStringLiteral("UPDATE VersionEsquema SET Version = ?"), {7});
+}
+
 void AnotarEsquema(Sesion& s, const QString& detalle)
 {
     libro::Movimiento m;
@@ -135,6 +146,7 @@ void Crear(Sesion& sesion)
     Paso4(sesion);
     Paso5(sesion);
     Paso6(sesion);
+    Paso7(sesion);
     AnotarEsquema(sesion, QStringLiteral("Tablas creadas en la versión %1").arg(VersionActual));
     t.Confirmar();
 }
@@ -170,8 +182,11 @@ Actualizacion Actualizar(Sesion& sesion)
     }
     if (c.version < 5)
         Paso5(sesion);
-    const qint64 sellados = Paso6(sesion);
-    detalle += QStringLiteral("; %1 movimientos sellados con su huella").arg(sellados);
+    if (c.version < 6) {
+        const qint64 sellados = Paso6(sesion);
+        detalle += QStringLiteral("; %1 movimientos sellados con su huella").arg(sellados);
+    }
+    Paso7(sesion);
     AnotarEsquema(sesion, detalle);
     t.Confirmar();
     return {R::Actualizada, detalle};

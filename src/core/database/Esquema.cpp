@@ -128,6 +128,15 @@ QStringList Candado(const Dialecto& d)
     return {};
 }
 
+// Version 7: the tickets of each day kept per form and run code, written with every settlement and
+// reversal, so that the sales of a day or a month read a few rows instead of every settlement. The
+// key leads with the code, which every count names. A settlement stored without a form is kept
+// apart (SinFormula = 1): it counts over all forms and never for one.
+const char* const kVersion7[] = {
+    "CREATE TABLE VentasDiarias (Codigo {TEXTO} NOT NULL, Fecha {FECHA} NOT NULL, Formula {TEXTO} NOT NULL, "
+    "SinFormula {CORTO} NOT NULL, Cantidad {ENTERO} NOT NULL, PRIMARY KEY (Codigo, Fecha, Formula, SinFormula))",
+};
+
 bool Contiene(const QStringList& tablas, const QString& tabla)
 {
     return tablas.contains(tabla, Qt::CaseInsensitive);
@@ -159,6 +168,9 @@ QStringList SentenciasVersion(const Dialecto& dialecto, int version)
             s << dialecto.Ddl(QString::fromLatin1(t));
     } else if (version == 6) {
         s << dialecto.Ddl(QString::fromLatin1(kVersion6Columna)) << Candado(dialecto);
+    } else if (version == 7) {
+        for (const char* t : kVersion7)
+            s << dialecto.Ddl(QString::fromLatin1(t));
     }
     return s;
 }
@@ -172,7 +184,8 @@ QStringList Tablas()
 {
     return {"Usuarios",          "SECTORES",    "Rutas",          "Servicios",        "HabilitServ",
             "Formularios",       "BOLETOS",     "Librecos",       "ServiciosAsig",    "DatosLibrecos",
-            "BoletosUtilizados", "Movimientos", "VersionEsquema", "LibrecosCerrados", "ServiciosAsigCerrados"};
+            "BoletosUtilizados", "Movimientos", "VersionEsquema", "LibrecosCerrados", "ServiciosAsigCerrados",
+            "VentasDiarias"};
 }
 
 int LeerVersion(const Sesion& sesion)

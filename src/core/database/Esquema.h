@@ -13,8 +13,9 @@ namespace esquema {
 // Version 2 adds the movement ledger and the table that records the version; version 3 the
 // indexes that keep the screens quick over years of history; version 4 finishes the booklets that
 // earlier versions could leave assigned with no ticket; version 5 keeps what undoing a settlement
-// needs; version 6 seals the ledger: a chained digest on every row, and no row changed or removed.
-constexpr int VersionActual = 6;
+// needs; version 6 seals the ledger: a chained digest on every row, and no row changed or removed;
+// version 7 keeps the daily sales totals.
+constexpr int VersionActual = 7;
 
 // CREATE TABLE and CREATE INDEX statements of the eleven tables of version 1 for one engine.
 QStringList Sentencias(const Dialecto& dialecto);

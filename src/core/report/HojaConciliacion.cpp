@@ -67,7 +67,12 @@ Hoja Armar(const conciliacion::Conciliacion& c, const QDateTime& momento)
         h.anchoColumna(i, 12);
     int fila = Totales(h, c) + 1;
     fila = Tramos(h, fila, QStringLiteral("FALTANTES"), c, &conciliacion::PorFormula::faltantes);
-    Tramos(h, fila, QStringLiteral("DUPLICADOS"), c, &conciliacion::PorFormula::duplicados);
+    fila = Tramos(h, fila, QStringLiteral("DUPLICADOS"), c, &conciliacion::PorFormula::duplicados);
+    if (!c.ventas.isEmpty()) {
+        h.escribir(fila++, 0, QStringLiteral("TOTALES DE VENTAS QUE NO SON LO RENDIDO"), true);
+        for (const totales::Diferencia& d : c.ventas)
+            h.escribir(fila++, 0, totales::Texto(d));
+    }
     return h;
 }
 

@@ -86,6 +86,33 @@ QStringList Dialecto::InicioEscritura() const
     return {};
 }
 
+QString Dialecto::Acumular(const QString& tabla, const QStringList& claves, const QString& columna) const
+{
+    const QStringList columnas = claves + QStringList{columna};
+    if (motor_ == Motor::SQLServer) {
+        // HOLDLOCK: without it two sessions may both find no row and both insert one.
+        QStringList fuente, iguales, nuevas;
+        for (const QString& c : columnas) {
+            fuente << QStringLiteral("? AS ") + c;
+            nuevas << QStringLiteral("n.") + c;
+        }
+        for (const QString& c : claves)
+            iguales << QStringLiteral("t.%1 = n.%1").arg(c);
+        return QStringLiteral(
+                   "MERGE %1 WITH (HOLDLOCK) AS t USING (SELECT %2) AS n ON %3 "
+                   "WHEN MATCHED THEN UPDATE SET %4 = t.%4 + n.%4 "
+                   "WHEN NOT MATCHED THEN INSERT (%5) VALUES (%6);")
+            .arg(tabla, fuente.join(QStringLiteral(", ")), iguales.join(QStringLiteral(" AND ")), columna,
+                 columnas.join(QStringLiteral(", ")), nuevas.join(QStringLiteral(", ")));
+    }
+    QStringList marcas;
+    for (qsizetype i = 0; i < columnas.size(); ++i)
+        marcas << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5 = %1.%5 + excluded.%5")
+        .arg(tabla, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")),
+             claves.join(QStringLiteral(", ")), columna);
+}
+
 QString Dialecto::Ddl(const QString& plantilla) const
 {
     QString s = plantilla;

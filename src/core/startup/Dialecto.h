@@ -31,6 +31,10 @@ public:
     // True where the driver's own transaction call must open the transaction first.
     bool TransaccionDelDriver() const { return motor_ != Motor::SQLite; }
 
+    // A statement that adds a value to a column of the row that claves name, making the row when
+    // there is none, in one round trip: the keys' values are bound first, in order, then the value.
+    QString Acumular(const QString& tabla, const QStringList& claves, const QString& columna) const;
+
     // DDL: the schema is written with {ENTERO}, {CORTO}, {TEXTO}, {FECHA}, {MOMENTO} placeholders.
     QString Ddl(const QString& plantilla) const;
 

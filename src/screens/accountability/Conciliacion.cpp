@@ -104,13 +104,19 @@ qint64 Suma(const QVector<conciliacion::PorFormula>& formulas,
 
 QString Resultado(const conciliacion::Conciliacion& c)
 {
-    if (c.formulas.isEmpty())
+    if (c.formulas.isEmpty() && c.ventas.isEmpty())
         return QStringLiteral("No hay boletos que conciliar.");
     if (c.cuadra())
         return QStringLiteral("Cuadra: recibidos - retirados = libres + en librecos + vendidos + anulados.");
-    return QStringLiteral("No cuadra: %1 boletos faltantes y %2 duplicados, listados abajo.")
-        .arg(Suma(c.formulas, &conciliacion::PorFormula::faltantes))
-        .arg(Suma(c.formulas, &conciliacion::PorFormula::duplicados));
+    QString r = QStringLiteral("No cuadra: %1 boletos faltantes y %2 duplicados, listados abajo.")
+                    .arg(Suma(c.formulas, &conciliacion::PorFormula::faltantes))
+                    .arg(Suma(c.formulas, &conciliacion::PorFormula::duplicados));
+    // A kept sales total that is not what its runs sum to: the sales screens would show it wrong.
+    if (!c.ventas.isEmpty())
+        r += QStringLiteral(" %1 totales de ventas no son lo rendido; el primero: %2.")
+                 .arg(c.ventas.size())
+                 .arg(totales::Texto(c.ventas.first()));
+    return r;
 }
 
 }  // namespace
