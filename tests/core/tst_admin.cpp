@@ -114,6 +114,10 @@ private slots:
         QTest::newRow("libre y vendido") << "INSERT INTO BoletosUtilizados VALUES (1, 1, 15000001, 'V', 3, NULL)"
                                          << QStringList{"conciliar", "--formula", "15"} << 2
                                          << "duplicados: 15000001-15000003 (3)";
+        QTest::newRow("total de ventas sin rendiciones")
+            << "INSERT INTO VentasDiarias VALUES ('V', '2026-05-04', '15', 0, 12)" << QStringList{"conciliar"} << 2
+            << "Totales de ventas: NO CUADRAN\n  Ventas del 04/05/2026, formulario 15, código V: guardadas 12, "
+               "rendidas 0";
         QTest::newRow("formulario con letras") << "" << QStringList{"conciliar", "--formula", "1a"} << 1
                                                << "El formulario debe ser un número de 0 a 32767";
         QTest::newRow("formulario desconocido")
