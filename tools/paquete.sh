@@ -2,10 +2,12 @@
 # Builds the Debian package librecos_<version>_amd64.deb from a Release build without debug
 # information in build-paquete/ (kept, so that the next package only builds what changed).
 #
-#   tools/paquete.sh [--version V] [--salida CARPETA]
+#   tools/paquete.sh [--version V] [--salida CARPETA] [--compilacion CARPETA]
 #
 # The version is the project's (CMakeLists.txt); --version names another, higher one only to try an
 # upgrade. The package is written to CARPETA (default build-paquete/) and its path printed last.
+# --compilacion packages the programs of an existing Release build (tools/compilar.sh's build/, made
+# with the same hardening flags) instead, compiling only what the version changes.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 version=""
@@ -14,16 +16,22 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --version) version=${2:?falta la versión}; shift 2 ;;
     --salida) salida=${2:?falta la carpeta}; shift 2 ;;
-    *) echo "Uso: $0 [--version V] [--salida CARPETA]" >&2; exit 2 ;;
+    --compilacion) compilacion=${2:?falta la carpeta}; shift 2 ;;
+    *) echo "Uso: $0 [--version V] [--salida CARPETA] [--compilacion CARPETA]" >&2; exit 2 ;;
   esac
 done
-dir="$raiz/build-paquete"
 
-# Debian's hardening: fortified functions, stack protector, read-only relocations bound at start.
-cmake -S "$raiz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DCMAKE_INSTALL_PREFIX=/usr -DLIBRECOS_VERSION="$version" \
-  -DCMAKE_CXX_FLAGS="-D_FORTIFY_SOURCE=2 -fstack-protector-strong -Wformat -Werror=format-security" \
-  -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" >/dev/null
+# Debian's hardening flags come from CMakeLists.txt, in every build but the sanitizers'.
+if [ -n "${compilacion:-}" ]; then
+  dir=$compilacion
+  [ "$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$dir/CMakeCache.txt" 2>/dev/null)" = Release ] \
+    || { echo "$dir no es una compilación Release de tools/compilar.sh" >&2; exit 1; }
+  cmake -S "$raiz" -B "$dir" -DCMAKE_INSTALL_PREFIX=/usr -DLIBRECOS_VERSION="$version" >/dev/null
+else
+  dir="$raiz/build-paquete"
+  cmake -S "$raiz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DCMAKE_INSTALL_PREFIX=/usr -DLIBRECOS_VERSION="$version" >/dev/null
+fi
 ninja -C "$dir" librecos librecos-admin
 version=$(sed -n 's/^inline constexpr char kVersion\[\] = "\(.*\)";$/\1/p' "$dir/generado/Version.h")
 

@@ -19,7 +19,16 @@ fi
 trabajo=$(mktemp -d)
 chmod 755 "$trabajo"
 prueba=librecos-prueba
+# The test command's build (build/, same flags) is packaged as it is: only what the version
+# changes is compiled again, and the project's version is put back at the end.
+compilacion=()
+if [ -f "$raiz/build/CMakeCache.txt" ]; then
+  compilacion=(--compilacion "$raiz/build")
+fi
 limpiar() {
+  if [ ${#compilacion[@]} -gt 0 ]; then
+    cmake -S "$raiz" -B "$raiz/build" -DLIBRECOS_VERSION= >/dev/null 2>&1 || true
+  fi
   dpkg --purge librecos >/dev/null 2>&1 || true
   rm -rf /var/lib/librecos /etc/librecos "$trabajo"
   userdel "$prueba" >/dev/null 2>&1 || true
@@ -41,7 +50,7 @@ como_prueba() {
 }
 
 paso "Paquete y lintian"
-deb=$("$raiz/tools/paquete.sh" --salida "$trabajo/v1" | tail -1)
+deb=$("$raiz/tools/paquete.sh" "${compilacion[@]}" --salida "$trabajo/v1" | tail -1)
 version=$(dpkg-deb -f "$deb" Version)
 [ "$(basename "$deb")" = "librecos_${version}_amd64.deb" ] || falla "nombre inesperado: $deb"
 lintian --fail-on error,warning "$deb" \
@@ -90,7 +99,7 @@ if [ -e /usr/bin/config.ini ] || [ -e /usr/bin/bd ]; then falla "se crearon arch
 paso "Actualización a una versión mayor"
 huella_config=$(sha256sum /etc/librecos/config.ini)
 huella_base=$(sha256sum /var/lib/librecos/librecos.db)
-nueva=$("$raiz/tools/paquete.sh" --version "$version.1" --salida "$trabajo/v2" | tail -1)
+nueva=$("$raiz/tools/paquete.sh" "${compilacion[@]}" --version "$version.1" --salida "$trabajo/v2" | tail -1)
 instalar "$nueva"
 [ "$(librecos-admin --version)" = "librecos-admin $version.1" ] || falla "no se actualizó: $(librecos-admin --version)"
 [ "$(sha256sum /etc/librecos/config.ini)" = "$huella_config" ] || falla "la actualización cambió config.ini"
