@@ -25,6 +25,9 @@ std::optional<ConfigConexion> BaseDePrueba::ServidorPostgres()
     c.Ip = pg[0];
     c.Puerto = pg[1];
     c.Base = pg[2];
+    // Half of the server tests run beside the other half, each half on a database of its own.
+    if (!qEnvironmentVariableIsEmpty("LIBRECOS_PG_SEGUNDA"))
+        c.Base += QStringLiteral("_2");
     c.Usuario = pg[3];
     // The test command runs the server tests over a verified encrypted link.
     c.Ssl = qEnvironmentVariable("LIBRECOS_PG_SSL");
@@ -47,7 +50,8 @@ BaseDePrueba::BaseDePrueba()
         QFile(QDir(dir_.path()).filePath(QStringLiteral("bd/librecos.db"))).open(QIODevice::WriteOnly);
     }
     auto s = std::make_unique<Sesion>(config_, dir_.path());
-    if (!s->AbrirConexion(QStringLiteral("bd/librecos.db"))) {
+    if (!s->AbrirConexion(QStringLiteral("bd/librecos.db"))
+        && !(CrearSegunda() && s->AbrirConexion(QStringLiteral("bd/librecos.db")))) {
         motivo_ = QStringLiteral("cannot open the test database: ") + s->ErrorConexion();
         return;
     }
@@ -67,6 +71,27 @@ BaseDePrueba::BaseDePrueba()
         return;
     }
     sesion_ = std::move(s);
+}
+
+bool BaseDePrueba::CrearSegunda() const
+{
+    const auto primera = QString::fromLocal8Bit(qgetenv("LIBRECOS_PG")).section(QLatin1Char(':'), 2, 2);
+    if (!EsPostgres() || qEnvironmentVariableIsEmpty("LIBRECOS_PG_SEGUNDA") || primera.isEmpty())
+        return false;
+    ConfigConexion c = config_;
+    c.Base = primera;
+    Sesion s(c, dir_.path());
+    if (!s.AbrirConexion({}))
+        return false;
+    // A name from the test run's own settings, quoted as an identifier.
+    QString nombre = config_.Base;
+    try {
+        Ejecutar(
+            s, QStringLiteral("CREATE DATABASE \"%1\"").arg(nombre.replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+    } catch (const ErrorBD&) {
+        // Made meanwhile, or not makeable: opening it again tells.
+    }
+    return true;
 }
 
 std::unique_ptr<Sesion> BaseDePrueba::OtraSesion(quint16 puerto) const

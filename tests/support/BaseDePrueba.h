@@ -40,6 +40,9 @@ public:
     void LibroEditable();
 
 private:
+    // Makes the second test database (LIBRECOS_PG_SEGUNDA) the first time it is needed.
+    bool CrearSegunda() const;
+
     QTemporaryDir dir_;
     ConfigConexion config_;
     std::unique_ptr<Sesion> sesion_;
