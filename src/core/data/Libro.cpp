@@ -73,12 +73,32 @@ QVariant TextoAnotado(QString t)
     return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t);
 }
 
-// PostgreSQL and SQL Server hand back a date and time; SQLite its text "yyyy-MM-dd hh:mm:ss".
+// PostgreSQL and SQL Server hand back a date and time; SQLite its text "yyyy-MM-dd hh:mm:ss",
+// read here by position: Qt's parser for a format costs tens of microseconds a row, which is
+// minutes over the millions of rows the chain's check reads.
 QDateTime LeerMomento(const QVariant& v)
 {
     if (v.metaType().id() == QMetaType::QDateTime)
         return v.toDateTime();
-    return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString t = v.toString();
+    const auto cifras = [&t](qsizetype desde, qsizetype n) {
+        int valor = 0;
+        for (qsizetype i = desde; i < desde + n; ++i) {
+            if (!t[i].isDigit())
+                return -1;
+            valor = valor * 10 + t[i].digitValue();
+        }
+        return valor;
+    };
+    if (t.size() == 19 && t[4] == u'-' && t[7] == u'-' && t[10] == u' ' && t[13] == u':' && t[16] == u':') {
+        const QDate fecha(cifras(0, 4), cifras(5, 2), cifras(8, 2));
+        const QTime hora(cifras(11, 2), cifras(14, 2), cifras(17, 2));
+        const QDateTime momento(fecha, hora);
+        // A local time the clock skipped is left to the parser, which answers as it always has.
+        if (fecha.isValid() && hora.isValid() && momento.date() == fecha && momento.time() == hora)
+            return momento;
+    }
+    return QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 const char* const kColumnas =
