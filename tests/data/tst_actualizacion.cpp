@@ -18,9 +18,18 @@ namespace {
 
 const QDate kViaje(2026, 3, 5);
 
-// The ledger's digests and its guard, dropped to go back to a database of version 5.
+// The indexes a version adds, dropped.
+void SinIndices(BaseDePrueba& b, int version)
+{
+    for (const QString& ddl : esquema::SentenciasVersion(b.sesion().dialecto(), version))
+        b.Sql("DROP INDEX " + ddl.section(' ', 2, 2));
+}
+
+// The ledger's digests and its guard, and the indexes of version 7, dropped to go back to a
+// database of version 5.
 void SinVersion6(BaseDePrueba& b)
 {
+    SinIndices(b, 7);
     b.LibroEditable();
     b.Sql("ALTER TABLE Movimientos DROP COLUMN Huella");
     b.sesion().EsquemaCambiado();
@@ -40,8 +49,7 @@ void SinVersion5(BaseDePrueba& b)
 void SinVersion3(BaseDePrueba& b)
 {
     SinVersion5(b);
-    for (const QString& ddl : esquema::SentenciasVersion(b.sesion().dialecto(), 3))
-        b.Sql("DROP INDEX " + ddl.section(' ', 2, 2));
+    SinIndices(b, 3);
 }
 
 // The tables of version 1 alone, as the offices' databases were before the ledger.
@@ -113,7 +121,7 @@ private slots:
         QTest::newRow("version 1") << QStringList{"DROP TABLE Movimientos", "DROP TABLE VersionEsquema"}
                                    << EstadoVersion::Antigua << 1 << "librecos-admin actualizar";
         QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 9"} << EstadoVersion::Nueva << 9
-                                   << "más nueva que la versión 6";
+                                   << "más nueva que la versión 7";
         QStringList todas;
         for (const QString& t : esquema::Tablas())
             todas << "DROP TABLE " + t;
@@ -204,7 +212,7 @@ private slots:
         const esquema::Actualizacion a = esquema::Actualizar(s);
         QCOMPARE(a.resultado, Resultado::Actualizada);
         QCOMPARE(a.mensaje,
-                 QString("Actualizada de la versión 2 a la 6; %1 movimientos sellados con su huella").arg(filas));
+                 QString("Actualizada de la versión 2 a la 7; %1 movimientos sellados con su huella").arg(filas));
         QCOMPARE(esquema::LeerVersion(s), esquema::VersionActual);
         QCOMPARE(Contar(s, "Movimientos"), filas + 1);
         for (const QString& ddl : esquema::SentenciasVersion(s.dialecto(), 3))

@@ -2,6 +2,7 @@
 #include "Prueba.h"
 #include "data/Librecos.h"
 #include "data/Stock.h"
+#include "database/Esquema.h"
 #include "database/Servidor.h"
 #include "startup/Consulta.h"
 
@@ -334,8 +335,10 @@ private slots:
         SOLO_POSTGRES();
         DosRoles r(b);
         QVERIFY2(r.preparacion.ok, qPrintable(r.preparacion.mensaje));
-        // Back to version 4, before the ledger's guard and digests and the tables that keep what
-        // undoing a settlement needs.
+        // Back to version 4, before the ledger's guard and digests, the tables that keep what
+        // undoing a settlement needs and the indexes of version 7.
+        for (const QString& ddl : esquema::SentenciasVersion(b.sesion().dialecto(), 7))
+            b.Sql("DROP INDEX " + ddl.section(' ', 2, 2));
         b.LibroEditable();
         b.Sql("ALTER TABLE Movimientos DROP COLUMN Huella");
         b.Sql("DROP TABLE LibrecosCerrados");

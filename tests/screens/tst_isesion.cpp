@@ -190,7 +190,7 @@ private slots:
         QTest::newRow("version anterior") << QStringList{"DROP TABLE Movimientos", "DROP TABLE VersionEsquema"}
                                           << "Actualícela con: librecos-admin actualizar";
         QTest::newRow("version mas nueva")
-            << QStringList{"UPDATE VersionEsquema SET Version = 9"} << "más nueva que la versión 6";
+            << QStringList{"UPDATE VersionEsquema SET Version = 9"} << "más nueva que la versión 7";
     }
 
     void versionDeLaBase()

@@ -26,6 +26,7 @@ struct Fuente {
     QVariantList valores;
     int signo;
     qint64 PorFormula::*total;
+    const char* cantidad = nullptr;  // the ticket count's column, where the table keeps one
 };
 
 QVector<Fuente> Fuentes(const Sesion& s)
@@ -50,8 +51,22 @@ QVector<Fuente> Fuentes(const Sesion& s)
         // A booklet's settled tickets are in its runs: its stock row keeps the whole range while
         // assigned, so the unsettled part is read from the booklet, whose first ticket moves on.
         {"Librecos", "DESDE", "HASTA", "DESDE <= HASTA", {}, 1, &PorFormula::enLibrecos},
-        {"BoletosUtilizados", "NroBoleto", run, porRun, {QStringLiteral("V"), primerRun}, 1, &PorFormula::vendidos},
-        {"BoletosUtilizados", "NroBoleto", run, porRun, {QStringLiteral("A"), primerRun}, 1, &PorFormula::anulados},
+        {"BoletosUtilizados",
+         "NroBoleto",
+         run,
+         porRun,
+         {QStringLiteral("V"), primerRun},
+         1,
+         &PorFormula::vendidos,
+         "Cantidad"},
+        {"BoletosUtilizados",
+         "NroBoleto",
+         run,
+         porRun,
+         {QStringLiteral("A"), primerRun},
+         1,
+         &PorFormula::anulados,
+         "Cantidad"},
     };
 }
 
@@ -61,14 +76,26 @@ struct Ventana {
     qint64 hasta = 0;
 };
 
-QString Donde(const Fuente& f, const std::optional<Ventana>& v)
+// The statement and its values that read a source's ranges, all of them or those touching the
+// window: those starting at most a booklet below it, then the few longer ones that start further
+// down, from their own index.
+QPair<QString, QVariantList> Lectura(const Fuente& f, const std::optional<Ventana>& v)
 {
-    QString w =
-        QStringLiteral(" FROM %1 WHERE %2 AND %3 IS NOT NULL AND %4 IS NOT NULL")
-            .arg(QLatin1String(f.tabla), QLatin1String(f.condicion), QLatin1String(f.desde), QLatin1String(f.hasta));
-    if (v)
-        w += QStringLiteral(" AND %1 >= ? AND %2 <= ?").arg(QLatin1String(f.hasta), QLatin1String(f.desde));
-    return w;
+    const QString select =
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND %1 IS NOT NULL AND %2 IS NOT NULL")
+            .arg(QLatin1String(f.desde), QLatin1String(f.hasta), QLatin1String(f.tabla), QLatin1String(f.condicion));
+    if (!v)
+        return {select, f.valores};
+    const qint64 corto = v->desde - (stock::BoletosPorLibreco - 1);
+    const QString cantidad = f.cantidad ? QString::fromLatin1(f.cantidad)
+                                        : esquema::CantidadDe(QLatin1String(f.desde), QLatin1String(f.hasta));
+    return {select
+                + QStringLiteral(" AND %1 >= ? AND %1 <= ? AND %2 >= ? UNION ALL ")
+                      .arg(QLatin1String(f.desde), QLatin1String(f.hasta))
+                + select
+                + QStringLiteral(" AND %1 < ? AND %2 >= ? AND %3")
+                      .arg(QLatin1String(f.desde), QLatin1String(f.hasta), esquema::RangoLargo(cantidad)),
+            f.valores + QVariantList{corto, v->hasta, v->desde} + f.valores + QVariantList{corto, v->desde}};
 }
 
 // A range adds its sign at its first ticket and takes it back after its last.
@@ -81,8 +108,8 @@ struct Borde {
 void Leer(const Sesion& s, const Fuente& f, const std::optional<Ventana>& v, QMap<qint32, PorFormula>& formulas,
           QVector<Borde>& bordes)
 {
-    Consulta c(s, QStringLiteral("SELECT %1, %2").arg(QLatin1String(f.desde), QLatin1String(f.hasta)) + Donde(f, v),
-               v ? f.valores + QVariantList{v->desde, v->hasta} : f.valores);
+    const auto [sql, valores] = Lectura(f, v);
+    Consulta c(s, sql, valores);
     PorFormula* p = nullptr;
     while (c.Siguiente()) {
         const qint64 desde = c.Valor(0).toLongLong();

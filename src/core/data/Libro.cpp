@@ -2,8 +2,10 @@
 
 #include "Cifras.h"
 #include "Columnas.h"
+#include "Stock.h"
 #include "Textos.h"
 #include "codec/Huellas.h"
+#include "database/Esquema.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -407,12 +409,16 @@ Listado HistoriaBoleto(const Sesion& s, const QString& numero)
     if (!leido)
         return {QStringLiteral("El número de boleto debe tener solo cifras y no pasar de 2147483647"), {}};
     const qint32 boleto = *leido;
-    // The form narrows the search to the rows of one form's index entries.
+    // The rows of the ticket's form that start at most a booklet before it, and the few longer
+    // ones that start further down, each from its own index.
+    const qint64 corto = qint64(boleto) - (stock::BoletosPorLibreco - 1);
+    const QString filas = QString::fromLatin1(kColumnas) + QStringLiteral(" WHERE Formula = ? AND Hasta >= ? AND ");
+    const QString largo = esquema::RangoLargo(esquema::CantidadDe(QStringLiteral("Desde"), QStringLiteral("Hasta")));
     return {{},
             Leer(s,
-                 QString::fromLatin1(kColumnas)
-                     + QStringLiteral(" WHERE Formula = ? AND Desde <= ? AND Hasta >= ? ORDER BY PID"),
-                 {FormulaDe(boleto), boleto, boleto})};
+                 filas + QStringLiteral("Desde >= ? AND Desde <= ? UNION ALL ") + filas
+                     + QStringLiteral("Desde < ? AND %1 ORDER BY PID").arg(largo),
+                 {FormulaDe(boleto), boleto, corto, boleto, FormulaDe(boleto), boleto, corto})};
 }
 
 }  // namespace libro

@@ -1,5 +1,6 @@
 #include "Esquema.h"
 
+#include "data/Stock.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -128,6 +129,35 @@ QStringList Candado(const Dialecto& d)
     return {};
 }
 
+// Version 7: the ranges longer than a booklet of each place tickets are counted in, apart (see
+// RangoLargo): a ticket's history and one form's reconciliation find those reaching into them from
+// far below without reading everything below. SQL Server filters an index only by plain
+// comparisons, so there they are whole indexes: the queries stay right, only slower.
+QStringList RangosLargos(const Dialecto& d)
+{
+    const auto largo = [](const char* desde, const char* hasta) {
+        return RangoLargo(CantidadDe(QLatin1String(desde), QLatin1String(hasta)));
+    };
+    const struct {
+        const char* indice;
+        QString condicion;
+    } indices[] = {
+        {"CREATE INDEX ix_movimientos_largos ON Movimientos (Formula, Desde, Hasta, Operacion)",
+         largo("Desde", "Hasta")},
+        {"CREATE INDEX ix_boletos_largos ON BOLETOS (Asignado, Desde, Hasta)", largo("Desde", "Hasta")},
+        {"CREATE INDEX ix_librecos_largos ON Librecos (DESDE, HASTA)", largo("DESDE", "HASTA")},
+        {"CREATE INDEX ix_boletosutilizados_largos ON BoletosUtilizados (Codigo, NroBoleto, Cantidad, PID)",
+         RangoLargo(QStringLiteral("Cantidad"))},
+    };
+    QStringList s;
+    for (const auto& i : indices) {
+        s << QString::fromLatin1(i.indice);
+        if (d.motor() != Dialecto::Motor::SQLServer)
+            s.last() += QStringLiteral(" WHERE ") + i.condicion;
+    }
+    return s;
+}
+
 bool Contiene(const QStringList& tablas, const QString& tabla)
 {
     return tablas.contains(tabla, Qt::CaseInsensitive);
@@ -159,8 +189,20 @@ QStringList SentenciasVersion(const Dialecto& dialecto, int version)
             s << dialecto.Ddl(QString::fromLatin1(t));
     } else if (version == 6) {
         s << dialecto.Ddl(QString::fromLatin1(kVersion6Columna)) << Candado(dialecto);
+    } else if (version == 7) {
+        s << RangosLargos(dialecto);
     }
     return s;
+}
+
+QString CantidadDe(const QString& desde, const QString& hasta)
+{
+    return QStringLiteral("CAST(%1 AS BIGINT) - %2 + 1").arg(hasta, desde);
+}
+
+QString RangoLargo(const QString& cantidad)
+{
+    return QStringLiteral("%1 > %2").arg(cantidad).arg(stock::BoletosPorLibreco);
 }
 
 QStringList FuncionesDelServidor()
