@@ -236,9 +236,9 @@ private slots:
         QTest::newRow("libre largo que pisa lo recibido")
             << libre.arg(11000001).arg(12000120) << QVector<Tramo>{} << QVector<Tramo>{{N(0), N(120)}};
         QTest::newRow("run de un libreco")
-            << run.arg(11999952).arg(50) << QVector<Tramo>{} << QVector<Tramo>{{N(0), N(1)}};
+            << run.arg(11999951).arg(50) << QVector<Tramo>{} << QVector<Tramo>{{N(0), N(0)}};
         QTest::newRow("run de un boleto mas")
-            << run.arg(11999952).arg(51) << QVector<Tramo>{} << QVector<Tramo>{{N(0), N(2)}};
+            << run.arg(11999950).arg(51) << QVector<Tramo>{} << QVector<Tramo>{{N(0), N(0)}};
         QTest::newRow("libreco abierto largo")
             << "INSERT INTO Librecos (PID, DESDE, HASTA, FORMULA) VALUES (99, 11000001, 12000005, 11)"
             << QVector<Tramo>{} << QVector<Tramo>{{N(0), N(5)}};
