@@ -45,7 +45,8 @@ void Libreco(Sesion& s, qint64 n, const QDate& dia)
 
 }  // namespace
 
-// Years of settled booklets written through the data operations, then the reconciliation timed:
+// Years of settled booklets written through the data operations, then the reconciliation timed,
+// of every form and of one:
 // ./bin/bench_conciliacion [DAYS [BOOKLETS_PER_DAY]] (defaults 3650 and 100). LIBRECOS_TEST_MOTOR
 // and LIBRECOS_PG choose the engine as for the data tests.
 int main(int argc, char* argv[])
@@ -72,14 +73,18 @@ int main(int argc, char* argv[])
     }
     const qint64 cargar = t.restart();
     const conciliacion::Conciliacion c = conciliacion::Conciliar(s);
-    const qint64 conciliar = t.elapsed();
+    const qint64 conciliar = t.restart();
+    // The form in the middle: half of the others' numbers lie below it.
+    const conciliacion::Conciliacion una = conciliacion::Conciliar(s, 100 + static_cast<qint32>(n / 19999 / 2));
+    const qint64 conciliarUna = t.elapsed();
     std::printf(
         "%s: %lld booklets, %lld runs, %lld ledger rows written in %lld s; reconciliation of %lld forms "
-        "in %lld ms (%s)\n",
+        "in %lld ms (%s), of one form in %lld ms (%s)\n",
         qPrintable(s.dialecto().nombre()), static_cast<long long>(n),
         Escalar(s, QStringLiteral("SELECT COUNT(*) FROM BoletosUtilizados"))->toLongLong(),
         Escalar(s, QStringLiteral("SELECT COUNT(*) FROM Movimientos"))->toLongLong(),
         static_cast<long long>(cargar / 1000), static_cast<long long>(c.formulas.size()),
-        static_cast<long long>(conciliar), c.cuadra() ? "balanced" : "NOT BALANCED");
-    return c.cuadra() ? 0 : 1;
+        static_cast<long long>(conciliar), c.cuadra() ? "balanced" : "NOT BALANCED",
+        static_cast<long long>(conciliarUna), una.cuadra() ? "balanced" : "NOT BALANCED");
+    return c.cuadra() && una.cuadra() ? 0 : 1;
 }

@@ -31,7 +31,7 @@
 namespace {
 
 // What an operation is held against.
-enum class Clase { Lectura, Escritura, Mes, Conciliacion, Ingreso, Base };
+enum class Clase { Lectura, Escritura, Mes, Conciliacion, ConciliacionTotal, Ingreso, Base };
 
 struct Medida {
     QString nombre;
@@ -338,7 +338,9 @@ QString Objetivo(Clase c)
         case Clase::Mes:
             return QStringLiteral("≤ 20× read");
         case Clase::Conciliacion:
-            return QStringLiteral("≤ 1000 ms");
+            return QStringLiteral("≤ 300 ms");
+        case Clase::ConciliacionTotal:
+            return QStringLiteral("≤ 5000 ms");
         case Clase::Ingreso:
             return QStringLiteral("apart");
         case Clase::Base:
@@ -472,6 +474,8 @@ int Medir(Sesion& s, const Opciones& o)
     l << Medir(QStringLiteral("reconciliation of one form"), Clase::Conciliacion, std::min(n, 10), [&](int i) {
         cuadra = conciliacion::Conciliar(s, m.primeraFormula + (i * 7) % formulas).cuadra() && cuadra;
     });
+    l << Medir(QStringLiteral("reconciliation of all forms"), Clase::ConciliacionTotal, std::min(n, 5),
+               [&](int) { cuadra = conciliacion::Conciliar(s).cuadra() && cuadra; });
     lectura.ms += Medir({}, Clase::Base, 10 * n, pisoLectura).ms;
     escritura.ms += Medir({}, Clase::Base, 2 * n, pisoEscritura).ms;
 
@@ -500,7 +504,6 @@ int Medir(Sesion& s, const Opciones& o)
     Grilla g;
     const qint64 grilla = LlenarGrilla(g, 100000);
     const Arranque arranque = Arranques(o.librecos, 5);
-    const bool conciliado = conciliacion::Conciliar(s).cuadra();
     QElapsedTimer reloj;
     reloj.start();
     const libro::Verificacion cadena = libro::Verificar(s);
@@ -538,8 +541,9 @@ int Medir(Sesion& s, const Opciones& o)
                 ok = veces <= 20;
                 break;
             case Clase::Conciliacion:
+            case Clase::ConciliacionTotal:
                 veces = med / pl;
-                ok = med <= 1000;
+                ok = med <= (x.clase == Clase::Conciliacion ? 300 : 5000);
                 break;
             case Clase::Ingreso:
                 veces = med / pl;
@@ -580,10 +584,9 @@ int Medir(Sesion& s, const Opciones& o)
                     x.Mediana() / actual->Mediana());
     }
     std::printf("\nPeak memory: benchmark %ld MB, program at start %ld MB. Whole reconciliation: %s\n",
-                propio.ru_maxrss / 1024, hijos.ru_maxrss / 1024,
-                conciliado && cuadra ? "balances" : "DOES NOT BALANCE");
+                propio.ru_maxrss / 1024, hijos.ru_maxrss / 1024, cuadra ? "balances" : "DOES NOT BALANCE");
     std::fflush(stdout);
-    return conciliado && cuadra && cadena.integra() ? 0 : 1;
+    return cuadra && cadena.integra() ? 0 : 1;
 }
 
 }  // namespace

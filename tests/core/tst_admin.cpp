@@ -133,11 +133,14 @@ private slots:
         QTest::newRow("roles del servidor en la base local")
             << "" << QStringList{"servidor", "preparar", "--propietario", "a", "--oficinas", "b"} << 1
             << "Los roles del servidor se preparan solo en PostgreSQL";
-        // A database of version 1: no ledger, no version table, none of the indexes of version 3
-        // nor the tables of version 5.
+        // A database of version 1: no ledger, no version table, none of the indexes of versions 3
+        // and 7 nor the tables of versions 5 and 7.
         QString version1 = "DROP TABLE VentasDiarias; DROP TABLE LibrecosCerrados; DROP TABLE ServiciosAsigCerrados; ";
-        for (const QString& ddl : esquema::SentenciasVersion(Dialecto(Dialecto::Motor::SQLite), 3))
-            version1 += "DROP INDEX " + ddl.section(' ', 2, 2) + "; ";
+        for (const int version : {3, 7}) {
+            for (const QString& ddl : esquema::SentenciasVersion(Dialecto(Dialecto::Motor::SQLite), version)
+                                          .filter(QRegularExpression("^CREATE INDEX")))
+                version1 += "DROP INDEX " + ddl.section(' ', 2, 2) + "; ";
+        }
         version1 += "DROP TABLE Movimientos; DROP TABLE VersionEsquema";
         QTest::newRow("base de la version 1")
             << version1 << QStringList{"ruta", "agregar", "COSTA"} << 1 << "Actualícela con: librecos-admin actualizar";

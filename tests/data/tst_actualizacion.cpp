@@ -20,9 +20,20 @@ namespace {
 
 const QDate kViaje(2026, 3, 5);
 
-// The daily sales totals, dropped to go back to a database of version 6.
+// The indexes a version adds, dropped.
+void SinIndices(BaseDePrueba& b, int version)
+{
+    for (const QString& ddl : esquema::SentenciasVersion(b.sesion().dialecto(), version)) {
+        if (ddl.startsWith("CREATE INDEX"))
+            b.Sql("DROP INDEX " + ddl.section(' ', 2, 2));
+    }
+}
+
+// The daily sales totals and the indexes of the long ranges, dropped to go back to a database of
+// version 6.
 void SinVersion7(BaseDePrueba& b)
 {
+    SinIndices(b, 7);
     b.Sql("DROP TABLE VentasDiarias");
     b.Sql("UPDATE VersionEsquema SET Version = 6");
     b.sesion().EsquemaCambiado();
@@ -51,8 +62,7 @@ void SinVersion5(BaseDePrueba& b)
 void SinVersion3(BaseDePrueba& b)
 {
     SinVersion5(b);
-    for (const QString& ddl : esquema::SentenciasVersion(b.sesion().dialecto(), 3))
-        b.Sql("DROP INDEX " + ddl.section(' ', 2, 2));
+    SinIndices(b, 3);
 }
 
 // The tables of version 1 alone, as the offices' databases were before the ledger.

@@ -259,6 +259,65 @@ private slots:
         QVERIFY(conciliacion::Conciliar(s, 30).ventas.isEmpty());
     }
 
+    // Ranges reaching into form 12 from below, as far as a booklet or further: one form's
+    // reconciliation finds the same as the reconciliation of every form.
+    void unaFormulaComoTodas_data()
+    {
+        QTest::addColumn<QString>("sentencia");
+        QTest::addColumn<QVector<Tramo>>("faltantes");
+        QTest::addColumn<QVector<Tramo>>("duplicados");
+        const QString libre = "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado) VALUES (99, %1, %2, '11', 0)";
+        const QString run =
+            "INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad) VALUES (99, 99, %1, 'V', %2)";
+        const QString libro =
+            "INSERT INTO Movimientos (PID, Operacion, Formula, Desde, Hasta) VALUES (999, '%1', 11, "
+            "11000001, %2)";
+        QTest::newRow("libre de un libreco hasta el primer numero")
+            << libre.arg(11999951).arg(12000000) << QVector<Tramo>{} << QVector<Tramo>{{N(0), N(0)}};
+        QTest::newRow("libre de un boleto mas que un libreco")
+            << libre.arg(11999950).arg(12000000) << QVector<Tramo>{} << QVector<Tramo>{{N(0), N(0)}};
+        QTest::newRow("libre que termina justo antes")
+            << libre.arg(11000001).arg(11999999) << QVector<Tramo>{} << QVector<Tramo>{};
+        QTest::newRow("libre largo que pisa lo recibido")
+            << libre.arg(11000001).arg(12000120) << QVector<Tramo>{} << QVector<Tramo>{{N(0), N(120)}};
+        QTest::newRow("run de un libreco")
+            << run.arg(11999951).arg(50) << QVector<Tramo>{} << QVector<Tramo>{{N(0), N(0)}};
+        QTest::newRow("run de un boleto mas")
+            << run.arg(11999950).arg(51) << QVector<Tramo>{} << QVector<Tramo>{{N(0), N(0)}};
+        QTest::newRow("libreco abierto largo")
+            << "INSERT INTO Librecos (PID, DESDE, HASTA, FORMULA) VALUES (99, 11000001, 12000005, 11)"
+            << QVector<Tramo>{} << QVector<Tramo>{{N(0), N(5)}};
+        QTest::newRow("saldo inicial largo")
+            << libro.arg("APERTURA_STOCK").arg(12000150) << QVector<Tramo>{{N(0), N(150)}} << QVector<Tramo>{};
+        QTest::newRow("baja larga") << libro.arg("BAJA").arg(12000010) << QVector<Tramo>{}
+                                    << QVector<Tramo>{{N(0), N(10)}};
+    }
+
+    void unaFormulaComoTodas()
+    {
+        QFETCH(QString, sentencia);
+        QFETCH(QVector<Tramo>, faltantes);
+        QFETCH(QVector<Tramo>, duplicados);
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        for (int paso = 1; paso <= 8; ++paso)
+            Paso(s, paso);
+        b.Sql(sentencia);
+        const PorFormula una = Formula12(s);
+        QCOMPARE(una.faltantes, faltantes);
+        QCOMPARE(una.duplicados, duplicados);
+        const auto totales = [](const PorFormula& p) {
+            return QList<qint64>{p.recibidos, p.retirados, p.libres, p.enLibrecos, p.vendidos, p.anulados};
+        };
+        for (const PorFormula& p : conciliacion::Conciliar(s).formulas) {
+            if (p.formula == 12) {
+                QCOMPARE(totales(una), totales(p));
+                QCOMPARE(una.faltantes, p.faltantes);
+                QCOMPARE(una.duplicados, p.duplicados);
+            }
+        }
+    }
+
     void formulaPedida_data()
     {
         QTest::addColumn<int>("formula");

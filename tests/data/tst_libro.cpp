@@ -425,6 +425,41 @@ private slots:
         QCOMPARE(l.movimientos.size(), numero.trimmed() == "12000101" ? 1 : 0);
     }
 
+    // Ranges of every length around ticket 12000100, written in this order: the history lists those
+    // that hold it, in the order written, however far below it they start.
+    void historiaDeRangosLargos_data()
+    {
+        QTest::addColumn<QList<qint64>>("rangos");  // first and last ticket of each
+        QTest::addColumn<QList<int>>("listados");   // which of them the history lists
+        QTest::newRow("saldo inicial que lo cubre") << QList<qint64>{12000001, 12000500} << QList<int>{0};
+        QTest::newRow("termina en el boleto") << QList<qint64>{12000001, 12000100} << QList<int>{0};
+        QTest::newRow("termina justo antes") << QList<qint64>{12000001, 12000099} << QList<int>{};
+        QTest::newRow("un libreco que termina en el boleto") << QList<qint64>{12000051, 12000100} << QList<int>{0};
+        QTest::newRow("uno mas que un libreco") << QList<qint64>{12000050, 12000100} << QList<int>{0};
+        QTest::newRow("un libreco desde el boleto") << QList<qint64>{12000100, 12000149} << QList<int>{0};
+        QTest::newRow("empieza despues") << QList<qint64>{12000101, 12000150} << QList<int>{};
+        QTest::newRow("desde otra formula") << QList<qint64>{11999000, 12000200} << QList<int>{};
+        QTest::newRow("cortos y largos en orden") << QList<qint64>{12000001, 12000099, 12000091, 12000140, 11999999,
+                                                                   12000100, 12000099, 12000100, 12000000, 12999999}
+                                                  << QList<int>{1, 3, 4};
+    }
+
+    void historiaDeRangosLargos()
+    {
+        QFETCH(QList<qint64>, rangos);
+        QFETCH(QList<int>, listados);
+        BASE_DE_PRUEBA(b);
+        for (qsizetype i = 0; i + 1 < rangos.size(); i += 2)
+            libro::Anotar(b.sesion(), libro::Operacion::AperturaStock, libro::Boletos(rangos[i], rangos[i + 1]));
+        QList<qint64> esperados;
+        for (const int i : listados)
+            esperados << rangos[2 * i] << rangos[2 * i + 1];
+        QList<qint64> vistos;
+        for (const libro::Movimiento& m : libro::HistoriaBoleto(b.sesion(), "12000100").movimientos)
+            vistos << *m.Desde << *m.Hasta;
+        QCOMPARE(vistos, esperados);
+    }
+
     // Two offices loading stock at the same moment: each row keeps its own key and its ledger row.
     void dosOficinasALaVez()
     {

@@ -2,11 +2,13 @@
 #include "Prueba.h"
 #include "data/Librecos.h"
 #include "data/Stock.h"
+#include "database/Esquema.h"
 #include "database/Servidor.h"
 #include "startup/Consulta.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 // The shared server's two logins and its encrypted link, on the PostgreSQL test server: the
@@ -334,8 +336,11 @@ private slots:
         SOLO_POSTGRES();
         DosRoles r(b);
         QVERIFY2(r.preparacion.ok, qPrintable(r.preparacion.mensaje));
-        // Back to version 4, before the ledger's guard and digests and the tables that keep what
-        // undoing a settlement needs.
+        // Back to version 4, before the ledger's guard and digests, the tables that keep what
+        // undoing a settlement needs and the totals and indexes of version 7.
+        for (const QString& ddl :
+             esquema::SentenciasVersion(b.sesion().dialecto(), 7).filter(QRegularExpression("^CREATE INDEX")))
+            b.Sql("DROP INDEX " + ddl.section(' ', 2, 2));
         b.LibroEditable();
         b.Sql("ALTER TABLE Movimientos DROP COLUMN Huella");
         b.Sql("DROP TABLE VentasDiarias");

@@ -26,6 +26,12 @@ struct Fuente {
     QVariantList valores;
     int signo;
     qint64 PorFormula::*total;
+    const char* cantidad = nullptr;  // the ticket count's column, where the table keeps one
+    // Where one table holds two totals: the column that tells them apart, the value of the second
+    // and its total.
+    const char* clase = nullptr;
+    const char* otraClase = nullptr;
+    qint64 PorFormula::*otroTotal = nullptr;
 };
 
 QVector<Fuente> Fuentes(const Sesion& s)
@@ -34,9 +40,6 @@ QVector<Fuente> Fuentes(const Sesion& s)
     using libro::Operacion;
     // Runs recorded before the ledger began settled tickets it never received.
     const qint64 primerRun = esquema::PrimerRunContado(s);
-    // Widened first: the sum may pass 32 bits before the subtraction brings it back.
-    const char* const run = "CAST(NroBoleto AS BIGINT) + Cantidad - 1";
-    const char* const porRun = "Codigo = ? AND Cantidad > 0 AND PID >= ?";
     return {
         {"Movimientos",
          "Desde",
@@ -50,8 +53,19 @@ QVector<Fuente> Fuentes(const Sesion& s)
         // A booklet's settled tickets are in its runs: its stock row keeps the whole range while
         // assigned, so the unsettled part is read from the booklet, whose first ticket moves on.
         {"Librecos", "DESDE", "HASTA", "DESDE <= HASTA", {}, 1, &PorFormula::enLibrecos},
-        {"BoletosUtilizados", "NroBoleto", run, porRun, {QStringLiteral("V"), primerRun}, 1, &PorFormula::vendidos},
-        {"BoletosUtilizados", "NroBoleto", run, porRun, {QStringLiteral("A"), primerRun}, 1, &PorFormula::anulados},
+        // Sold and voided in one pass over the runs. The last ticket is widened first: the sum may
+        // pass 32 bits before the subtraction brings it back.
+        {"BoletosUtilizados",
+         "NroBoleto",
+         "CAST(NroBoleto AS BIGINT) + Cantidad - 1",
+         "Codigo IN (?, ?) AND Cantidad > 0 AND PID >= ?",
+         {QStringLiteral("V"), QStringLiteral("A"), primerRun},
+         1,
+         &PorFormula::vendidos,
+         "Cantidad",
+         "Codigo",
+         "A",
+         &PorFormula::anulados},
     };
 }
 
@@ -61,14 +75,30 @@ struct Ventana {
     qint64 hasta = 0;
 };
 
-QString Donde(const Fuente& f, const std::optional<Ventana>& v)
+using Sentencia = QPair<QString, QVariantList>;
+
+// The statements that read a source's ranges: all of them, or those touching the window: the
+// ranges starting at most a booklet below it, then the few longer ones that start further down,
+// from their own index. Apart, so that PostgreSQL plans the second for the few rows it finds.
+QVector<Sentencia> Lecturas(const Fuente& f, const std::optional<Ventana>& v)
 {
-    QString w =
-        QStringLiteral(" FROM %1 WHERE %2 AND %3 IS NOT NULL AND %4 IS NOT NULL")
-            .arg(QLatin1String(f.tabla), QLatin1String(f.condicion), QLatin1String(f.desde), QLatin1String(f.hasta));
-    if (v)
-        w += QStringLiteral(" AND %1 >= ? AND %2 <= ?").arg(QLatin1String(f.hasta), QLatin1String(f.desde));
-    return w;
+    const QString select =
+        QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 AND %1 IS NOT NULL AND %2 IS NOT NULL")
+            .arg(QLatin1String(f.desde), QLatin1String(f.hasta), QLatin1String(f.clase ? f.clase : "NULL"),
+                 QLatin1String(f.tabla), QLatin1String(f.condicion));
+    if (!v)
+        return {{select, f.valores}};
+    const qint64 corto = v->desde - (stock::BoletosPorLibreco - 1);
+    const QString cantidad = f.cantidad ? QString::fromLatin1(f.cantidad)
+                                        : esquema::CantidadDe(QLatin1String(f.desde), QLatin1String(f.hasta));
+    return {{select
+                 + QStringLiteral(" AND %1 >= ? AND %1 <= ? AND %2 >= ?")
+                       .arg(QLatin1String(f.desde), QLatin1String(f.hasta)),
+             f.valores + QVariantList{corto, v->hasta, v->desde}},
+            {select
+                 + QStringLiteral(" AND %1 < ? AND %2 >= ? AND %3")
+                       .arg(QLatin1String(f.desde), QLatin1String(f.hasta), esquema::RangoLargo(cantidad)),
+             f.valores + QVariantList{corto, v->desde}}};
 }
 
 // A range adds its sign at its first ticket and takes it back after its last.
@@ -78,26 +108,44 @@ struct Borde {
 };
 
 // Reads one source's ranges: adds them to the totals of their form and their edges to bordes.
+// Ranges of one source that follow on from each other leave one pair of edges: the edges between
+// them would cancel anyway, and most rows come in order (a booklet's runs, an index's entries).
 void Leer(const Sesion& s, const Fuente& f, const std::optional<Ventana>& v, QMap<qint32, PorFormula>& formulas,
           QVector<Borde>& bordes)
 {
-    Consulta c(s, QStringLiteral("SELECT %1, %2").arg(QLatin1String(f.desde), QLatin1String(f.hasta)) + Donde(f, v),
-               v ? f.valores + QVariantList{v->desde, v->hasta} : f.valores);
-    PorFormula* p = nullptr;
-    while (c.Siguiente()) {
-        const qint64 desde = c.Valor(0).toLongLong();
-        const qint64 hasta = c.Valor(1).toLongLong();
-        if (hasta < desde)
-            continue;
-        // Consecutive rows mostly share their form: the lookup is skipped for them.
-        const auto formula = static_cast<qint32>(desde / kPorFormula);
-        if (!p || p->formula != formula) {
-            p = &formulas[formula];
-            p->formula = formula;
+    const QString otraClase = QString::fromLatin1(f.otraClase);
+    for (const auto& [sql, valores] : Lecturas(f, v)) {
+        Consulta c(s, sql, valores);
+        PorFormula* p = nullptr;
+        // The stretch the rows so far have covered without a gap, once there is one.
+        std::optional<QPair<qint64, qint64>> tramo;
+        const auto cerrar = [&] {
+            if (!tramo)
+                return;
+            bordes.append({tramo->first, f.signo});
+            bordes.append({tramo->second + 1, -f.signo});
+        };
+        while (c.Siguiente()) {
+            const qint64 desde = c.Valor(0).toLongLong();
+            const qint64 hasta = c.Valor(1).toLongLong();
+            if (hasta < desde)
+                continue;
+            // Consecutive rows mostly share their form: the lookup is skipped for them.
+            const auto formula = static_cast<qint32>(desde / kPorFormula);
+            if (!p || p->formula != formula) {
+                p = &formulas[formula];
+                p->formula = formula;
+            }
+            const bool otra = f.otraClase && c.Valor(2).toString() == otraClase;
+            p->*(otra ? f.otroTotal : f.total) += hasta - desde + 1;
+            if (tramo && desde == tramo->second + 1) {
+                tramo->second = hasta;
+                continue;
+            }
+            cerrar();
+            tramo = {desde, hasta};
         }
-        p->*f.total += hasta - desde + 1;
-        bordes.append({desde, f.signo});
-        bordes.append({hasta + 1, -f.signo});
+        cerrar();
     }
 }
 

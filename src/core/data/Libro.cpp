@@ -4,9 +4,11 @@
 #include "Columnas.h"
 #include "Textos.h"
 #include "codec/Huellas.h"
+#include "database/Esquema.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -427,12 +429,24 @@ Listado HistoriaBoleto(const Sesion& s, const QString& numero)
     if (!leido)
         return {QStringLiteral("El número de boleto debe tener solo cifras y no pasar de 2147483647"), {}};
     const qint32 boleto = *leido;
-    // The form narrows the search to the rows of one form's index entries.
-    return {{},
-            Leer(s,
-                 QString::fromLatin1(kColumnas)
-                     + QStringLiteral(" WHERE Formula = ? AND Desde <= ? AND Hasta >= ? ORDER BY PID"),
-                 {FormulaDe(boleto), boleto, boleto})};
+    // The rows of the ticket's form that start at most a booklet before it, then the few longer
+    // ones that start further down, each from its own index. Two statements: in one, PostgreSQL
+    // would not know the second part is nearly always empty and would plan it for thousands of rows.
+    const qint64 corto = esquema::PrimeroCorto(boleto);
+    const QString filas = QString::fromLatin1(kColumnas) + QStringLiteral(" WHERE Formula = ? AND Hasta >= ? AND ");
+    QVector<Movimiento> l = Leer(s, filas + QStringLiteral("Desde >= ? AND Desde <= ? ORDER BY PID"),
+                                 {FormulaDe(boleto), boleto, corto, boleto});
+    const QVector<Movimiento> largos =
+        Leer(s,
+             filas
+                 + QStringLiteral("Desde < ? AND %1 ORDER BY PID")
+                       .arg(esquema::RangoLargo(esquema::CantidadDe(QStringLiteral("Desde"), QStringLiteral("Hasta")))),
+             {FormulaDe(boleto), boleto, corto});
+    if (!largos.isEmpty()) {
+        l += largos;
+        std::sort(l.begin(), l.end(), [](const Movimiento& a, const Movimiento& b) { return a.PID < b.PID; });
+    }
+    return {{}, l};
 }
 
 }  // namespace libro

@@ -77,12 +77,12 @@ Apertura Paso2(Sesion& s)
     return a;
 }
 
-// Version 3: indexes only.
-void Paso3(Sesion& s)
+// A step of new tables, columns or indexes only.
+void PasoDdl(Sesion& s, int version)
 {
-    for (const QString& ddl : SentenciasVersion(s.dialecto(), 3))
+    for (const QString& ddl : SentenciasVersion(s.dialecto(), version))
         Ejecutar(s, ddl);
-    Ejecutar(s, QStringLiteral("UPDATE VersionEsquema SET Version = ?"), {3});
+    Ejecutar(s, QStringLiteral("UPDATE VersionEsquema SET Version = ?"), {version});
 }
 
 // Version 4: booklets left assigned with no ticket by earlier versions are finished. Returns how
@@ -92,14 +92,6 @@ int Paso4(Sesion& s)
     const int cerrados = int(rendicion::CerrarLibrecosAgotados(s).size());
     Ejecutar(s, QStringLiteral("UPDATE VersionEsquema SET Version = ?"), {4});
     return cerrados;
-}
-
-// Version 5: tables and columns only. Runs that finished a booklet before it cannot be undone.
-void Paso5(Sesion& s)
-{
-    for (const QString& ddl : SentenciasVersion(s.dialecto(), 5))
-        Ejecutar(s, ddl);
-    Ejecutar(s, QStringLiteral("UPDATE VersionEsquema SET Version = ?"), {5});
 }
 
 // Version 6: the digest column, every row sealed in key order, then the engine's refusal to change
@@ -116,7 +108,8 @@ qint64 Paso6(Sesion& s)
     return sellados;
 }
 
-// Version 7: the daily sales totals, made from every run already recorded.
+// Version 7: the daily sales totals, made from every run already recorded, and the indexes of the
+// ranges longer than a booklet.
 void Paso7(Sesion& s)
 {
     for (const QString& ddl : SentenciasVersion(s.dialecto(), 7))
@@ -142,9 +135,10 @@ void Crear(Sesion& sesion)
     for (const QString& s : Sentencias(sesion.dialecto()))
         Ejecutar(sesion, s);
     Paso2(sesion);
-    Paso3(sesion);
+    PasoDdl(sesion, 3);
     Paso4(sesion);
-    Paso5(sesion);
+    // Runs that finished a booklet before version 5 cannot be undone.
+    PasoDdl(sesion, 5);
     Paso6(sesion);
     Paso7(sesion);
     AnotarEsquema(sesion, QStringLiteral("Tablas creadas en la versión %1").arg(VersionActual));
@@ -174,14 +168,14 @@ Actualizacion Actualizar(Sesion& sesion)
             QStringLiteral("; saldo inicial: %1 rangos libres y %2 librecos abiertos").arg(a.rangos).arg(a.librecos);
     }
     if (c.version < 3)
-        Paso3(sesion);
+        PasoDdl(sesion, 3);
     if (c.version < 4) {
         const int cerrados = Paso4(sesion);
         if (cerrados > 0)
             detalle += QStringLiteral("; %1 librecos asignados sin boletos restantes, finalizados").arg(cerrados);
     }
     if (c.version < 5)
-        Paso5(sesion);
+        PasoDdl(sesion, 5);
     if (c.version < 6) {
         const qint64 sellados = Paso6(sesion);
         detalle += QStringLiteral("; %1 movimientos sellados con su huella").arg(sellados);

@@ -1,5 +1,6 @@
 #include "Esquema.h"
 
+#include "data/Stock.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
@@ -136,6 +137,34 @@ const char* const kVersion7[] = {
     "CREATE TABLE VentasDiarias (Codigo {TEXTO} NOT NULL, Fecha {FECHA} NOT NULL, Formula {TEXTO} NOT NULL, "
     "SinFormula {CORTO} NOT NULL, Cantidad {ENTERO} NOT NULL, PRIMARY KEY (Codigo, Fecha, Formula, SinFormula))",
 };
+// Version 7: the ranges longer than a booklet of each place tickets are counted in, apart (see
+// RangoLargo): a ticket's history and one form's reconciliation find those reaching into them from
+// far below without reading everything below. SQL Server filters an index only by plain
+// comparisons, so there they are whole indexes: the queries stay right, only slower.
+QStringList RangosLargos(const Dialecto& d)
+{
+    const auto largo = [](const char* desde, const char* hasta) {
+        return RangoLargo(CantidadDe(QLatin1String(desde), QLatin1String(hasta)));
+    };
+    const struct {
+        const char* indice;
+        QString condicion;
+    } indices[] = {
+        {"CREATE INDEX ix_movimientos_largos ON Movimientos (Formula, Desde, Hasta, Operacion)",
+         largo("Desde", "Hasta")},
+        {"CREATE INDEX ix_boletos_largos ON BOLETOS (Asignado, Desde, Hasta)", largo("Desde", "Hasta")},
+        {"CREATE INDEX ix_librecos_largos ON Librecos (DESDE, HASTA)", largo("DESDE", "HASTA")},
+        {"CREATE INDEX ix_boletosutilizados_largos ON BoletosUtilizados (Codigo, NroBoleto, Cantidad, PID)",
+         RangoLargo(QStringLiteral("Cantidad"))},
+    };
+    QStringList s;
+    for (const auto& i : indices) {
+        s << QString::fromLatin1(i.indice);
+        if (d.motor() != Dialecto::Motor::SQLServer)
+            s.last() += QStringLiteral(" WHERE ") + i.condicion;
+    }
+    return s;
+}
 
 bool Contiene(const QStringList& tablas, const QString& tabla)
 {
@@ -171,8 +200,24 @@ QStringList SentenciasVersion(const Dialecto& dialecto, int version)
     } else if (version == 7) {
         for (const char* t : kVersion7)
             s << dialecto.Ddl(QString::fromLatin1(t));
+        s << RangosLargos(dialecto);
     }
     return s;
+}
+
+QString CantidadDe(const QString& desde, const QString& hasta)
+{
+    return QStringLiteral("CAST(%1 AS BIGINT) - %2 + 1").arg(hasta, desde);
+}
+
+QString RangoLargo(const QString& cantidad)
+{
+    return QStringLiteral("%1 > %2").arg(cantidad).arg(stock::BoletosPorLibreco);
+}
+
+qint64 PrimeroCorto(qint64 boleto)
+{
+    return boleto - (stock::BoletosPorLibreco - 1);
 }
 
 QStringList FuncionesDelServidor()

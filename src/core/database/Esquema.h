@@ -14,7 +14,7 @@ namespace esquema {
 // indexes that keep the screens quick over years of history; version 4 finishes the booklets that
 // earlier versions could leave assigned with no ticket; version 5 keeps what undoing a settlement
 // needs; version 6 seals the ledger: a chained digest on every row, and no row changed or removed;
-// version 7 keeps the daily sales totals.
+// version 7 keeps the daily sales totals and indexes apart the ranges longer than a booklet.
 constexpr int VersionActual = 7;
 
 // CREATE TABLE and CREATE INDEX statements of the eleven tables of version 1 for one engine.
@@ -50,6 +50,18 @@ struct Comprobacion {
 // Whether this program can work on the database's version, and what to do when not. The log-in
 // checks the database's shape too (forma::ComprobarBase).
 Comprobacion ComprobarVersion(const Sesion& sesion);
+
+// The ticket count of a range given by the expressions of its bounds, widened first: the
+// difference of two 32-bit numbers may not fit in 32 bits.
+QString CantidadDe(const QString& desde, const QString& hasta);
+
+// Whether a range of `cantidad` tickets is longer than a booklet. Nearly every range is a booklet or
+// part of one, so those holding a number start at most a booklet before it; the version 7 indexes
+// hold only the longer ones, and a query is answered from them when it repeats this condition as
+// it stands.
+QString RangoLargo(const QString& cantidad);
+// The lowest first number of a range that holds `boleto` and is no longer than a booklet.
+qint64 PrimeroCorto(qint64 boleto);
 
 // The first BoletosUtilizados key the ledger accounts for: the runs recorded before the ledger
 // began are outside its balance.
