@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/Libreco.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -15,8 +17,6 @@ namespace stock {
 constexpr qint64 SerieMaxima = 999999;
 constexpr qint64 FormulaMaxima = 32767;
 constexpr qint64 NumeroMaximo = 2147483647;
-// Tickets to a booklet, and so the longest run a settlement takes.
-constexpr qint32 BoletosPorLibreco = 50;
 
 // The ticket form followed by the serial written with six digits (form 12, serial 345: 12000345);
 // nullopt when the serial is outside 0..999999 or the result passes 2147483647.

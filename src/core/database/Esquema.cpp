@@ -1,6 +1,6 @@
 #include "Esquema.h"
 
-#include "data/Stock.h"
+#include "records/Libreco.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
