@@ -77,7 +77,7 @@ QStringList Dialecto::InicioEscritura() const
         case Motor::SQLite:
             return {QStringLiteral("BEGIN IMMEDIATE")};
         case Motor::PostgreSQL:
-            return {QStringLiteral("SELECT pg_advisory_xact_lock(7305)")};
+            return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(7305)")};
         case Motor::SQLServer:
             return {
                 QStringLiteral("EXEC sp_getapplock @Resource = 'librecos', @LockMode = 'Exclusive', "

@@ -26,10 +26,11 @@ public:
     QString MomentoServidorTexto() const;
 
     // Statements that open a writing transaction holding the write lock, so that a highest-plus-one
-    // key read inside it cannot be read by another office before this one commits.
+    // key read inside it cannot be read by another office before this one commits. PostgreSQL's
+    // open the transaction themselves and go to the server in one message.
     QStringList InicioEscritura() const;
     // True where the driver's own transaction call must open the transaction first.
-    bool TransaccionDelDriver() const { return motor_ != Motor::SQLite; }
+    bool TransaccionDelDriver() const { return motor_ == Motor::SQLServer; }
 
     // DDL: the schema is written with {ENTERO}, {CORTO}, {TEXTO}, {FECHA}, {MOMENTO} placeholders.
     QString Ddl(const QString& plantilla) const;
