@@ -302,13 +302,15 @@ Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
             return Rendicion::SinStock;
     }
 
-    const qint64 run = s.ProximoPid(QStringLiteral("BoletosUtilizados"));
+    const QVector<qint64> claves =
+        s.ProximosPid({QStringLiteral("BoletosUtilizados"), QStringLiteral("DatosLibrecos")});
+    const qint64 run = claves[0];
     // Kept as it stands before this run, so that undoing the run can put the booklet back.
     if (finaliza)
         cierres::Guardar(s, run, reg.PID, stock->toInt());
     if (!NoVendido(reg))
         Ejecutar(s, QStringLiteral("UPDATE Librecos SET DESDE = ? WHERE PID = ?"), {siguiente, reg.PID});
-    const qint64 dato = s.ProximoPid(QStringLiteral("DatosLibrecos"), QStringLiteral("Pid"));
+    const qint64 dato = claves[1];
     Ejecutar(s,
              QStringLiteral("INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, "
                             "conductor1, conductor2, NrSerie) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -44,6 +44,19 @@ QString Dialecto::FechaServidor() const
     return {};
 }
 
+QString Dialecto::Hoy() const
+{
+    switch (motor_) {
+        case Motor::SQLite:
+            return QStringLiteral("date('now', 'localtime')");
+        case Motor::PostgreSQL:
+            return QStringLiteral("CURRENT_DATE");
+        case Motor::SQLServer:
+            return QStringLiteral("CAST(getdate() AS DATE)");
+    }
+    return {};
+}
+
 QString Dialecto::MomentoServidor() const
 {
     // SQLite's CURRENT_TIMESTAMP is UTC, unlike its date('now', 'localtime') the offices see.

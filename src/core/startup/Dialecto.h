@@ -19,6 +19,8 @@ public:
 
     // A query whose only column is today's date on the server.
     QString FechaServidor() const;
+    // The same as an expression, for a value in a statement: no round trip of its own.
+    QString Hoy() const;
 
     // An expression for the server's local date and time to the second, for a value in a statement.
     QString MomentoServidor() const;

@@ -193,7 +193,21 @@ bool Sesion::LibroConHuellas() const
 
 qint64 Sesion::ProximoPid(const QString& tabla, const QString& columna) const
 {
-    const QString sql = dialecto().Primero(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 DESC").arg(columna, tabla));
-    const auto v = Escalar(*this, sql);
-    return v ? v->toLongLong() + 1 : 1;
+    return ProximosPid({tabla}, columna).first();
+}
+
+QVector<qint64> Sesion::ProximosPid(const QStringList& tablas, const QString& columna) const
+{
+    QStringList mayores;
+    for (const QString& tabla : tablas)
+        mayores << QLatin1Char('(')
+                       + dialecto().Primero(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 DESC").arg(columna, tabla))
+                       + QLatin1Char(')');
+    Consulta c(*this, QStringLiteral("SELECT ") + mayores.join(QStringLiteral(", ")));
+    const bool hay = c.Siguiente();
+    QVector<qint64> claves;
+    // An empty table gives NULL: its first key is 1.
+    for (qsizetype i = 0; i < tablas.size(); ++i)
+        claves << (hay ? c.Valor(int(i)).toLongLong() + 1 : 1);
+    return claves;
 }
