@@ -180,13 +180,25 @@ void Sesion::EscribirLog(const QString& mensaje, bool omitir) const
 
 bool Sesion::LibroConHuellas() const
 {
-    if (!huellas_) {
-        // PostgreSQL names its tables in lower case; field names are matched without regard to case.
-        huellas_ = false;
-        for (const QString& t : db().tables()) {
-            if (t.compare(QLatin1String("Movimientos"), Qt::CaseInsensitive) == 0)
-                huellas_ = db().record(t).indexOf(QStringLiteral("Huella")) >= 0;
-        }
+    if (huellas_)
+        return *huellas_;
+    if (dialecto().motor() != Dialecto::Motor::SQLite) {
+        // On a server one catalogue query, not the driver's two (its tables, then the table's fields).
+        const QString sql = QStringLiteral(
+            "SELECT COUNT(*) FROM information_schema.columns WHERE LOWER(table_name) = 'movimientos' "
+            "AND LOWER(column_name) = 'huella'");
+        huellas_ = Escalar(*this, dialecto().motor() == Dialecto::Motor::PostgreSQL
+                                      ? sql + QStringLiteral(" AND table_schema = current_schema()")
+                                      : sql)
+                       ->toInt()
+                   > 0;
+        return *huellas_;
+    }
+    // Field names are matched without regard to case.
+    huellas_ = false;
+    for (const QString& t : db().tables()) {
+        if (t.compare(QLatin1String("Movimientos"), Qt::CaseInsensitive) == 0)
+            huellas_ = db().record(t).indexOf(QStringLiteral("Huella")) >= 0;
     }
     return *huellas_;
 }
