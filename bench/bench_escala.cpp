@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <libpq-fe.h>
 #include <random>
 #include <sys/resource.h>
 #include <thread>
@@ -638,6 +639,62 @@ int CicloDeOficina(Sesion& s, qint32 formula, int vuelta, const QDate& hoy)
     return 4;
 }
 
+// The ceiling of a write that holds the lock for one round trip only: the lock and the write's
+// reads (the ledger's last row) in one message, its row and COMMIT in the next, as a write sent in
+// two pipelined messages would; or, with unMensaje, all of it in one message, as when the server
+// itself could chain the row to the last one. libpq straight, each office on its own connection;
+// the rows go to a table of the benchmark's own, so only the lock is shared with the program.
+double Techo(const Relevo& r, int k, int segundos, bool unMensaje)
+{
+    const ConfigConexion c = *BaseDePrueba::ServidorPostgres();
+    const QByteArray puerto = QByteArray::number(r.puerto());
+    const QByteArray base = c.Base.toUtf8();
+    const QByteArray usuario = c.Usuario.toUtf8();
+    const QByteArray clave = c.Contra.toUtf8();
+    const char* claves[] = {"host", "port", "dbname", "user", "password", nullptr};
+    const char* valores[] = {"127.0.0.1",         puerto.constData(), base.constData(),
+                             usuario.constData(), clave.constData(),  nullptr};
+    const auto conectar = [&] { return PQconnectdbParams(claves, valores, 0); };
+    const auto correr = [](PGconn* pg, const char* sql) {
+        PGresult* res = PQexec(pg, sql);
+        const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK || PQresultStatus(res) == PGRES_TUPLES_OK;
+        PQclear(res);
+        return ok;
+    };
+    PGconn* dueno = conectar();
+    correr(dueno, "CREATE TABLE IF NOT EXISTS TechoBanco (Oficina INTEGER, Huella VARCHAR(255))");
+    std::atomic<int> escrituras{0};
+    std::atomic<bool> fallo{false};
+    std::vector<std::thread> hilos;
+    QElapsedTimer reloj;
+    reloj.start();
+    for (int j = 0; j < k; ++j)
+        hilos.emplace_back([&] {
+            PGconn* pg = conectar();
+            while (!fallo && reloj.elapsed() < qint64(segundos) * 1000) {
+                const bool ok =
+                    unMensaje ? correr(pg,
+                                       "BEGIN; SELECT pg_advisory_xact_lock(7305); INSERT INTO TechoBanco SELECT PID, "
+                                       "Huella FROM Movimientos WHERE PID = (SELECT MAX(PID) FROM Movimientos); COMMIT")
+                              : correr(pg,
+                                       "BEGIN; SELECT pg_advisory_xact_lock(7305); SELECT PID, Huella FROM "
+                                       "Movimientos WHERE PID = (SELECT MAX(PID) FROM Movimientos)")
+                                    && correr(pg, "INSERT INTO TechoBanco VALUES (1, 'x'); COMMIT");
+                if (!ok)
+                    fallo = true;
+                else
+                    ++escrituras;
+            }
+            PQfinish(pg);
+        });
+    for (std::thread& h : hilos)
+        h.join();
+    const double porSegundo = escrituras / (double(reloj.elapsed()) / 1000.0);
+    correr(dueno, "DROP TABLE TechoBanco");
+    PQfinish(dueno);
+    return fallo ? -1 : porSegundo;
+}
+
 // Each clerk action through a relay that delays each direction, counting its round trips (the
 // program's turns to speak as the relay sees them); then K offices writing at once through it.
 int Distancia(Sesion& s, const Opciones& o)
@@ -769,6 +826,12 @@ int Distancia(Sesion& s, const Opciones& o)
                                        : "MISSED");
         todo = todo && !fallo;
     }
+    for (const bool unMensaje : {false, true})
+        for (const int k : o.oficinas)
+            std::printf("| %d, ceiling: %s | | %d | %.1f | | |\n", k,
+                        unMensaje ? "each write one message, chained by the server"
+                                  : "each write two messages, the lock held one round trip",
+                        o.segundos, Techo(relevo, k, o.segundos, unMensaje));
     std::printf("\nRelay: %lld round trips in all\n", relevo.Idas());
     std::fflush(stdout);
     return todo && libro::Verificar(s).integra() ? 0 : 1;
