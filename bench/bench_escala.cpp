@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "Generador.h"
 #include "LlenarGrilla.h"
+#include "Relevo.h"
 #include "controls/Grilla.h"
 #include "data/Conciliacion.h"
 #include "data/Librecos.h"
@@ -11,6 +12,7 @@
 #include "data/Usuarios.h"
 #include "data/Ventas.h"
 #include "database/Esquema.h"
+#include "database/Forma.h"
 #include "startup/ConfigConexion.h"
 #include "startup/Consulta.h"
 #include "startup/Sesion.h"
@@ -25,8 +27,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <libpq-fe.h>
 #include <random>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -68,6 +72,9 @@ struct Opciones {
     generador::Tamano tamano;
     int repeticiones = 30;
     QString librecos;  // the program whose start is timed
+    int retardo = 25;  // ms each way through the relay
+    QVector<int> oficinas{4, 20};
+    int segundos = 10;  // how long the offices write at once
 };
 
 std::optional<Opciones> LeerOpciones(const QStringList& a)
@@ -90,11 +97,19 @@ std::optional<Opciones> LeerOpciones(const QStringList& a)
             o.repeticiones = v.toInt();
         else if (k == QLatin1String("--librecos"))
             o.librecos = v;
-        else
+        else if (k == QLatin1String("--retardo"))
+            o.retardo = v.toInt();
+        else if (k == QLatin1String("--segundos"))
+            o.segundos = v.toInt();
+        else if (k == QLatin1String("--oficinas")) {
+            o.oficinas.clear();
+            for (const QString& x : v.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                o.oficinas.append(x.toInt());
+        } else
             return std::nullopt;
     }
-    if (o.carpeta.isEmpty() || o.tamano.dias < 1 || o.tamano.servicios < 1 || o.repeticiones < 1
-        || !QStringList{"generar", "medir", "todo"}.contains(o.orden))
+    if (o.carpeta.isEmpty() || o.tamano.dias < 1 || o.tamano.servicios < 1 || o.repeticiones < 1 || o.retardo < 0
+        || o.segundos < 1 || !QStringList{"generar", "medir", "todo", "distancia"}.contains(o.orden))
         return std::nullopt;
     return o;
 }
@@ -589,14 +604,252 @@ int Medir(Sesion& s, const Opciones& o)
     return cuadra && cadena.integra() ? 0 : 1;
 }
 
+// The same server reached through a relay that delays each direction: an office across town.
+std::unique_ptr<Sesion> PorRelevo(const Relevo& r, const QString& carpeta)
+{
+    ConfigConexion c = *BaseDePrueba::ServidorPostgres();
+    c.Ip = QStringLiteral("127.0.0.1");
+    c.Puerto = QString::number(r.puerto());
+    auto s = std::make_unique<Sesion>(c, carpeta);
+    if (!s->AbrirConexion({}))
+        throw ErrorBD(s->ErrorConexion());
+    s->estado.UsuarioActual = QString::fromLatin1(generador::Usuario);
+    return s;
+}
+
+// A range loaded on a form of its own, handed to a service and settled in two runs, the second
+// finishing the booklet: four writes, with the reads an office makes between them.
+int CicloDeOficina(Sesion& s, qint32 formula, int vuelta, const QDate& hoy)
+{
+    const qint32 desde = formula * 1000000 + vuelta * stock::BoletosPorLibreco + 1;
+    const qint32 hasta = desde + stock::BoletosPorLibreco - 1;
+    stock::GuardarRango(s, desde, hasta, QString::number(formula));
+    const auto pid = Escalar(s, QStringLiteral("SELECT PID FROM BOLETOS WHERE Desde = ? AND Asignado = 0"), {desde});
+    if (!pid)
+        throw ErrorBD(QStringLiteral("the range just loaded is not free stock"));
+    librecos::DatosAsignacion d{hoy.addDays(2),
+                                QStringLiteral("23:00"),
+                                QStringLiteral("RETIRO"),
+                                QStringLiteral("TANDIL"),
+                                qint16(1 + vuelta % 10),
+                                qint16(formula),
+                                90000000 + (formula % 1000) * 10000 + vuelta};
+    if (!librecos::AsignarLibreco(s, d, {pid->toInt(), desde, hasta}))
+        throw ErrorBD(QStringLiteral("the office's assignment was refused"));
+    if (rendicion::GuardarRendicion(s, RunDe(s, desde, 20, false, hoy)) != rendicion::Rendicion::Guardada
+        || rendicion::GuardarRendicion(s, RunDe(s, desde + 20, 10, true, hoy)) != rendicion::Rendicion::Guardada)
+        throw ErrorBD(QStringLiteral("the office's settlement was refused"));
+    return 4;
+}
+
+// The ceiling of a write that holds the lock for one round trip only: the lock and the write's
+// reads (the ledger's last row) in one message, its row and COMMIT in the next, as a write sent in
+// two pipelined messages would; or, with unMensaje, all of it in one message, as when the server
+// itself could chain the row to the last one. libpq straight, each office on its own connection;
+// the rows go to a table of the benchmark's own, so only the lock is shared with the program.
+double Techo(const Relevo& r, int k, int segundos, bool unMensaje)
+{
+    const ConfigConexion c = *BaseDePrueba::ServidorPostgres();
+    const QByteArray puerto = QByteArray::number(r.puerto());
+    const QByteArray base = c.Base.toUtf8();
+    const QByteArray usuario = c.Usuario.toUtf8();
+    const QByteArray clave = c.Contra.toUtf8();
+    const char* claves[] = {"host", "port", "dbname", "user", "password", nullptr};
+    const char* valores[] = {"127.0.0.1",         puerto.constData(), base.constData(),
+                             usuario.constData(), clave.constData(),  nullptr};
+    const auto conectar = [&] { return PQconnectdbParams(claves, valores, 0); };
+    const auto correr = [](PGconn* pg, const char* sql) {
+        PGresult* res = PQexec(pg, sql);
+        const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK || PQresultStatus(res) == PGRES_TUPLES_OK;
+        PQclear(res);
+        return ok;
+    };
+    PGconn* dueno = conectar();
+    correr(dueno, "CREATE TABLE IF NOT EXISTS TechoBanco (Oficina INTEGER, Huella VARCHAR(255))");
+    std::atomic<int> escrituras{0};
+    std::atomic<bool> fallo{false};
+    std::vector<std::thread> hilos;
+    QElapsedTimer reloj;
+    reloj.start();
+    for (int j = 0; j < k; ++j)
+        hilos.emplace_back([&] {
+            PGconn* pg = conectar();
+            while (!fallo && reloj.elapsed() < qint64(segundos) * 1000) {
+                const bool ok =
+                    unMensaje ? correr(pg,
+                                       "BEGIN; SELECT pg_advisory_xact_lock(7305); INSERT INTO TechoBanco SELECT PID, "
+                                       "Huella FROM Movimientos WHERE PID = (SELECT MAX(PID) FROM Movimientos); COMMIT")
+                              : correr(pg,
+                                       "BEGIN; SELECT pg_advisory_xact_lock(7305); SELECT PID, Huella FROM "
+                                       "Movimientos WHERE PID = (SELECT MAX(PID) FROM Movimientos)")
+                                    && correr(pg, "INSERT INTO TechoBanco VALUES (1, 'x'); COMMIT");
+                if (!ok)
+                    fallo = true;
+                else
+                    ++escrituras;
+            }
+            PQfinish(pg);
+        });
+    for (std::thread& h : hilos)
+        h.join();
+    const double porSegundo = escrituras / (double(reloj.elapsed()) / 1000.0);
+    correr(dueno, "DROP TABLE TechoBanco");
+    PQfinish(dueno);
+    return fallo ? -1 : porSegundo;
+}
+
+// Each clerk action through a relay that delays each direction, counting its round trips (the
+// program's turns to speak as the relay sees them); then K offices writing at once through it.
+int Distancia(Sesion& s, const Opciones& o)
+{
+    const Muestras m = LeerMuestras(s);
+    const auto servidor = BaseDePrueba::ServidorPostgres();
+    Relevo relevo(servidor->Ip, quint16(servidor->Puerto.toInt()), o.retardo);
+    QTemporaryDir carpeta;
+    auto lejos = PorRelevo(relevo, carpeta.path());
+    Sesion& l = *lejos;
+    const int n = std::min(o.repeticiones, 5);
+
+    struct Accion {
+        Medida medida;
+        QVector<long long> idas;
+    };
+    QVector<Accion> acciones;
+    const auto medir = [&](const QString& nombre, const std::function<void(int)>& f) {
+        Accion a{{nombre, Clase::Escritura, {}}, {}};
+        long long antes = 0;
+        a.medida = Medir(nombre, Clase::Escritura, n, [&](int i) {
+            antes = relevo.Idas();
+            f(i);
+            if (i > 0)
+                a.idas.append(relevo.Idas() - antes);
+        });
+        acciones.append(a);
+    };
+    const auto ingreso = [&](const char* clave) {
+        return [&, clave](int) {
+            if (!l.AbrirConexion({}))
+                throw ErrorBD(l.ErrorConexion());
+            if (!forma::ComprobarBase(l).usable())
+                throw ErrorBD(QStringLiteral("the database's shape was refused"));
+            usuarios::ValidarUsuario(l, QString::fromLatin1(generador::Usuario), QString::fromLatin1(clave));
+            l.estado.UsuarioActual = QString::fromLatin1(generador::Usuario);
+        };
+    };
+    medir(QStringLiteral("log-in, wrong password"), ingreso("no-es-la-clave"));
+    medir(QStringLiteral("log-in"), ingreso(generador::Clave));
+    medir(QStringLiteral("services of the day"), [&](int i) {
+        servicios::ListarServiciosDelDia(l, qint16(1 + i % 10), m.hoy.addDays(1 + i % 2), qint16(1 + i % 10 % 3));
+    });
+    const qint32 nueva = (m.ultimaFormula + 1) * 1000000;
+    medir(QStringLiteral("stock loading (one range)"), [&](int i) {
+        const qint32 desde = nueva + i * stock::BoletosPorLibreco + 1;
+        stock::GuardarRango(l, desde, desde + stock::BoletosPorLibreco - 1, QString::number(m.ultimaFormula + 1));
+    });
+    QVector<librecos::RangoElegido> rangos;
+    {
+        Consulta c(
+            s, QStringLiteral("SELECT PID, Desde, Hasta FROM BOLETOS WHERE Asignado = 0 AND Desde >= ? ORDER BY PID"),
+            {nueva});
+        while (c.Siguiente())
+            rangos.append({c.Valor(0).toInt(), c.Valor(1).toInt(), c.Valor(2).toInt()});
+    }
+    medir(QStringLiteral("assignment"), [&](int i) {
+        librecos::AsignarLibreco(
+            l,
+            {m.hoy.addDays(2), QStringLiteral("23:00"), QStringLiteral("RETIRO"), QStringLiteral("TANDIL"),
+             qint16(1 + i % 10), qint16(m.ultimaFormula + 1), 99000000 + i},
+            rangos[i]);
+    });
+    medir(QStringLiteral("ticket look-up: booklet by its first ticket"),
+          [&](int i) { rendicion::BuscarLibreco(l, rangos[i].desde, 0); });
+    QVector<qint32> tickets;
+    for (int i = 0; i <= n; ++i)
+        tickets.append(TicketRendido(s, 1 + (i * 7919) % std::max<qint64>(1, m.runs), i));
+    medir(QStringLiteral("ticket look-up: settled run"), [&](int i) { rendicion::BuscarLibreco(l, tickets[i], 1); });
+    QVector<RendicionReg> rendir;
+    for (int i = 0; i <= n; ++i)
+        rendir.append(RunDe(s, rangos[i].desde, 20, false, m.hoy));
+    medir(QStringLiteral("settlement of a run"), [&](int i) { rendicion::GuardarRendicion(l, rendir[i]); });
+    rendir.clear();
+    for (int i = 0; i <= n; ++i)
+        rendir.append(RunDe(s, rangos[i].desde + 20, 10, true, m.hoy));
+    medir(QStringLiteral("settlement that finishes the booklet"),
+          [&](int i) { rendicion::GuardarRendicion(l, rendir[i]); });
+    QVector<Liquidacion> liq;
+    for (int i = 0; i <= n; ++i)
+        liq.append(LeerLiquidacion(s, 1 + (i * 104729) % std::max<qint64>(1, m.datos)));
+    medir(QStringLiteral("sales of a month: one service with its runs"), [&](int i) {
+        ListaLibrecos lista;
+        ventas::CantidadBoletos(l, liq[i].fecha, 6, QStringLiteral("V"), liq[i].filtro, lista);
+    });
+
+    std::printf(
+        "\nPostgreSQL through a relay delaying each direction %d ms (%d ms round trip); round trips are "
+        "the program's turns to speak as the relay sees them; median of %d\n",
+        o.retardo, 2 * o.retardo, n);
+    std::printf("| Action | Round trips | Median ms | Target | |\n|---|---:|---:|---|---|\n");
+    for (const Accion& a : acciones) {
+        const long long idas = *std::max_element(a.idas.cbegin(), a.idas.cend());
+        const double ms = a.medida.Mediana();
+        std::printf("| %s | %lld | %.0f | ≤ 10, ≤ 500 ms | %s |\n", qPrintable(a.medida.nombre), idas, ms,
+                    idas <= 10 && ms <= 500 ? "met" : "MISSED");
+    }
+
+    // K offices at once, each on its own connection and its own forms, for a fixed time.
+    std::printf(
+        "\n| Offices writing at once | Writes | Seconds | Writes/s | Target | |\n|---|---:|---:|---:|---|---|\n");
+    qint32 formula = m.ultimaFormula + 2;
+    bool todo = true;
+    for (const int k : o.oficinas) {
+        std::atomic<int> escrituras{0};
+        std::atomic<bool> fallo{false};
+        std::vector<std::thread> hilos;
+        QElapsedTimer reloj;
+        reloj.start();
+        const qint64 fin = qint64(o.segundos) * 1000;
+        for (int j = 0; j < k; ++j, ++formula)
+            hilos.emplace_back([&, formula] {
+                try {
+                    auto oficina = PorRelevo(relevo, carpeta.path());
+                    for (int vuelta = 0; reloj.elapsed() < fin; ++vuelta)
+                        escrituras += CicloDeOficina(*oficina, formula, vuelta, m.hoy);
+                } catch (const ErrorBD& e) {
+                    std::fprintf(stderr, "office on form %d: %s\n", formula, qPrintable(e.texto()));
+                    fallo = true;
+                }
+            });
+        for (std::thread& h : hilos)
+            h.join();
+        const double segundos = double(reloj.elapsed()) / 1000.0;
+        const double porSegundo = escrituras / segundos;
+        std::printf("| %d | %d | %.1f | %.1f | ≥ 50 | %s |\n", k, int(escrituras), segundos, porSegundo,
+                    fallo              ? "FAILED"
+                    : porSegundo >= 50 ? "met"
+                                       : "MISSED");
+        todo = todo && !fallo;
+    }
+    for (const bool unMensaje : {false, true})
+        for (const int k : o.oficinas)
+            std::printf("| %d, ceiling: %s | | %d | %.1f | | |\n", k,
+                        unMensaje ? "each write one message, chained by the server"
+                                  : "each write two messages, the lock held one round trip",
+                        o.segundos, Techo(relevo, k, o.segundos, unMensaje));
+    std::printf("\nRelay: %lld round trips in all\n", relevo.Idas());
+    std::fflush(stdout);
+    return todo && libro::Verificar(s).integra() ? 0 : 1;
+}
+
 }  // namespace
 
 // Ten years of a company's work, and the time the clerks wait at that size:
-//   bench_escala generar|medir|todo --carpeta DIR [--dias 3650] [--servicios 300] [--semilla 1]
-//                [--repeticiones 30] [--librecos PATH-TO-librecos]
+//   bench_escala generar|medir|todo|distancia --carpeta DIR [--dias 3650] [--servicios 300] [--semilla 1]
+//                [--repeticiones 30] [--librecos PATH-TO-librecos] [--retardo 25] [--oficinas 4,20] [--segundos 10]
 // LIBRECOS_TEST_MOTOR and LIBRECOS_PG choose the engine as for the data tests; SQLite keeps its
 // file under DIR/bd. "generar" writes the database (replacing it), "medir" times it, "todo" does
-// both. The exit code is 1 when the reconciliation does not balance, 77 when PostgreSQL is asked
+// both. "distancia" writes the database on PostgreSQL and runs each clerk action through a relay that delays
+// each direction --retardo ms, counting its round trips, then --oficinas offices writing at once through
+// it for --segundos each. The exit code is 1 when the reconciliation does not balance, 77 when PostgreSQL is asked
 // for and LIBRECOS_PG names no server.
 int main(int argc, char* argv[])
 {
@@ -605,13 +858,17 @@ int main(int argc, char* argv[])
     const auto o = LeerOpciones(app.arguments());
     if (!o) {
         std::fprintf(stderr,
-                     "usage: bench_escala generar|medir|todo --carpeta DIR [--dias N] [--servicios N] "
-                     "[--semilla N] [--repeticiones N] [--librecos PROGRAMA]\n");
+                     "usage: bench_escala generar|medir|todo|distancia --carpeta DIR [--dias N] [--servicios N] "
+                     "[--semilla N] [--repeticiones N] [--librecos PROGRAMA] [--retardo MS] [--oficinas K,K] "
+                     "[--segundos N]\n");
         return 2;
     }
-    // Without a PostgreSQL server named there is nothing to run on: the test runner skips.
-    if (BaseDePrueba::EsPostgres() && !BaseDePrueba::ServidorPostgres())
+    // Without a PostgreSQL server named there is nothing to run on: the test runner skips. The
+    // relay stands between the program and a server only.
+    if ((BaseDePrueba::EsPostgres() || o->orden == QLatin1String("distancia")) && !BaseDePrueba::ServidorPostgres())
         return 77;
+    if (o->orden == QLatin1String("distancia"))
+        qputenv("LIBRECOS_TEST_MOTOR", "postgresql");
     auto s = Abrir(o->carpeta, o->orden != QLatin1String("medir"));
     if (!s)
         return 2;
@@ -626,6 +883,8 @@ int main(int argc, char* argv[])
                 static_cast<long long>(r.abiertos), double(r.milisegundos) / 1000.0);
             std::fflush(stdout);
         }
+        if (o->orden == QLatin1String("distancia"))
+            return Distancia(*s, *o);
         if (o->orden != QLatin1String("generar"))
             return Medir(*s, *o);
     } catch (const ErrorBD& e) {

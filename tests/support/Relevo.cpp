@@ -1,5 +1,6 @@
 #include "Relevo.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
@@ -11,10 +12,10 @@
 
 namespace {
 
-long long AhoraMs()
+long long AhoraUs()
 {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 sockaddr_in Direccion(const QString& host, quint16 puerto)
@@ -40,7 +41,8 @@ bool EscribirTodo(int fd, const char* datos, ssize_t n)
 
 }  // namespace
 
-Relevo::Relevo(const QString& host, quint16 puertoServidor) : host_(host), puertoServidor_(puertoServidor)
+Relevo::Relevo(const QString& host, quint16 puertoServidor, int retardoMs)
+    : host_(host), puertoServidor_(puertoServidor), retardo_(retardoMs * 1000LL)
 {
     Escuchar();
     hilo_ = std::thread([this] { Bucle(); });
@@ -118,7 +120,33 @@ void Relevo::Aceptar()
     const int si = 1;
     ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &si, sizeof si);
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &si, sizeof si);
-    pares_.push_back({c, s});
+    Par p;
+    p.cliente = c;
+    p.servidor = s;
+    pares_.push_back(std::move(p));
+}
+
+bool Relevo::Despachar(Par& p, long long ahora)
+{
+    for (auto [cola, fd] : {std::pair{&p.alServidor, p.servidor}, std::pair{&p.alCliente, p.cliente}}) {
+        while (!cola->empty() && cola->front().vence <= ahora) {
+            if (!EscribirTodo(fd, cola->front().datos.data(), ssize_t(cola->front().datos.size())))
+                return false;
+            cola->pop_front();
+        }
+    }
+    return true;
+}
+
+int Relevo::Espera(long long ahora) const
+{
+    long long us = 20000;
+    for (const Par& p : pares_)
+        for (const auto* cola : {&p.alServidor, &p.alCliente})
+            if (!cola->empty())
+                us = std::min(us, cola->front().vence - ahora);
+    // Rounded up: waking early would only spin.
+    return int(std::max(0LL, (us + 999) / 1000));
 }
 
 void Relevo::Bucle()
@@ -126,6 +154,7 @@ void Relevo::Bucle()
     char buffer[65536];
     while (!fin_) {
         std::vector<pollfd> fds;
+        int espera = 20;
         {
             std::lock_guard<std::mutex> l(mutex_);
             if (escucha_ >= 0)
@@ -134,8 +163,9 @@ void Relevo::Bucle()
                 fds.push_back({p.cliente, POLLIN, 0});
                 fds.push_back({p.servidor, POLLIN, 0});
             }
+            espera = Espera(AhoraUs());
         }
-        ::poll(fds.data(), fds.size(), 20);
+        ::poll(fds.data(), fds.size(), espera);
         std::lock_guard<std::mutex> l(mutex_);
         auto listo = [&](int fd) {
             for (const pollfd& f : fds)
@@ -145,32 +175,43 @@ void Relevo::Bucle()
         };
         if (escucha_ >= 0 && listo(escucha_))
             Aceptar();
+        const long long ahora = AhoraUs();
         for (Par& p : pares_) {
             if (p.cliente < 0)
                 continue;
             if (!p.cortando && listo(p.cliente)) {
                 const ssize_t n = ::recv(p.cliente, buffer, sizeof buffer, 0);
-                if (n <= 0 || !EscribirTodo(p.servidor, buffer, n)) {
+                if (n <= 0) {
                     Cerrar(p);
                     continue;
                 }
+                if (p.hablo)
+                    ++idas_;
+                p.hablo = false;
+                p.alServidor.push_back({ahora + retardo_, std::string(buffer, size_t(n))});
                 if (faltan_ > 0 && --faltan_ == 0) {
                     // The server gets this message; its answer is the first thing lost.
                     p.cortando = true;
-                    p.cortandoDesde = AhoraMs();
+                    p.cortandoDesde = ahora;
                 }
             }
             if (p.servidor >= 0 && listo(p.servidor)) {
                 const ssize_t n = ::recv(p.servidor, buffer, sizeof buffer, 0);
-                if (n <= 0 || p.cortando || !EscribirTodo(p.cliente, buffer, n)) {
+                if (n <= 0 || p.cortando) {
                     if (p.cortando)
                         cortado_ = true;
                     Cerrar(p);
                     continue;
                 }
+                p.hablo = true;
+                p.alCliente.push_back({ahora + retardo_, std::string(buffer, size_t(n))});
+            }
+            if (!Despachar(p, ahora)) {
+                Cerrar(p);
+                continue;
             }
             // A message the server does not answer is cut all the same.
-            if (p.cortando && AhoraMs() - p.cortandoDesde > 2000) {
+            if (p.cortando && ahora - p.cortandoDesde > 2000000 + retardo_) {
                 cortado_ = true;
                 Cerrar(p);
             }

@@ -37,39 +37,25 @@ std::optional<qint32> Cierre::nrSerie() const
 
 void Guardar(Sesion& s, qint64 run, qint32 pid, qint32 stockPid)
 {
-    // Read and written back value by value: an INSERT ... SELECT with a bound key would leave
-    // PostgreSQL guessing the key's type.
-    QVariantList fila{run};
-    {
-        Consulta c(s, QStringLiteral("SELECT %1 FROM Librecos WHERE PID = ?").arg(QLatin1String(kLibreco)), {pid});
-        if (!c.Siguiente())
-            return;
-        fila += Fila(c, 12);
-    }
-    {
-        Consulta c(s, QStringLiteral("SELECT PID, Desde, formula, Fecha FROM BOLETOS WHERE PID = ?"), {stockPid});
-        if (!c.Siguiente())
-            return;
-        fila += Fila(c, 4);
-    }
+    // Copied by the server, not read and sent back: one round trip per table. The run's key is
+    // cast, or PostgreSQL would have to guess the type of a bound value in a select list.
+    QStringList deLibreco;
+    for (const QString& columna : QString::fromLatin1(kLibreco).split(QStringLiteral(", ")))
+        deLibreco << QStringLiteral("Librecos.") + columna;
+    if (Ejecutar(
+            s,
+            QStringLiteral("INSERT INTO LibrecosCerrados (Run, %1, StockPid, StockDesde, StockFormula, StockFecha) "
+                           "SELECT CAST(? AS INTEGER), %2, BOLETOS.PID, BOLETOS.Desde, BOLETOS.formula, "
+                           "BOLETOS.Fecha FROM Librecos, BOLETOS WHERE Librecos.PID = ? AND BOLETOS.PID = ?")
+                .arg(QLatin1String(kLibreco), deLibreco.join(QStringLiteral(", "))),
+            {run, pid, stockPid})
+        != 1)
+        return;
     Ejecutar(s,
-             QStringLiteral("INSERT INTO LibrecosCerrados (Run, %1, StockPid, StockDesde, StockFormula, StockFecha) "
-                            "VALUES (%2)")
-                 .arg(QLatin1String(kLibreco), Marcas(int(fila.size()))),
-             fila);
-    QVector<QVariantList> servicios;
-    {
-        Consulta c(
-            s, QStringLiteral("SELECT PID, FECHA, NroServicio, NroAsignacion FROM ServiciosAsig WHERE Asignado = ?"),
-            {pid});
-        while (c.Siguiente())
-            servicios << (QVariantList{run} + Fila(c, 4));
-    }
-    for (const QVariantList& v : servicios)
-        Ejecutar(s,
-                 QStringLiteral("INSERT INTO ServiciosAsigCerrados (Run, PID, FECHA, NroServicio, NroAsignacion) "
-                                "VALUES (?, ?, ?, ?, ?)"),
-                 v);
+             QStringLiteral("INSERT INTO ServiciosAsigCerrados (Run, PID, FECHA, NroServicio, NroAsignacion) "
+                            "SELECT CAST(? AS INTEGER), PID, FECHA, NroServicio, NroAsignacion FROM ServiciosAsig "
+                            "WHERE Asignado = ?"),
+             {run, pid});
 }
 
 std::optional<Cierre> Leer(const Sesion& s, qint64 run)

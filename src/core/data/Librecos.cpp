@@ -101,7 +101,8 @@ bool AsignarLibreco(Sesion& s, const DatosAsignacion& d, const RangoElegido& r)
     textos::Comprobar(QStringLiteral("El origen"), d.origen);
     textos::Comprobar(QStringLiteral("El destino"), d.destino);
     Transaccion t(s);
-    const qint64 libreco = s.ProximoPid(QStringLiteral("librecos"));
+    const QVector<qint64> claves = s.ProximosPid({QStringLiteral("librecos"), QStringLiteral("ServiciosAsig")});
+    const qint64 libreco = claves[0];
     // The range is taken first, and only while it is still the free range the office saw, so that
     // one range never becomes two booklets.
     const int tomados = Ejecutar(s,
@@ -110,11 +111,13 @@ bool AsignarLibreco(Sesion& s, const DatosAsignacion& d, const RangoElegido& r)
                                  {libreco, r.pid, r.desde, r.hasta});
     if (tomados != 1)
         return false;
+    // Dated today on the server by the statement itself.
     Ejecutar(s,
              QStringLiteral("INSERT INTO librecos (PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {libreco, s.FechaServidor(), d.hora, d.origen, d.destino, r.desde, r.hasta, d.formula, d.nrSerie});
-    const qint64 asignacion = s.ProximoPid(QStringLiteral("ServiciosAsig"));
+                            "VALUES (?, %1, ?, ?, ?, ?, ?, ?, ?)")
+                 .arg(s.dialecto().Hoy()),
+             {libreco, d.hora, d.origen, d.destino, r.desde, r.hasta, d.formula, d.nrSerie});
+    const qint64 asignacion = claves[1];
     Ejecutar(s,
              QStringLiteral("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) "
                             "VALUES (?, ?, ?, ?, ?)"),

@@ -152,26 +152,42 @@ struct Limites {
     qint64 desde = 0;  // first unsettled ticket
     qint64 hasta = 0;  // last ticket
     std::optional<qint32> nrSerie;
+    std::optional<librecos::Viaje> viaje;  // its service and travel date while linked to them
+    std::optional<QVariant> stock;         // its stock row
 };
 
+// The booklet with its service and its stock row, in one statement.
 std::optional<Limites> LimitesDelLibreco(const Sesion& s, qint32 pid)
 {
-    Consulta c(s, QStringLiteral("SELECT DESDE, HASTA, NRSERIE FROM Librecos WHERE PID = ?"), {pid});
+    const QString servicio = s.dialecto().Primero(
+        QStringLiteral("SELECT %1 FROM ServiciosAsig WHERE Asignado = Librecos.PID ORDER BY ServiciosAsig.PID"));
+    Consulta c(s,
+               QStringLiteral("SELECT DESDE, HASTA, NRSERIE, (%1), (%2), (%3), (%4) FROM Librecos WHERE PID = ?")
+                   .arg(servicio.arg(QStringLiteral("ServiciosAsig.PID")), servicio.arg(QStringLiteral("NroServicio")),
+                        servicio.arg(QStringLiteral("FECHA")),
+                        s.dialecto().Primero(QStringLiteral(
+                            "SELECT Boletos.PID FROM Boletos WHERE NroLibreco = Librecos.PID ORDER BY Boletos.PID"))),
+               {pid});
     if (!c.Siguiente())
         return std::nullopt;
-    Limites l{c.Valor(0).toLongLong(), c.Valor(1).toLongLong(), std::nullopt};
+    Limites l{c.Valor(0).toLongLong(), c.Valor(1).toLongLong(), std::nullopt, std::nullopt, std::nullopt};
     if (!c.Valor(2).isNull())
         l.nrSerie = c.Valor(2).toInt();
+    if (!c.Valor(3).isNull())
+        l.viaje = librecos::Viaje{c.Valor(4).toInt(), c.Valor(5).toDate()};
+    if (!c.Valor(6).isNull())
+        l.stock = c.Valor(6);
     return l;
 }
 
 // The booklet's part of a ledger row: its key and serial, and its service and travel date while
 // it is still linked to them.
-libro::Movimiento DelLibreco(const Sesion& s, libro::Movimiento m, qint32 pid, std::optional<qint32> nrSerie)
+libro::Movimiento DelLibreco(libro::Movimiento m, qint32 pid, std::optional<qint32> nrSerie,
+                             const std::optional<librecos::Viaje>& viaje)
 {
     m.Libreco = pid;
     m.NrSerie = nrSerie;
-    if (const auto viaje = librecos::ViajeDelLibreco(s, pid)) {
+    if (viaje) {
         m.Servicio = viaje->servicio;
         m.FechaViaje = viaje->fecha;
     }
@@ -201,8 +217,8 @@ void AnotarCierre(Sesion& s, const libro::Movimiento& delLibreco, qint64 desde, 
 void AnotarRun(Sesion& s, const RendicionReg& reg, const Limites& libreco, qint64 siguiente, bool finaliza)
 {
     libro::Movimiento m = DelLibreco(
-        s, NoVendido(reg) ? libro::Boletos(reg.NroBoleto, libreco.hasta) : libro::Boletos(reg.NroBoleto, siguiente - 1),
-        reg.PID, libreco.nrSerie);
+        NoVendido(reg) ? libro::Boletos(reg.NroBoleto, libreco.hasta) : libro::Boletos(reg.NroBoleto, siguiente - 1),
+        reg.PID, libreco.nrSerie, libreco.viaje);
     if (NoVendido(reg)) {
         m.Detalle = Devueltos();
         libro::Anotar(s, libro::Operacion::RendicionN, m);
@@ -298,18 +314,20 @@ Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
     const bool finaliza = reg.Desasignar || NoVendido(reg) || siguiente > libreco->hasta;
     std::optional<QVariant> stock;
     if (finaliza) {
-        stock = StockDelLibreco(s, reg.PID);
+        stock = libreco->stock;
         if (!stock)
             return Rendicion::SinStock;
     }
 
-    const qint64 run = s.ProximoPid(QStringLiteral("BoletosUtilizados"));
+    const QVector<qint64> claves =
+        s.ProximosPid({QStringLiteral("BoletosUtilizados"), QStringLiteral("DatosLibrecos")});
+    const qint64 run = claves[0];
     // Kept as it stands before this run, so that undoing the run can put the booklet back.
     if (finaliza)
         cierres::Guardar(s, run, reg.PID, stock->toInt());
     if (!NoVendido(reg))
         Ejecutar(s, QStringLiteral("UPDATE Librecos SET DESDE = ? WHERE PID = ?"), {siguiente, reg.PID});
-    const qint64 dato = s.ProximoPid(QStringLiteral("DatosLibrecos"), QStringLiteral("Pid"));
+    const qint64 dato = claves[1];
     Ejecutar(s,
              QStringLiteral("INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, "
                             "conductor1, conductor2, NrSerie) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -346,7 +364,7 @@ QVector<LibrecoAgotado> CerrarLibrecosAgotados(Sesion& s)
     }
     for (const LibrecoAgotado& a : agotados) {
         // The same row a run that uses the last ticket writes, before the booklet's link goes.
-        AnotarCierre(s, DelLibreco(s, {}, a.pid, a.nrSerie), a.desde, a.hasta);
+        AnotarCierre(s, DelLibreco({}, a.pid, a.nrSerie, librecos::ViajeDelLibreco(s, a.pid)), a.desde, a.hasta);
         Finalizar(s, a.pid, StockDelLibreco(s, a.pid), a.desde, a.hasta);
     }
     t.Confirmar();

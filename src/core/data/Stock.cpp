@@ -87,22 +87,24 @@ namespace {
 // or before desde, else the first one starting inside the range.
 std::optional<Rango> PrimerRunRendido(const Sesion& s, qint32 desde, qint32 hasta, QDate& fecha)
 {
+    // The run starting last at or before desde, then the first one after it: both in one statement.
     const QString columnas = QStringLiteral(
         "SELECT NroBoleto, Cantidad, fechacarga FROM BoletosUtilizados WHERE Codigo IN ('V', 'A') AND Cantidad > 0 ");
-    const auto leer = [&](const QString& resto, qint32 numero) -> std::optional<Rango> {
-        Consulta c(s, s.dialecto().Primero(columnas + resto), {numero});
-        if (!c.Siguiente())
-            return std::nullopt;
-        const qint64 primero = c.Valor(0).toLongLong();
-        const qint64 ultimo = primero + c.Valor(1).toLongLong() - 1;
+    const Dialecto& d = s.dialecto();
+    Consulta c(s,
+               QStringLiteral("SELECT 0, a.* FROM (%1) a UNION ALL SELECT 1, b.* FROM (%2) b ORDER BY 1")
+                   .arg(d.Primero(columnas + QStringLiteral("AND NroBoleto <= ? ORDER BY NroBoleto DESC")),
+                        d.Primero(columnas + QStringLiteral("AND NroBoleto > ? ORDER BY NroBoleto"))),
+               {desde, desde});
+    while (c.Siguiente()) {
+        const qint64 primero = c.Valor(1).toLongLong();
+        const qint64 ultimo = primero + c.Valor(2).toLongLong() - 1;
         if (ultimo < desde || primero > hasta)
-            return std::nullopt;
-        fecha = c.Valor(2).toDate();
+            continue;
+        fecha = c.Valor(3).toDate();
         return Rango{static_cast<qint32>(primero), static_cast<qint32>(std::min<qint64>(ultimo, NumeroMaximo))};
-    };
-    if (auto r = leer(QStringLiteral("AND NroBoleto <= ? ORDER BY NroBoleto DESC"), desde))
-        return r;
-    return leer(QStringLiteral("AND NroBoleto > ? ORDER BY NroBoleto"), desde);
+    }
+    return std::nullopt;
 }
 
 // Why desde..hasta repeats tickets already received, or nothing when it does not.
@@ -131,7 +133,6 @@ Guardado GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& form
 {
     textos::Comprobar(QStringLiteral("El formulario"), formula);
     Transaccion t(s);
-    const QDate fecha = s.FechaServidor();
     // A stored range shares a ticket with the new one when it starts before the new one ends and
     // ends after the new one starts. Stored ranges never share a ticket, so of those starting
     // before the new one ends only the one starting last can reach it: one index entry decides.
@@ -147,8 +148,9 @@ Guardado GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& form
         throw ErrorBD(QStringLiteral("No se pueden cargar más rangos: se alcanzó el número 2147483647"));
     Ejecutar(
         s,
-        QStringLiteral("INSERT INTO BOLETOS (PID, Desde, hasta, formula, Asignado, Fecha) values (?, ?, ?, ?, 0, ?)"),
-        {pid, desde, hasta, formula, fecha});
+        QStringLiteral("INSERT INTO BOLETOS (PID, Desde, hasta, formula, Asignado, Fecha) values (?, ?, ?, ?, 0, %1)")
+            .arg(s.dialecto().Hoy()),
+        {pid, desde, hasta, formula});
     libro::Movimiento m = libro::Boletos(desde, hasta);
     m.Detalle = QStringLiteral("Formulario ") + formula;
     libro::Anotar(s, libro::Operacion::Carga, m);

@@ -107,50 +107,48 @@ QStringList Esperada(const Dialecto& d, int version)
 
 QStringList Leida(const Sesion& s)
 {
-    QStringList objetos;
+    // The catalogue's queries go as one statement: on a server, one round trip for all.
+    QStringList consultas;
     switch (s.dialecto().motor()) {
         case Dialecto::Motor::SQLite:
-            Leer(s,
-                 QStringLiteral("SELECT CASE type WHEN 'table' THEN 'tabla' WHEN 'index' THEN 'indice' "
-                                "WHEN 'trigger' THEN 'disparador' WHEN 'view' THEN 'vista' ELSE type END, name "
-                                "FROM sqlite_master WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!'"),
-                 objetos);
-            Leer(s,
-                 QStringLiteral("SELECT 'columna', m.name || '.' || p.name FROM sqlite_master m "
-                                "JOIN pragma_table_info(m.name) p WHERE m.type = 'table' "
-                                "AND m.name NOT LIKE 'sqlite!_%' ESCAPE '!'"),
-                 objetos);
+            consultas << QStringLiteral(
+                "SELECT CASE type WHEN 'table' THEN 'tabla' WHEN 'index' THEN 'indice' "
+                "WHEN 'trigger' THEN 'disparador' WHEN 'view' THEN 'vista' ELSE type END, name "
+                "FROM sqlite_master WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!'")
+                      << QStringLiteral(
+                             "SELECT 'columna', m.name || '.' || p.name FROM sqlite_master m "
+                             "JOIN pragma_table_info(m.name) p WHERE m.type = 'table' "
+                             "AND m.name NOT LIKE 'sqlite!_%' ESCAPE '!'");
             break;
         case Dialecto::Motor::PostgreSQL:
-            Leer(s,
-                 QStringLiteral("SELECT CASE table_type WHEN 'VIEW' THEN 'vista' ELSE 'tabla' END, table_name "
-                                "FROM information_schema.tables WHERE table_schema = current_schema()"),
-                 objetos);
-            Leer(s,
-                 QStringLiteral("SELECT 'columna', table_name || '.' || column_name FROM information_schema.columns "
-                                "WHERE table_schema = current_schema()"),
-                 objetos);
-            // Indexes that back a primary key come with the table.
-            Leer(s,
-                 QStringLiteral("SELECT 'indice', i.indexname FROM pg_indexes i WHERE i.schemaname = current_schema() "
-                                "AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conname = i.indexname)"),
-                 objetos);
-            Leer(s,
-                 QStringLiteral("SELECT 'disparador', t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-                                "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                "WHERE NOT t.tgisinternal AND n.nspname = current_schema()"),
-                 objetos);
-            Leer(s,
-                 QStringLiteral(
-                     "SELECT 'funcion', p.proname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                     "WHERE n.nspname = current_schema()"),
-                 objetos);
-            Leer(s, QStringLiteral("SELECT 'regla', rulename FROM pg_rules WHERE schemaname = current_schema()"),
-                 objetos);
+            // Names as text, so that the catalogue's own types agree across the union.
+            consultas << QStringLiteral(
+                "SELECT CASE table_type WHEN 'VIEW' THEN 'vista' ELSE 'tabla' END, table_name::text "
+                "FROM information_schema.tables WHERE table_schema = current_schema()")
+                      << QStringLiteral(
+                             "SELECT 'columna', table_name || '.' || column_name FROM "
+                             "information_schema.columns WHERE table_schema = current_schema()")
+                      // Indexes that back a primary key come with the table.
+                      << QStringLiteral(
+                             "SELECT 'indice', i.indexname::text FROM pg_indexes i WHERE i.schemaname = "
+                             "current_schema() AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE "
+                             "c.conname = i.indexname)")
+                      << QStringLiteral(
+                             "SELECT 'disparador', t.tgname::text FROM pg_trigger t JOIN pg_class c ON "
+                             "c.oid = t.tgrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             "WHERE NOT t.tgisinternal AND n.nspname = current_schema()")
+                      << QStringLiteral(
+                             "SELECT 'funcion', p.proname::text FROM pg_proc p JOIN pg_namespace n ON "
+                             "n.oid = p.pronamespace WHERE n.nspname = current_schema()")
+                      << QStringLiteral(
+                             "SELECT 'regla', rulename::text FROM pg_rules WHERE schemaname = current_schema()");
             break;
         case Dialecto::Motor::SQLServer:
             break;
     }
+    QStringList objetos;
+    if (!consultas.isEmpty())
+        Leer(s, consultas.join(QStringLiteral(" UNION ALL ")), objetos);
     objetos.sort();
     return objetos;
 }

@@ -111,6 +111,15 @@ bool EnlaceRotoPostgres(const QString& estado)
 // What the statements and transactions do when the link to the server breaks.
 class Enlace {
 public:
+    // libpq's connection under the driver; hay is false when the driver holds none.
+    static PGconn* Pg(const Conexion& c, bool& hay)
+    {
+        const QVariant h = c.db().driver() ? c.db().driver()->handle() : QVariant();
+        // The driver names the type by its struct.
+        hay = qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0;
+        return hay ? *static_cast<PGconn* const*>(h.data()) : nullptr;
+    }
+
     static bool Roto(const Conexion& c, const QSqlError& e)
     {
         switch (c.dialecto().motor()) {
@@ -118,13 +127,11 @@ public:
                 return false;
             case Dialecto::Motor::PostgreSQL: {
                 // libpq knows whether the socket is still there; an error text would be a guess.
-                const QVariant h = c.db().driver() ? c.db().driver()->handle() : QVariant();
-                // The driver names the type by its struct.
-                if (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0)
-                    return false;
-                auto* pg = *static_cast<PGconn* const*>(h.data());
+                bool hay = false;
+                PGconn* pg = Pg(c, hay);
                 // An ended session may still look open until libpq reads past its last words.
-                return pg == nullptr || PQstatus(pg) == CONNECTION_BAD || EnlaceRotoPostgres(e.nativeErrorCode());
+                return hay
+                       && (pg == nullptr || PQstatus(pg) == CONNECTION_BAD || EnlaceRotoPostgres(e.nativeErrorCode()));
             }
             case Dialecto::Motor::SQLServer:
                 return e.type() == QSqlError::ConnectionError || EnlaceRotoOdbc(e.nativeErrorCode());
@@ -194,9 +201,33 @@ public:
         return veredicto;
     }
 
+    // Statements without values sent in one message, which libpq's simple protocol allows: one
+    // round trip for all; the first that fails stops the rest and gives the error.
+    static void EnUnMensaje(const Conexion& c, const QString& sql)
+    {
+        bool hay = false;
+        PGconn* pg = Pg(c, hay);
+        if (pg == nullptr)
+            throw Perdida(c);
+        PGresult* r = PQexec(pg, sql.toUtf8().constData());
+        const ExecStatusType estado = PQresultStatus(r);
+        const QString codigo = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        const QString texto = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+        PQclear(r);
+        if (estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK)
+            return;
+        if (PQstatus(pg) == CONNECTION_BAD || EnlaceRotoPostgres(codigo))
+            throw Perdida(c);
+        PQclear(PQexec(pg, "ROLLBACK"));
+        throw ErrorBD(QStringLiteral("Error de base de datos: %1\n(%2)").arg(texto, sql));
+    }
+
     static void Empezar(Conexion& c)
     {
         const Dialecto& d = c.dialecto();
+        // PostgreSQL opens the transaction and takes the lock in one round trip, not one each.
+        if (d.motor() == Dialecto::Motor::PostgreSQL)
+            return EnUnMensaje(c, d.InicioEscritura().join(QStringLiteral("; ")));
         if (d.TransaccionDelDriver() && !c.db().transaction()) {
             if (Roto(c, c.db().lastError()))
                 throw Perdida(c);
@@ -276,9 +307,9 @@ bool Consulta::Correr(const QString& sql, const QVariantList& valores)
 {
     const Conexion& c = viva_.conexion;
     guardar_.clear();
-    // DDL may change what a kept statement returns: a statement without values that is not a read
-    // drops them all.
-    if (valores.isEmpty() && !EsLectura(sql))
+    // DDL may change what a kept statement returns: a statement without values that is not a read,
+    // nor the start of a write, drops them all.
+    if (valores.isEmpty() && !EsLectura(sql) && !c.dialecto().InicioEscritura().contains(sql))
         c.OlvidarSentencias();
     // A kept statement in use by another Consulta (a nested read of the same text) stays with it.
     const auto it = valores.isEmpty() ? c.preparadas_.end() : c.preparadas_.find(sql);

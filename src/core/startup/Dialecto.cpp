@@ -44,6 +44,19 @@ QString Dialecto::FechaServidor() const
     return {};
 }
 
+QString Dialecto::Hoy() const
+{
+    switch (motor_) {
+        case Motor::SQLite:
+            return QStringLiteral("date('now', 'localtime')");
+        case Motor::PostgreSQL:
+            return QStringLiteral("CURRENT_DATE");
+        case Motor::SQLServer:
+            return QStringLiteral("CAST(getdate() AS DATE)");
+    }
+    return {};
+}
+
 QString Dialecto::MomentoServidor() const
 {
     // SQLite's CURRENT_TIMESTAMP is UTC, unlike its date('now', 'localtime') the offices see.
@@ -77,7 +90,7 @@ QStringList Dialecto::InicioEscritura() const
         case Motor::SQLite:
             return {QStringLiteral("BEGIN IMMEDIATE")};
         case Motor::PostgreSQL:
-            return {QStringLiteral("SELECT pg_advisory_xact_lock(7305)")};
+            return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(7305)")};
         case Motor::SQLServer:
             return {
                 QStringLiteral("EXEC sp_getapplock @Resource = 'librecos', @LockMode = 'Exclusive', "

@@ -19,6 +19,8 @@ public:
 
     // A query whose only column is today's date on the server.
     QString FechaServidor() const;
+    // The same as an expression, for a value in a statement: no round trip of its own.
+    QString Hoy() const;
 
     // An expression for the server's local date and time to the second, for a value in a statement.
     QString MomentoServidor() const;
@@ -26,10 +28,11 @@ public:
     QString MomentoServidorTexto() const;
 
     // Statements that open a writing transaction holding the write lock, so that a highest-plus-one
-    // key read inside it cannot be read by another office before this one commits.
+    // key read inside it cannot be read by another office before this one commits. PostgreSQL's
+    // open the transaction themselves and go to the server in one message.
     QStringList InicioEscritura() const;
     // True where the driver's own transaction call must open the transaction first.
-    bool TransaccionDelDriver() const { return motor_ != Motor::SQLite; }
+    bool TransaccionDelDriver() const { return motor_ == Motor::SQLServer; }
 
     // A statement that adds a value to a column of the row that claves name, making the row when
     // there is none, in one round trip: the keys' values are bound first, in order, then the value.

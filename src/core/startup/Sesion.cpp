@@ -180,20 +180,46 @@ void Sesion::EscribirLog(const QString& mensaje, bool omitir) const
 
 bool Sesion::LibroConHuellas() const
 {
-    if (!huellas_) {
-        // PostgreSQL names its tables in lower case; field names are matched without regard to case.
-        huellas_ = false;
-        for (const QString& t : db().tables()) {
-            if (t.compare(QLatin1String("Movimientos"), Qt::CaseInsensitive) == 0)
-                huellas_ = db().record(t).indexOf(QStringLiteral("Huella")) >= 0;
-        }
+    if (huellas_)
+        return *huellas_;
+    if (dialecto().motor() != Dialecto::Motor::SQLite) {
+        // On a server one catalogue query, not the driver's two (its tables, then the table's fields).
+        const QString sql = QStringLiteral(
+            "SELECT COUNT(*) FROM information_schema.columns WHERE LOWER(table_name) = 'movimientos' "
+            "AND LOWER(column_name) = 'huella'");
+        huellas_ = Escalar(*this, dialecto().motor() == Dialecto::Motor::PostgreSQL
+                                      ? sql + QStringLiteral(" AND table_schema = current_schema()")
+                                      : sql)
+                       ->toInt()
+                   > 0;
+        return *huellas_;
+    }
+    // Field names are matched without regard to case.
+    huellas_ = false;
+    for (const QString& t : db().tables()) {
+        if (t.compare(QLatin1String("Movimientos"), Qt::CaseInsensitive) == 0)
+            huellas_ = db().record(t).indexOf(QStringLiteral("Huella")) >= 0;
     }
     return *huellas_;
 }
 
 qint64 Sesion::ProximoPid(const QString& tabla, const QString& columna) const
 {
-    const QString sql = dialecto().Primero(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 DESC").arg(columna, tabla));
-    const auto v = Escalar(*this, sql);
-    return v ? v->toLongLong() + 1 : 1;
+    return ProximosPid({tabla}, columna).first();
+}
+
+QVector<qint64> Sesion::ProximosPid(const QStringList& tablas, const QString& columna) const
+{
+    QStringList mayores;
+    for (const QString& tabla : tablas)
+        mayores << QLatin1Char('(')
+                       + dialecto().Primero(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 DESC").arg(columna, tabla))
+                       + QLatin1Char(')');
+    Consulta c(*this, QStringLiteral("SELECT ") + mayores.join(QStringLiteral(", ")));
+    const bool hay = c.Siguiente();
+    QVector<qint64> claves;
+    // An empty table gives NULL: its first key is 1.
+    for (qsizetype i = 0; i < tablas.size(); ++i)
+        claves << (hay ? c.Valor(int(i)).toLongLong() + 1 : 1);
+    return claves;
 }

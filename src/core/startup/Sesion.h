@@ -7,7 +7,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <QVector>
 
 #include <optional>
 
@@ -45,6 +47,8 @@ public:
     // Highest key plus one (1 on an empty table). Call it inside a Transaccion so that the key
     // stays this office's until the insert commits. tabla and columna are fixed names from code.
     qint64 ProximoPid(const QString& tabla, const QString& columna = QStringLiteral("PID")) const;
+    // The same for several tables at once, in one statement: one round trip for all the keys.
+    QVector<qint64> ProximosPid(const QStringList& tablas, const QString& columna = QStringLiteral("PID")) const;
 
     // Whether the ledger's rows carry their chained digest (a database of the current version; an
     // upgrade writes rows before the column exists). Read once; EsquemaCambiado() reads it again.
