@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "Generador.h"
+#include "Listas.h"
 #include "LlenarGrilla.h"
 #include "controls/Grilla.h"
 #include "data/Conciliacion.h"
@@ -570,6 +571,7 @@ int Medir(Sesion& s, const Opciones& o)
                 ar < 0      ? "not measured"
                 : ar <= 100 ? "met"
                             : "MISSED");
+    const bool listas = MedirListas(s);
     std::printf(
         "\nBaseline (median of %d; each query sent twice, keys found by walking every row, one statement "
         "per day, no secondary index):\n| Operation | Baseline ms | Now ms | Gain |\n|---|---:|---:|---:|\n",
@@ -583,6 +585,7 @@ int Medir(Sesion& s, const Opciones& o)
                 propio.ru_maxrss / 1024, hijos.ru_maxrss / 1024,
                 conciliado && cuadra ? "balances" : "DOES NOT BALANCE");
     std::fflush(stdout);
+    std::printf("Long lists: %s\n", listas ? "every target met" : "a target MISSED");
     return conciliado && cuadra && cadena.integra() ? 0 : 1;
 }
 
