@@ -413,12 +413,7 @@ QVector<qint64> Claves(const Sesion& s, const Filtro& f, qint64 despues, int n)
     QVariantList valores{despues};
     const QString sql = QStringLiteral("SELECT PID FROM Movimientos WHERE PID > ?") + Condiciones(f, valores)
                         + QStringLiteral(" ORDER BY PID");
-    QVector<qint64> claves;
-    claves.reserve(n);
-    Consulta c(s, s.dialecto().Primeros(sql, n), valores);
-    while (c.Siguiente())
-        claves.append(c.Valor(0).toLongLong());
-    return claves;
+    return columnas::Claves(s, sql, valores, n);
 }
 
 QVector<Movimiento> ListarDespues(const Sesion& s, const Filtro& f, qint64 despues, int n)

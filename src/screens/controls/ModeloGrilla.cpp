@@ -255,21 +255,22 @@ void ModeloGrilla::agregarClaves(const QVector<qint64>& claves)
     endInsertRows();
 }
 
+void ModeloGrilla::completar()
+{
+    while (lector_.isActive())
+        leerClaves();
+}
+
 void ModeloGrilla::retener()
 {
     if (!fuente_)
         return;
-    try {
-        while (lector_.isActive())
-            leerClaves();
-        QVector<QStringList> filas;
-        filas.reserve(claves_.size());
-        for (int i = 0; i < claves_.size(); ++i)
-            filas.append(fila(i));
-        filas_ = std::move(filas);
-    } catch (const ErrorBD& e) {
-        emit fallo(e.texto());
-    }
+    completar();
+    QVector<QStringList> filas;
+    filas.reserve(claves_.size());
+    for (int i = 0; i < claves_.size(); ++i)
+        filas.append(fila(i));
+    filas_ = std::move(filas);
     soltarFuente();
 }
 

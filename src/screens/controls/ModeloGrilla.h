@@ -54,6 +54,8 @@ public:
     // tells when they are all in.
     void llenar(std::unique_ptr<FuenteGrilla> f);
     bool leyendo() const { return lector_.isActive(); }
+    // Reads now the keys still to come: for what acts on the whole list.
+    void completar();
 
 signals:
     void completa();
