@@ -4,6 +4,7 @@
 #include "controls/Grilla.h"
 #include "data/Librecos.h"
 #include "data/Libro.h"
+#include "queries/ListasLibrecos.h"
 #include "report/ImpresionListas.h"
 #include "startup/Sesion.h"
 
@@ -95,7 +96,20 @@ bool MedirListas(const Sesion& s)
     const double pisoStock = Mejor([&] {
         Piso(s, QStringLiteral("SELECT pid, desde, hasta, Fecha FROM boletos where asignado =0 order by desde"), {});
     });
-    fila({"free stock (every range)", rangos, stock, pisoStock});
+    fila({"free stock in one statement (the administration tool's report)", rangos, stock, pisoStock});
+    // As the screens read it: its keys, then every page, as a print does.
+    qint64 enGrilla = 0;
+    const double grilla = Mejor([&] {
+        Grilla g;
+        listas_librecos::Diseno(g, 0, listas_librecos::Pantalla::Consultas);
+        listas_librecos::ListarRangos(g, s, ListaFormularios{}, 0, listas_librecos::Pantalla::Consultas);
+        g.modelo()->completar();
+        for (int r = 1; r < g.Rows(); ++r)
+            g.TextMatrix(r, 0);
+        enGrilla = g.Rows() - 1;
+    });
+    fila({"free stock through the grid, every page read", enGrilla, grilla, pisoStock});
+    std::fflush(stdout);
 
     // The ledger as an export reads it, a page at a time, up to half a million rows.
     const qint64 tope = 500000;
@@ -118,6 +132,7 @@ bool MedirListas(const Sesion& s)
              {ultima});
     });
     fila({"ledger rows (read a page at a time)", leidas, libroMs, pisoLibro});
+    std::fflush(stdout);
 
     // The ledger view with no filter: the first screenful, then every key of the list.
     const double antes = Residente();
@@ -149,5 +164,6 @@ bool MedirListas(const Sesion& s)
                 g.Rows() - 1, completa);
     std::printf("| ledger view, no filter: memory held, scrolled end to end | %d | %.0f MB | | | | ≤ 300 MB | %s |\n",
                 g.Rows() - 1, memoria, memoria <= 300 ? "met" : "MISSED");
+    std::fflush(stdout);
     return cumple;
 }

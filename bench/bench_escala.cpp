@@ -95,7 +95,7 @@ std::optional<Opciones> LeerOpciones(const QStringList& a)
             return std::nullopt;
     }
     if (o.carpeta.isEmpty() || o.tamano.dias < 1 || o.tamano.servicios < 1 || o.repeticiones < 1
-        || !QStringList{"generar", "medir", "todo"}.contains(o.orden))
+        || !QStringList{"generar", "medir", "todo", "listas"}.contains(o.orden))
         return std::nullopt;
     return o;
 }
@@ -592,12 +592,13 @@ int Medir(Sesion& s, const Opciones& o)
 }  // namespace
 
 // Ten years of a company's work, and the time the clerks wait at that size:
-//   bench_escala generar|medir|todo --carpeta DIR [--dias 3650] [--servicios 300] [--semilla 1]
+//   bench_escala generar|medir|todo|listas --carpeta DIR [--dias 3650] [--servicios 300] [--semilla 1]
 //                [--repeticiones 30] [--librecos PATH-TO-librecos]
 // LIBRECOS_TEST_MOTOR and LIBRECOS_PG choose the engine as for the data tests; SQLite keeps its
 // file under DIR/bd. "generar" writes the database (replacing it), "medir" times it, "todo" does
-// both. The exit code is 1 when the reconciliation does not balance, 77 when PostgreSQL is asked
-// for and LIBRECOS_PG names no server.
+// both, "listas" times only the long lists on the database there. The exit code is 1 when the
+// reconciliation does not balance (or, for "listas", a list's target is missed), 77 when
+// PostgreSQL is asked for and LIBRECOS_PG names no server.
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -605,18 +606,21 @@ int main(int argc, char* argv[])
     const auto o = LeerOpciones(app.arguments());
     if (!o) {
         std::fprintf(stderr,
-                     "usage: bench_escala generar|medir|todo --carpeta DIR [--dias N] [--servicios N] "
+                     "usage: bench_escala generar|medir|todo|listas --carpeta DIR [--dias N] [--servicios N] "
                      "[--semilla N] [--repeticiones N] [--librecos PROGRAMA]\n");
         return 2;
     }
     // Without a PostgreSQL server named there is nothing to run on: the test runner skips.
     if (BaseDePrueba::EsPostgres() && !BaseDePrueba::ServidorPostgres())
         return 77;
-    auto s = Abrir(o->carpeta, o->orden != QLatin1String("medir"));
+    const bool generar = o->orden == QLatin1String("generar") || o->orden == QLatin1String("todo");
+    auto s = Abrir(o->carpeta, generar);
     if (!s)
         return 2;
     try {
-        if (o->orden != QLatin1String("medir")) {
+        if (o->orden == QLatin1String("listas"))
+            return MedirListas(*s) ? 0 : 1;
+        if (generar) {
             const generador::Resumen r = generador::Generar(*s, o->tamano);
             std::printf(
                 "%s: %lld booklets settled, %lld runs, %lld ledger rows, %lld free ranges, %lld booklets "

@@ -73,12 +73,32 @@ QVariant TextoAnotado(QString t)
     return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t);
 }
 
-// PostgreSQL and SQL Server hand back a date and time; SQLite its text "yyyy-MM-dd hh:mm:ss".
+// The number written in t from i to i + n - 1, or -1 when one of them is not a digit.
+int Cifras(const QString& t, int i, int n)
+{
+    int x = 0;
+    for (int k = i; k < i + n; ++k) {
+        const int d = t.at(k).digitValue();
+        if (d < 0)
+            return -1;
+        x = x * 10 + d;
+    }
+    return x;
+}
+
+// PostgreSQL and SQL Server hand back a date and time; SQLite its text "yyyy-MM-dd hh:mm:ss",
+// read by position: a general parser costs many times the reading of the whole row.
 QDateTime LeerMomento(const QVariant& v)
 {
     if (v.metaType().id() == QMetaType::QDateTime)
         return v.toDateTime();
-    return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString t = v.toString();
+    if (t.size() != 19 || t.at(4) != u'-' || t.at(7) != u'-' || t.at(10) != u' ' || t.at(13) != u':'
+        || t.at(16) != u':')
+        return {};
+    const QDate dia(Cifras(t, 0, 4), Cifras(t, 5, 2), Cifras(t, 8, 2));
+    const QTime hora(Cifras(t, 11, 2), Cifras(t, 14, 2), Cifras(t, 17, 2));
+    return dia.isValid() && hora.isValid() ? QDateTime(dia, hora) : QDateTime();
 }
 
 const char* const kColumnas =
