@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "Generador.h"
+#include "Listas.h"
 #include "LlenarGrilla.h"
 #include "Relevo.h"
 #include "controls/Grilla.h"
@@ -109,7 +110,7 @@ std::optional<Opciones> LeerOpciones(const QStringList& a)
             return std::nullopt;
     }
     if (o.carpeta.isEmpty() || o.tamano.dias < 1 || o.tamano.servicios < 1 || o.repeticiones < 1 || o.retardo < 0
-        || o.segundos < 1 || !QStringList{"generar", "medir", "todo", "distancia"}.contains(o.orden))
+        || o.segundos < 1 || !QStringList{"generar", "medir", "todo", "distancia", "listas"}.contains(o.orden))
         return std::nullopt;
     return o;
 }
@@ -589,6 +590,7 @@ int Medir(Sesion& s, const Opciones& o)
                 ar < 0      ? "not measured"
                 : ar <= 100 ? "met"
                             : "MISSED");
+    const bool listas = MedirListas(s);
     std::printf(
         "\nBaseline (median of %d; each query sent twice, keys found by walking every row, one statement "
         "per day, no secondary index):\n| Operation | Baseline ms | Now ms | Gain |\n|---|---:|---:|---:|\n",
@@ -601,6 +603,7 @@ int Medir(Sesion& s, const Opciones& o)
     std::printf("\nPeak memory: benchmark %ld MB, program at start %ld MB. Whole reconciliation: %s\n",
                 propio.ru_maxrss / 1024, hijos.ru_maxrss / 1024, cuadra ? "balances" : "DOES NOT BALANCE");
     std::fflush(stdout);
+    std::printf("Long lists: %s\n", listas ? "every target met" : "a target MISSED");
     return cuadra && cadena.integra() ? 0 : 1;
 }
 
@@ -843,14 +846,15 @@ int Distancia(Sesion& s, const Opciones& o)
 }  // namespace
 
 // Ten years of a company's work, and the time the clerks wait at that size:
-//   bench_escala generar|medir|todo|distancia --carpeta DIR [--dias 3650] [--servicios 300] [--semilla 1]
+//   bench_escala generar|medir|todo|listas|distancia --carpeta DIR [--dias 3650] [--servicios 300] [--semilla 1]
 //                [--repeticiones 30] [--librecos PATH-TO-librecos] [--retardo 25] [--oficinas 4,20] [--segundos 10]
 // LIBRECOS_TEST_MOTOR and LIBRECOS_PG choose the engine as for the data tests; SQLite keeps its
 // file under DIR/bd. "generar" writes the database (replacing it), "medir" times it, "todo" does
-// both. "distancia" writes the database on PostgreSQL and runs each clerk action through a relay that delays
-// each direction --retardo ms, counting its round trips, then --oficinas offices writing at once through
-// it for --segundos each. The exit code is 1 when the reconciliation does not balance, 77 when PostgreSQL is asked
-// for and LIBRECOS_PG names no server.
+// both, "listas" times only the long lists on the database there. "distancia" writes the database on
+// PostgreSQL and runs each clerk action through a relay that delays each direction --retardo ms,
+// counting its round trips, then --oficinas offices writing at once through it for --segundos each.
+// The exit code is 1 when the reconciliation does not balance (or, for "listas", a list's target is
+// missed), 77 when PostgreSQL is asked for and LIBRECOS_PG names no server.
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -858,7 +862,7 @@ int main(int argc, char* argv[])
     const auto o = LeerOpciones(app.arguments());
     if (!o) {
         std::fprintf(stderr,
-                     "usage: bench_escala generar|medir|todo|distancia --carpeta DIR [--dias N] [--servicios N] "
+                     "usage: bench_escala generar|medir|todo|listas|distancia --carpeta DIR [--dias N] [--servicios N] "
                      "[--semilla N] [--repeticiones N] [--librecos PROGRAMA] [--retardo MS] [--oficinas K,K] "
                      "[--segundos N]\n");
         return 2;
@@ -869,11 +873,15 @@ int main(int argc, char* argv[])
         return 77;
     if (o->orden == QLatin1String("distancia"))
         qputenv("LIBRECOS_TEST_MOTOR", "postgresql");
-    auto s = Abrir(o->carpeta, o->orden != QLatin1String("medir"));
+    const bool generar = o->orden == QLatin1String("generar") || o->orden == QLatin1String("todo")
+                         || o->orden == QLatin1String("distancia");
+    auto s = Abrir(o->carpeta, generar);
     if (!s)
         return 2;
     try {
-        if (o->orden != QLatin1String("medir")) {
+        if (o->orden == QLatin1String("listas"))
+            return MedirListas(*s) ? 0 : 1;
+        if (generar) {
             const generador::Resumen r = generador::Generar(*s, o->tamano);
             std::printf(
                 "%s: %lld booklets settled, %lld runs, %lld ledger rows, %lld free ranges, %lld booklets "

@@ -81,6 +81,19 @@ private slots:
             QCOMPARE(l.Reg[0].FechaAux, QString("10/01/2026"));
             QCOMPARE(l.Reg[0].Hasta.toInt() - l.Reg[0].Desde.toInt(), 49);
         }
+
+        // A page at a time, the same ranges: first tickets after one, ranges between two.
+        QList<qint64> desdes;
+        for (const LibrecoReg& r : l.Reg)
+            desdes << r.Desde.toLongLong();
+        QCOMPARE(QList<qint64>(ClavesRangosLibres(b.sesion(), formula, 0, 10)), desdes);
+        QCOMPARE(QList<qint64>(ClavesRangosLibres(b.sesion(), formula, desdes.value(0), 10)), desdes.mid(1));
+        QCOMPARE(QList<qint64>(ClavesRangosLibres(b.sesion(), formula, 0, 1)), desdes.mid(0, 1));
+        if (!desdes.isEmpty()) {
+            QCOMPARE(Pids(RangosLibresEntre(b.sesion(), formula, desdes.first(), desdes.last())), pids);
+            QCOMPARE(Pids(RangosLibresEntre(b.sesion(), formula, desdes.last(), desdes.last())),
+                     pids.mid(pids.size() - 1));
+        }
     }
 
     void numeroSerie_data()

@@ -400,6 +400,26 @@ private slots:
         if (!l.movimientos.isEmpty())
             QCOMPARE(l.movimientos.first().Momento.toString("yyyy-MM-dd HH:mm:ss"),
                      QString(filasLibro[filas.first() - 1].momento));
+
+        // A page at a time, the same rows: keys after a key, rows after a key, rows between keys.
+        const auto claves = [](const QVector<libro::Movimiento>& l) {
+            QList<int> c;
+            for (const libro::Movimiento& m : l)
+                c << int(m.PID);
+            return c;
+        };
+        QList<int> paginadas;
+        for (qint64 k : libro::Claves(s, f, 0, 10))
+            paginadas << int(k);
+        QCOMPARE(paginadas, filas);
+        paginadas.clear();
+        for (qint64 k : libro::Claves(s, f, filas.value(0), 10))
+            paginadas << int(k);
+        QCOMPARE(paginadas, filas.mid(1));
+        QCOMPARE(claves(libro::ListarDespues(s, f, 0, 1)), filas.mid(0, 1));
+        QCOMPARE(claves(libro::ListarDespues(s, f, filas.value(0), 10)), filas.mid(1));
+        if (!filas.isEmpty())
+            QCOMPARE(claves(libro::ListarEntre(s, f, filas.first(), filas.last())), filas);
     }
 
     void historiaNumeroInvalido_data()

@@ -668,6 +668,39 @@ private slots:
 
     // The list is read again, laid out and shown in the print preview, whose "Exportar excel" hands
     // the workbook over; the list frame is back afterwards.
+    // A list longer than a first reading shows its first rows at once and counts the rest as they
+    // come in; the print waits for the whole of it.
+    void listaLargaSeCompletaAlImprimir()
+    {
+        BASE_DE_PRUEBA(b);
+        Existencias(b);
+        const int mas = 3000;
+        b.Sql(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+            "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) "
+            "SELECT 100 + i, 100000 + 10 * i, 100009 + 10 * i, '555', 0, ?, 0 FROM n",
+            {mas, QDate(2026, 1, 10)});
+        PantallasDePrueba p(b.sesion(), 1);
+        p.v.contexto().abrirArchivo = [](const QString&) { return true; };
+        Consultas* w = Abrir(p);
+        Control<QRadioButton>(w, "oSelCon(0)")->click();
+        Control<QPushButton>(w, "CMDCONSULTA")->click();
+        auto* msf = Control<Grilla>(w, "msf");
+        auto* cuenta = Control<QLabel>(w, "LblCntReg(1)");
+        QVERIFY(msf->modelo()->leyendo());
+        QVERIFY(msf->Rows() - 1 < mas + 3);
+        QCOMPARE(cuenta->text(), QString::number(msf->Rows() - 1));
+        QCOMPARE(msf->TextMatrix(1, 0), QString("000003"));
+        QTRY_COMPARE(cuenta->text(), QString::number(mas + 3));
+        QCOMPARE(msf->TextMatrix(mas + 3, 1), QString::number(100000 + 10 * mas));
+
+        Control<QPushButton>(w, "CmdImprimir")->click();
+        QVERIFY(w->findChild<VistaPrevia*>());
+        QVERIFY(!msf->modelo()->leyendo());
+        QCOMPARE(msf->Rows() - 1, mas + 3);
+        QCOMPARE(cuenta->text(), QString::number(mas + 3));
+    }
+
     void vistaDeImpresion_data()
     {
         QTest::addColumn<int>("opcion");

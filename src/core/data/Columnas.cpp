@@ -1,5 +1,6 @@
 #include "Columnas.h"
 
+#include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
 #include <QDate>
@@ -29,6 +30,16 @@ QVariant Valor(const std::optional<qint32>& n)
 QString SinNulo(const QString& t)
 {
     return t.isNull() ? QStringLiteral("") : t;
+}
+
+QVector<qint64> Claves(const Sesion& s, const QString& select, const QVariantList& valores, int n)
+{
+    QVector<qint64> claves;
+    claves.reserve(n);
+    Consulta c(s, s.dialecto().Primeros(select, n), valores);
+    while (c.Siguiente())
+        claves.append(c.Valor(0).toLongLong());
+    return claves;
 }
 
 }  // namespace columnas

@@ -2,11 +2,14 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 #include <optional>
 
 // The records keep text fields: how a row's columns become that text, and how values go back
 // into a statement.
+class Sesion;
+
 namespace columnas {
 
 // A column as record text: NULL reads as empty text, never as "0".
@@ -24,5 +27,8 @@ QVariant Valor(const std::optional<qint32>& n);
 // A record text to bind into a text column: a null QString would bind as NULL, and these columns
 // keep empty text instead.
 QString SinNulo(const QString& t);
+
+// Column 0 of the first n rows of select ("... ORDER BY" its key) as keys: a page of a long list.
+QVector<qint64> Claves(const Sesion& s, const QString& select, const QVariantList& valores, int n);
 
 }  // namespace columnas

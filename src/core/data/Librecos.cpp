@@ -46,6 +46,37 @@ ListaLibrecos ListarRangosLibres(const Sesion& s)
                   {}, QString());
 }
 
+namespace {
+
+// The free ranges of the form formula, or of every form when it is empty: "WHERE" and its values.
+QString Libres(const QString& formula, QVariantList& valores)
+{
+    if (formula.isEmpty())
+        return QStringLiteral(" WHERE asignado = 0");
+    valores << formula;
+    return QStringLiteral(" WHERE formula = ? AND asignado = 0");
+}
+
+}  // namespace
+
+QVector<qint64> ClavesRangosLibres(const Sesion& s, const QString& formula, qint64 despues, int n)
+{
+    QVariantList valores;
+    const QString sql = QStringLiteral("SELECT desde FROM boletos") + Libres(formula, valores)
+                        + QStringLiteral(" AND desde > ? ORDER BY desde");
+    valores << despues;
+    return columnas::Claves(s, sql, valores, n);
+}
+
+ListaLibrecos RangosLibresEntre(const Sesion& s, const QString& formula, qint64 primera, qint64 ultima)
+{
+    QVariantList valores;
+    const QString sql = QStringLiteral("SELECT pid, desde, hasta, Fecha FROM boletos") + Libres(formula, valores)
+                        + QStringLiteral(" AND desde >= ? AND desde <= ? ORDER BY desde");
+    valores << primera << ultima;
+    return Rangos(s, sql, valores, formula);
+}
+
 ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo)
 {
     // Untouched: the stock range still starts where the booklet starts. Settled in part: the

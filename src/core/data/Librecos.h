@@ -22,6 +22,12 @@ ListaLibrecos ListarRangosLibresFormula(const Sesion& s, const QString& formula)
 // Cantidad: number of ranges, -1 when none.
 ListaLibrecos ListarRangosLibres(const Sesion& s);
 
+// The same a page at a time, for the screens, of the form formula or of every form (empty): at
+// most n first tickets after despues (0 before the first), then the ranges whose first tickets
+// run from primera to ultima.
+QVector<qint64> ClavesRangosLibres(const Sesion& s, const QString& formula, qint64 despues, int n);
+ListaLibrecos RangosLibresEntre(const Sesion& s, const QString& formula, qint64 primera, qint64 ultima);
+
 // tipo 0: booklets assigned and untouched, one row per assignment of the booklet, by travel date
 // and time (Fecha = travel date). tipo 1: booklets with settled tickets, by key (Fecha = the
 // booklet's date). FechaAux is the booklet's date. Cantidad: index of the last row, -1 when none.

@@ -385,12 +385,12 @@ QString DetalleCompleto(const Movimiento& m)
     return partes.join(QStringLiteral(". "));
 }
 
-Listado Listar(const Sesion& s, const Filtro& f)
+namespace {
+
+// The filter's conditions after "WHERE 1 = 1", their values appended to valores.
+QString Condiciones(const Filtro& f, QVariantList& valores)
 {
-    if (f.desde.isValid() && f.hasta.isValid() && f.desde > f.hasta)
-        return {QStringLiteral("La fecha inicial es posterior a la final"), {}};
-    QString sql = QString::fromLatin1(kColumnas) + QStringLiteral(" WHERE 1 = 1");
-    QVariantList valores;
+    QString sql;
     // Whole days: from the first day's start to the start of the day after the last.
     if (f.desde.isValid()) {
         sql += QStringLiteral(" AND Momento >= ?");
@@ -408,7 +408,50 @@ Listado Listar(const Sesion& s, const Filtro& f)
         sql += QStringLiteral(" AND Operacion = ?");
         valores << Codigo(*f.operacion);
     }
+    return sql;
+}
+
+}  // namespace
+
+QString Rechazo(const Filtro& f)
+{
+    if (f.desde.isValid() && f.hasta.isValid() && f.desde > f.hasta)
+        return QStringLiteral("La fecha inicial es posterior a la final");
+    return {};
+}
+
+Listado Listar(const Sesion& s, const Filtro& f)
+{
+    const QString error = Rechazo(f);
+    if (!error.isEmpty())
+        return {error, {}};
+    QVariantList valores;
+    const QString sql = QString::fromLatin1(kColumnas) + QStringLiteral(" WHERE 1 = 1") + Condiciones(f, valores);
     return {{}, Leer(s, sql + QStringLiteral(" ORDER BY PID"), valores)};
+}
+
+QVector<qint64> Claves(const Sesion& s, const Filtro& f, qint64 despues, int n)
+{
+    QVariantList valores{despues};
+    const QString sql = QStringLiteral("SELECT PID FROM Movimientos WHERE PID > ?") + Condiciones(f, valores)
+                        + QStringLiteral(" ORDER BY PID");
+    return columnas::Claves(s, sql, valores, n);
+}
+
+QVector<Movimiento> ListarDespues(const Sesion& s, const Filtro& f, qint64 despues, int n)
+{
+    QVariantList valores{despues};
+    const QString sql = QString::fromLatin1(kColumnas) + QStringLiteral(" WHERE PID > ?") + Condiciones(f, valores)
+                        + QStringLiteral(" ORDER BY PID");
+    return Leer(s, s.dialecto().Primeros(sql, n), valores);
+}
+
+QVector<Movimiento> ListarEntre(const Sesion& s, const Filtro& f, qint64 primera, qint64 ultima)
+{
+    QVariantList valores{primera, ultima};
+    const QString sql = QString::fromLatin1(kColumnas) + QStringLiteral(" WHERE PID >= ? AND PID <= ?")
+                        + Condiciones(f, valores) + QStringLiteral(" ORDER BY PID");
+    return Leer(s, sql, valores);
 }
 
 std::optional<Movimiento> Recepcion(const Sesion& s, qint32 boleto)

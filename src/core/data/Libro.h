@@ -102,8 +102,17 @@ struct Listado {
     QVector<Movimiento> movimientos;
 };
 
+// Why the filter cannot be asked (the first day after the last), or empty when it can.
+QString Rechazo(const Filtro& f);
+
 // The rows the filter lets through.
 Listado Listar(const Sesion& s, const Filtro& f);
+
+// The same rows a page at a time, for lists too long to hold, oldest first: at most n keys or rows
+// after the key despues (0 before the first), or the rows whose keys run from primera to ultima.
+QVector<qint64> Claves(const Sesion& s, const Filtro& f, qint64 despues, int n);
+QVector<Movimiento> ListarDespues(const Sesion& s, const Filtro& f, qint64 despues, int n);
+QVector<Movimiento> ListarEntre(const Sesion& s, const Filtro& f, qint64 primera, qint64 ultima);
 
 // The latest reception of a ticket (a load or an opening balance), or none when the ledger never
 // received it.

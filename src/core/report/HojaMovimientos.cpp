@@ -1,5 +1,7 @@
 #include "HojaMovimientos.h"
 
+#include <utility>
+
 namespace hoja_movimientos {
 
 namespace {
@@ -98,6 +100,15 @@ QStringList Celdas(const libro::Movimiento& m)
 
 Hoja Armar(const QString& titulo, const QString& pedido, const QVector<libro::Movimiento>& movimientos)
 {
+    // One page holding them all.
+    bool dada = false;
+    return Armar(titulo, pedido,
+                 [&](qint64) { return std::exchange(dada, true) ? QVector<libro::Movimiento>() : movimientos; });
+}
+
+Hoja Armar(const QString& titulo, const QString& pedido,
+           const std::function<QVector<libro::Movimiento>(qint64 despues)>& pagina)
+{
     Hoja h;
     h.nombre = QStringLiteral("Movimientos");
     h.orientacion = Hoja::Orientacion::Horizontal;
@@ -110,8 +121,10 @@ Hoja Armar(const QString& titulo, const QString& pedido, const QVector<libro::Mo
     for (int c = 0; c < kColumnas; ++c)
         h.escribir(kFilaTitulosLibro, c, titulos[c], true);
     int fila = kFilaTitulosLibro + 1;
-    for (const libro::Movimiento& m : movimientos)
-        EscribirFila(h, fila++, m);
+    for (QVector<libro::Movimiento> l = pagina(0); !l.isEmpty(); l = pagina(l.last().PID)) {
+        for (const libro::Movimiento& m : l)
+            EscribirFila(h, fila++, m);
+    }
     h.bordear({kFilaTitulosLibro, 0, fila - 1, kColumnas - 1}, Todos, Grosor::Fino);
     return h;
 }

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Ledger rows as the screens list them and as they are exported: the ledger view and the
 // history of one ticket share the columns, so what is read on screen is what the sheet holds.
 namespace hoja_movimientos {
@@ -22,5 +24,10 @@ QStringList Celdas(const libro::Movimiento& m);
 // Landscape A4: the title on row 1 and what was asked for on row 2; from row 4 the titles and one
 // row per movement, oldest first, numbers kept as numbers and the moment as a date and time.
 Hoja Armar(const QString& titulo, const QString& pedido, const QVector<libro::Movimiento>& movimientos);
+
+// The same from rows read a page at a time: pagina(despues) gives the rows after the key despues
+// (0 for the first), none at the end; no more than one page is held besides the sheet.
+Hoja Armar(const QString& titulo, const QString& pedido,
+           const std::function<QVector<libro::Movimiento>(qint64 despues)>& pagina);
 
 }  // namespace hoja_movimientos

@@ -16,6 +16,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// Rows read at a time for an export or a print.
+constexpr int kFilasPorPagina = 5000;
+
+}  // namespace
+
 FrmMovimientos::FrmMovimientos(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
 {
     setObjectName(QStringLiteral("FrmMovimientos"));
@@ -77,6 +84,11 @@ void FrmMovimientos::Construir()
     connect(cmdVista, &QPushButton::clicked, this,
             [this] { MostrarVistaPrevia(ctx_, this, Informe(), QStringLiteral("Movimientos de boletos")); });
     connect(cmdSalir, &QPushButton::clicked, this, &QWidget::close);
+    connect(msf->modelo(), &ModeloGrilla::completa, this, &FrmMovimientos::Contar);
+    connect(msf->modelo(), &ModeloGrilla::fallo, this, [this](const QString& error) {
+        lblCantidad->setText(QStringLiteral("Lista incompleta: %1 movimientos leídos.").arg(msf->Rows() - 1));
+        ctx_.mensajes.ErrorBaseDeDatos(this, ErrorBD(error));
+    });
 }
 
 // Enter in any filter box runs the query, as pressing "Consultar" would.
@@ -124,19 +136,27 @@ void FrmMovimientos::Consultar_Click()
     if (!hasta)
         return;
     libro::Filtro f{*desde, *hasta, txtUsuario->text(), libro::DeCodigo(cboOperacion->currentData().toString())};
-    libro::Listado l;
-    if (!Protegido(ctx_, this, [&] { l = libro::Listar(ctx_.sesion, f); }))
-        return;
-    if (!l.error.isEmpty()) {
-        ctx_.mensajes.Informar(this, l.error + QStringLiteral("."));
+    const QString rechazo = libro::Rechazo(f);
+    if (!rechazo.isEmpty()) {
+        ctx_.mensajes.Informar(this, rechazo + QStringLiteral("."));
         txtDesde->setFocus();
         return;
     }
+    if (!Protegido(ctx_, this, [&] { grilla_movimientos::Listar(*msf, ctx_.sesion, f); }))
+        return;
     Filtro = f;
-    Lista = l.movimientos;
-    grilla_movimientos::Llenar(*msf, Lista);
-    lblCantidad->setText(Lista.size() == 1 ? QStringLiteral("1 movimiento.")
-                                           : QStringLiteral("%1 movimientos.").arg(Lista.size()));
+    // A long list goes on filling; what acts on the whole of it waits until it is all in.
+    if (msf->modelo()->leyendo()) {
+        lblCantidad->setText(QStringLiteral("Leyendo los movimientos…"));
+        cmdExportar->setEnabled(false);
+        cmdVista->setEnabled(false);
+    }
+}
+
+void FrmMovimientos::Contar()
+{
+    const int n = msf->Rows() - 1;
+    lblCantidad->setText(n == 1 ? QStringLiteral("1 movimiento.") : QStringLiteral("%1 movimientos.").arg(n));
     cmdExportar->setEnabled(true);
     cmdVista->setEnabled(true);
 }
@@ -159,7 +179,10 @@ QString FrmMovimientos::Pedido() const
 
 Hoja FrmMovimientos::Informe() const
 {
-    return hoja_movimientos::Armar(QStringLiteral("MOVIMIENTOS DE BOLETOS"), Pedido(), Lista);
+    // Read again a page at a time: the grid holds only the rows in sight.
+    return hoja_movimientos::Armar(QStringLiteral("MOVIMIENTOS DE BOLETOS"), Pedido(), [this](qint64 despues) {
+        return libro::ListarDespues(ctx_.sesion, Filtro, despues, kFilasPorPagina);
+    });
 }
 
 void FrmMovimientos::Exportar_Click()

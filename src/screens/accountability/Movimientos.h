@@ -31,6 +31,8 @@ private:
     // why, when unreadable.
     std::optional<QDate> Dia(QLineEdit* caja, const QString& cual);
     void Consultar_Click();
+    // The list is all in: its size, and what acts on the whole of it.
+    void Contar();
     QString Pedido() const;
     void Exportar_Click();
     Hoja Informe() const;
@@ -48,5 +50,4 @@ private:
     QPushButton* cmdSalir;
 
     libro::Filtro Filtro;
-    QVector<libro::Movimiento> Lista;
 };

@@ -81,6 +81,8 @@ void ABMLIBRECO::Construir()
     });
     connect(BRRDEs, &QAction::triggered, this, &ABMLIBRECO::BRRDEs_Click);
     connect(msf, &Grilla::DblClick, this, [this] { msf->setSort(1); });
+    connect(msf->modelo(), &ModeloGrilla::fallo, this,
+            [this](const QString& error) { ctx_.mensajes.ErrorBaseDeDatos(this, ErrorBD(error)); });
     connect(msf, &Grilla::MouseDown, this, [this](Qt::MouseButton boton, QPoint posicion) {
         if (boton == Qt::RightButton)
             mnu->popup(msf->viewport()->mapToGlobal(posicion));
@@ -129,11 +131,10 @@ void ABMLIBRECO::CMDCONSULTA_Click()
         Seleccion.last()->setChecked(true);
         FormulaSel = todos;
     }
-    ListaLibrecos l;
-    Protegido(ctx_, this, [&] { l = listas_librecos::RangosLibres(ctx_.sesion, Formulas, FormulaSel); });
     msf->hide();
     listas_librecos::Diseno(*msf, 0, Pantalla::Mantenimiento);
-    listas_librecos::Llenar(*msf, 0, l, Pantalla::Mantenimiento);
+    Protegido(ctx_, this,
+              [&] { listas_librecos::ListarRangos(*msf, ctx_.sesion, Formulas, FormulaSel, Pantalla::Mantenimiento); });
     msf->show();
 }
 

@@ -1,38 +1,12 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "ModeloGrilla.h"
+
 #include <QStringList>
 #include <QTableView>
 #include <QVector>
 
-// Cells of a grid whose row 0 is the header: data rows start at row 1.
-class ModeloGrilla : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    int rowCount(const QModelIndex& padre = {}) const override;
-    int columnCount(const QModelIndex& padre = {}) const override;
-    QVariant data(const QModelIndex& i, int rol) const override;
-    QVariant headerData(int seccion, Qt::Orientation o, int rol) const override;
-
-    int filas() const { return static_cast<int>(filas_.size()) + 1; }
-    void fijarFilas(int n);
-    int columnas() const { return columnas_; }
-    void fijarColumnas(int n);
-    QString texto(int fila, int col) const;
-    void fijarTexto(int fila, int col, const QString& t);
-    void agregar(const QStringList& celdas);
-    void agregarVarias(const QVector<QStringList>& filas);
-    void ordenar(int col);
-    void alinearIzquierda(int col);
-
-private:
-    QStringList encabezado_;
-    QVector<QStringList> filas_;
-    int columnas_ = 2;
-    QVector<int> izquierda_;
-};
+#include <memory>
 
 // The grid every screen uses: a header row, a current cell, widths in twips, ascending sort that
 // reads numbers as numbers, double click and right-button signals. Enter on the current cell is a
@@ -59,6 +33,9 @@ public:
     // Appends a row at the end, with the text of its first cell or every cell given.
     void AddItem(const QStringList& celdas = {});
     void AddItems(const QVector<QStringList>& filas);  // many rows at once, for long lists
+    // The rows of a list read as they are shown, replacing what the grid held; the model's
+    // completa() says when every key is in.
+    void Llenar(std::unique_ptr<FuenteGrilla> fuente) { modelo_->llenar(std::move(fuente)); }
 
     void setColWidth(int col, int twips);
     // Only the header row, with these captions and widths in twips (one per column).

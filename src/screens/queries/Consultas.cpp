@@ -205,6 +205,10 @@ QGroupBox* Consultas::ArmarListas()
     connect(CMDCONSULTA, &QPushButton::clicked, this, &Consultas::CMDCONSULTA_Click);
     connect(Picture1, &QToolButton::clicked, this, [this] { FrmFormula->show(); });
     connect(msf, &Grilla::DblClick, this, [this] { msf->setSort(1); });
+    // The count follows a long list as it comes in.
+    connect(msf->model(), &QAbstractItemModel::rowsInserted, this, &Consultas::ContarRegistros);
+    connect(msf->modelo(), &ModeloGrilla::fallo, this,
+            [this](const QString& error) { ctx_.mensajes.ErrorBaseDeDatos(this, ErrorBD(error)); });
     connect(msf, &Grilla::MouseDown, this, [this](Qt::MouseButton boton, QPoint posicion) {
         if (boton == Qt::RightButton)
             mnu->popup(msf->viewport()->mapToGlobal(posicion));
@@ -297,11 +301,10 @@ void Consultas::CMDCONSULTA_Click()
         Seleccion.last()->setChecked(true);
         Seleccion_Click(todos - 1);
     }
-    ListaLibrecos l;
-    Protegido(ctx_, this, [&] { l = listas_librecos::RangosLibres(ctx_.sesion, Formulas, FormulaSel); });
     msf->hide();
     listas_librecos::Diseno(*msf, 0, Pantalla::Consultas);
-    listas_librecos::Llenar(*msf, 0, l, Pantalla::Consultas);
+    Protegido(ctx_, this,
+              [&] { listas_librecos::ListarRangos(*msf, ctx_.sesion, Formulas, FormulaSel, Pantalla::Consultas); });
     msf->show();
     ContarRegistros();
     FrmFormula->hide();
@@ -316,6 +319,8 @@ void Consultas::CmdImprimir_Click()
     oSelCon_Click(OpcionConsulta);
     if (OpcionConsulta == 0)
         CMDCONSULTA_Click();
+    // The print holds the whole list: what is still to come is read now.
+    msf->modelo()->completar();
     const QVector<QStringList> filas = FilasDeDatos();
     Hoja hoja;
     {

@@ -6,6 +6,7 @@
 #include "data/Formularios.h"
 #include "data/Librecos.h"
 #include "report/ImpresionListas.h"
+#include "startup/Sesion.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -43,9 +44,8 @@ void Columnas(Grilla& g, const QVector<Columna>& columnas)
     }
 }
 
-void LlenarRangos(Grilla& g, const ListaLibrecos& lista, Pantalla p)
+void AlinearRangos(Grilla& g, Pantalla p)
 {
-    g.AddItems(impresion_listas::FilasDeRangos(lista, p == Pantalla::Consultas));
     for (int c = 0; c < 5; ++c)
         g.setColAlignment(c, 1);
     if (p == Pantalla::Consultas) {
@@ -53,6 +53,33 @@ void LlenarRangos(Grilla& g, const ListaLibrecos& lista, Pantalla p)
         g.setColWidth(4, 1800);
     }
 }
+
+// The free ranges of one form, or of every form (empty), read as they are shown.
+class FuenteRangos : public FuenteGrilla {
+public:
+    FuenteRangos(const Sesion& s, const QString& formula, Pantalla p) : s_(s), formula_(formula), p_(p) {}
+
+    QVector<qint64> Claves(std::optional<qint64> despues, int n) override
+    {
+        return librecos::ClavesRangosLibres(s_, formula_, despues.value_or(0), n);
+    }
+
+    QVector<Fila> Filas(qint64 primera, qint64 ultima) override
+    {
+        const ListaLibrecos l = librecos::RangosLibresEntre(s_, formula_, primera, ultima);
+        const QVector<QStringList> celdas = impresion_listas::FilasDeRangos(l, p_ == Pantalla::Consultas);
+        QVector<Fila> filas;
+        filas.reserve(celdas.size());
+        for (int i = 0; i < celdas.size(); ++i)
+            filas.append({l.Reg[i].Desde.toLongLong(), celdas[i]});
+        return filas;
+    }
+
+private:
+    const Sesion& s_;
+    QString formula_;
+    Pantalla p_;
+};
 
 }  // namespace
 
@@ -88,7 +115,8 @@ void Diseno(Grilla& g, int opcion, Pantalla p)
 void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p)
 {
     if (opcion == 0) {
-        LlenarRangos(g, lista, p);
+        g.AddItems(impresion_listas::FilasDeRangos(lista, p == Pantalla::Consultas));
+        AlinearRangos(g, p);
         return;
     }
     QVector<QStringList> filas;
@@ -151,11 +179,12 @@ QVector<QRadioButton*> ArmarFiltro(QGroupBox& marco, QPushButton& consultar, con
     return opciones;
 }
 
-ListaLibrecos RangosLibres(const Sesion& s, const ListaFormularios& formulas, int seleccion)
+void ListarRangos(Grilla& g, const Sesion& s, const ListaFormularios& formulas, int seleccion, Pantalla p)
 {
-    if (seleccion >= 1 && seleccion <= formulas.Cantidad)
-        return librecos::ListarRangosLibresFormula(s, formulas.Reg[seleccion - 1].formulario);
-    return librecos::ListarRangosLibres(s);
+    AlinearRangos(g, p);
+    const QString formula =
+        seleccion >= 1 && seleccion <= formulas.Cantidad ? formulas.Reg[seleccion - 1].formulario : QString();
+    g.Llenar(std::make_unique<FuenteRangos>(s, formula, p));
 }
 
 }  // namespace listas_librecos

@@ -47,7 +47,9 @@ bool LeerFormulas(Contexto& ctx, QWidget* pantalla, QTimer& tmrsalir, ListaFormu
 QVector<QRadioButton*> ArmarFiltro(QGroupBox& marco, QPushButton& consultar, const ListaFormularios& formulas,
                                    const std::function<void(int)>& elegir);
 
-// The free ranges the filter names: seleccion k + 1 the form Reg(k), any other value every form.
-ListaLibrecos RangosLibres(const Sesion& s, const ListaFormularios& formulas, int seleccion);
+// The free ranges the filter names, into the grid Diseno(g, 0, p) left, read as they are shown:
+// seleccion k + 1 the form Reg(k), any other value every form. The first rows are in on return,
+// the rest come from the event loop (the grid's model tells when all are in).
+void ListarRangos(Grilla& g, const Sesion& s, const ListaFormularios& formulas, int seleccion, Pantalla p);
 
 }  // namespace listas_librecos
