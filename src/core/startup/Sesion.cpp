@@ -167,12 +167,19 @@ void Sesion::EscribirLog(const QString& mensaje, bool omitir) const
         const QString linea = FechaCorta(QDate::currentDate().addDays(*desfaseLog_)) + QLatin1Char(' ')
                               + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ")
                               + mensaje + QStringLiteral("\r\n");
-        // The user's state folder may not exist yet; the program's own folder is never made.
-        if (ubicacion_.instalada())
-            QDir().mkpath(ubicacion_.registro);
-        QFile f(QDir(ubicacion_.registro).filePath(QStringLiteral("logsalida.txt")));
-        if (f.open(QIODevice::Append))
-            f.write(linea.toUtf8());
+        // Opened again when someone removed or moved the file meanwhile.
+        if (!log_ || !log_->exists()) {
+            // The user's state folder may not exist yet; the program's own folder is never made.
+            if (ubicacion_.instalada())
+                QDir().mkpath(ubicacion_.registro);
+            log_ = std::make_unique<QFile>(QDir(ubicacion_.registro).filePath(QStringLiteral("logsalida.txt")));
+            if (!log_->open(QIODevice::Append))
+                log_.reset();
+        }
+        if (log_) {
+            log_->write(linea.toUtf8());
+            log_->flush();
+        }
     } catch (const ErrorBD&) {
         // The log never stops the work it records.
     }

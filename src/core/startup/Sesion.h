@@ -6,11 +6,13 @@
 #include "Ubicacion.h"
 
 #include <QDate>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 // The database session of one process: the configuration, the connection opened at the last
@@ -68,6 +70,9 @@ private:
     mutable std::optional<bool> huellas_;
     // Days from this computer's date to the server's, read once for the run log's lines.
     mutable std::optional<qint64> desfaseLog_;
+    // The run log stays open for the session: opening the file for every line cost more than the
+    // statements of a small list.
+    mutable std::unique_ptr<QFile> log_;
     ConfigConexion config_;
     Ubicacion ubicacion_;
     QString error_;
