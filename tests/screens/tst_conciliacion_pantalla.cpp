@@ -152,6 +152,27 @@ private slots:
         QCOMPARE(Columna(Control<Grilla>(w, "msfHistoria"), 3), QStringList{"Carga de stock"});
     }
 
+    // A kept sales total changed behind the program's back: the tickets balance, the result says
+    // which total is not what its runs sum to, in red.
+    void totalDeVentasAEspaldasDelPrograma()
+    {
+        BASE_DE_PRUEBA(b);
+        Historia(b.sesion());
+        b.Sql("UPDATE VentasDiarias SET Cantidad = Cantidad + 1 WHERE Codigo = 'V'");
+        PantallasDePrueba p(b.sesion(), 2);
+        auto* w = p.v.Mostrar<FrmConciliacion>();
+        Conciliar(w, "");
+
+        auto* resultado = Control<QLabel>(w, "lblResultado");
+        QVERIFY2(resultado->text().startsWith("No cuadra: 0 boletos faltantes y 0 duplicados, listados abajo. Un "
+                                              "total de ventas no es lo rendido: Ventas del "),
+                 qPrintable(resultado->text()));
+        QVERIFY2(resultado->text().contains(", formulario 12, código V: guardadas "), qPrintable(resultado->text()));
+        QCOMPARE(resultado->palette().color(QPalette::WindowText), QColor(Qt::red));
+        // Its wrapped lines have room: a tab page would give it one line's height.
+        QVERIFY(resultado->minimumHeight() >= resultado->heightForWidth(resultado->width()));
+    }
+
     void formularioMalEscrito_data()
     {
         QTest::addColumn<QString>("formula");

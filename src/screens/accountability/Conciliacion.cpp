@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <initializer_list>
 #include <limits>
 
@@ -112,7 +113,9 @@ QString Resultado(const conciliacion::Conciliacion& c)
                     .arg(Suma(c.formulas, &conciliacion::PorFormula::faltantes))
                     .arg(Suma(c.formulas, &conciliacion::PorFormula::duplicados));
     // A kept sales total that is not what its runs sum to: the sales screens would show it wrong.
-    if (!c.ventas.isEmpty())
+    if (c.ventas.size() == 1)
+        r += QStringLiteral(" Un total de ventas no es lo rendido: %1.").arg(totales::Texto(c.ventas.first()));
+    else if (c.ventas.size() > 1)
         r += QStringLiteral(" %1 totales de ventas no son lo rendido; el primero: %2.")
                  .arg(c.ventas.size())
                  .arg(totales::Texto(c.ventas.first()));
@@ -284,6 +287,8 @@ void FrmConciliacion::MostrarConciliacion()
     DisenarTramos(*msfTramos);
     msfTramos->AddItems(tramos);
     lblResultado->setText(Resultado(Ultima));
+    // A tab page passes no height for a width down to its labels: the wrapped lines are asked for.
+    lblResultado->setMinimumHeight(lblResultado->heightForWidth(std::max(lblResultado->width(), 1)));
     QPalette color = lblResultado->palette();
     color.setColor(QPalette::WindowText, Ultima.cuadra() ? QColor(Qt::darkGreen) : QColor(Qt::red));
     lblResultado->setPalette(color);
