@@ -6,6 +6,7 @@
 
 #include <QMap>
 
+#include <optional>
 #include <tuple>
 
 namespace totales {
@@ -52,25 +53,32 @@ void LeerCifras(const Sesion& s, const QString& sql, const QVariantList& valores
     }
 }
 
-// The key of the total a run of the settlement (fecha, formula) with code codigo adds to.
-QVariantList ClaveDe(const QVariant& fecha, const QVariant& formula, const QString& codigo)
+// The key of the total a run of the settlement (fecha, formula) with code codigo adds to; none
+// when no count would see the run, so that no row is kept for it.
+std::optional<QVariantList> ClaveDe(const QVariant& fecha, const QVariant& formula, const QString& codigo,
+                                    qint64 cantidad)
 {
+    if (cantidad == 0 || fecha.isNull() || codigo.isNull())
+        return std::nullopt;
     const bool sin = formula.isNull();
     // An empty text, not a null one: the key has no NULL.
-    return {codigo, fecha, sin ? QStringLiteral("") : formula.toString(), qint16(sin ? 1 : 0)};
+    return QVariantList{codigo, fecha, sin ? QStringLiteral("") : formula.toString(), qint16(sin ? 1 : 0)};
+}
+
+void Acumular(Sesion& s, QVariantList clave, qint64 cantidad)
+{
+    static const QStringList kClaves{QStringLiteral("Codigo"), QStringLiteral("Fecha"), QStringLiteral("Formula"),
+                                     QStringLiteral("SinFormula")};
+    Ejecutar(s, s.dialecto().Acumular(QStringLiteral("VentasDiarias"), kClaves, QStringLiteral("Cantidad")),
+             clave << cantidad);
 }
 
 }  // namespace
 
 void Sumar(Sesion& s, const QVariant& fecha, const QVariant& formula, const QString& codigo, qint64 cantidad)
 {
-    // Nothing any count would see: no row to keep.
-    if (cantidad == 0 || fecha.isNull() || codigo.isNull())
-        return;
-    static const QStringList kClaves{QStringLiteral("Codigo"), QStringLiteral("Fecha"), QStringLiteral("Formula"),
-                                     QStringLiteral("SinFormula")};
-    Ejecutar(s, s.dialecto().Acumular(QStringLiteral("VentasDiarias"), kClaves, QStringLiteral("Cantidad")),
-             ClaveDe(fecha, formula, codigo) << cantidad);
+    if (const auto clave = ClaveDe(fecha, formula, codigo, cantidad))
+        Acumular(s, *clave, cantidad);
 }
 
 void QuitarLiquidacion(Sesion& s, qint32 dato)
@@ -91,14 +99,16 @@ void QuitarLiquidacion(Sesion& s, qint32 dato)
             runs.append({c.Valor(0), c.Valor(1), c.Valor(2).toString(), c.Valor(3).toLongLong()});
     }
     for (const Run& r : runs) {
-        Sumar(s, r.fecha, r.formula, r.codigo, -r.cantidad);
+        const auto clave = ClaveDe(r.fecha, r.formula, r.codigo, r.cantidad);
+        if (!clave)
+            continue;
+        Acumular(s, *clave, -r.cantidad);
         // A day left with nothing goes, as if the run had never been: the totals stay what the
         // runs make them.
-        if (r.cantidad != 0 && !r.fecha.isNull() && !r.codigo.isNull())
-            Ejecutar(s,
-                     QStringLiteral("DELETE FROM VentasDiarias WHERE Codigo = ? AND Fecha = ? AND Formula = ? "
-                                    "AND SinFormula = ? AND Cantidad = 0"),
-                     ClaveDe(r.fecha, r.formula, r.codigo));
+        Ejecutar(s,
+                 QStringLiteral("DELETE FROM VentasDiarias WHERE Codigo = ? AND Fecha = ? AND Formula = ? "
+                                "AND SinFormula = ? AND Cantidad = 0"),
+                 *clave);
     }
 }
 
