@@ -110,7 +110,8 @@ std::optional<Opciones> LeerOpciones(const QStringList& a)
             return std::nullopt;
     }
     if (o.carpeta.isEmpty() || o.tamano.dias < 1 || o.tamano.servicios < 1 || o.repeticiones < 1 || o.retardo < 0
-        || o.segundos < 1 || !QStringList{"generar", "medir", "todo", "distancia", "listas"}.contains(o.orden))
+        || o.segundos < 1
+        || !QStringList{"generar", "medir", "todo", "distancia", "listas", "lecturas"}.contains(o.orden))
         return std::nullopt;
     return o;
 }
@@ -365,25 +366,72 @@ QString Objetivo(Clase c)
     return {};
 }
 
+// One row read by its key: what every read is compared with.
+Medida PisoLectura(const Sesion& s, int n)
+{
+    const qint64 boletos = Numero(s, QStringLiteral("SELECT MAX(PID) FROM BOLETOS"));
+    return Medir(QStringLiteral("read floor (one row by key)"), Clase::Base, n, [&](int i) {
+        Escalar(s, QStringLiteral("SELECT Desde FROM BOLETOS WHERE PID = ?"),
+                {1 + (i * 7919) % std::max<qint64>(1, boletos)});
+    });
+}
+
+// The short lists a clerk reads many times a day: services of the day, booklets settled in part,
+// the alarm. Each statement's cost rather than its rows is what they measure.
+QVector<Medida> LecturasCortas(const Sesion& s, const Muestras& m, int n)
+{
+    return {Medir(QStringLiteral("services of the day"), Clase::Lectura, n,
+                  [&](int i) {
+                      servicios::ListarServiciosDelDia(s, qint16(1 + i % 10), m.hoy.addDays(1 + i % 2),
+                                                       qint16(1 + i % 10 % 3));
+                  }),
+            Medir(QStringLiteral("list: booklets settled in part"), Clase::Lectura, n,
+                  [&](int) { librecos::ListarLibrecos(s, 1); }),
+            Medir(QStringLiteral("alarm: overdue booklets"), Clase::Lectura, n,
+                  [&](int) { rendicion::ListarLibrecosPendientes(s, m.hoy.addDays(-1)); })};
+}
+
+// A database written by an earlier version is brought to this one first, and the time it took said.
+void AlDia(Sesion& s)
+{
+    if (esquema::LeerVersion(s) >= esquema::VersionActual)
+        return;
+    QElapsedTimer t;
+    t.start();
+    const esquema::Actualizacion a = esquema::Actualizar(s);
+    std::printf("%s (%.1f s)\n", qPrintable(a.mensaje), double(t.elapsed()) / 1000.0);
+}
+
+// The short lists alone, between two measures of the floor, on a database already written.
+int MedirLecturas(Sesion& s, const Opciones& o)
+{
+    AlDia(s);
+    const int n = o.repeticiones;
+    Medida piso = PisoLectura(s, 10 * n);
+    const QVector<Medida> cortas = LecturasCortas(s, LeerMuestras(s), n);
+    piso.ms += PisoLectura(s, 10 * n).ms;
+    const double pl = piso.Mediana();
+    std::printf("| Operation | Median ms | P95 ms | × floor | Target | |\n|---|---:|---:|---:|---|---|\n");
+    std::printf("| %s | %.4f | %.4f | 1 | | |\n", qPrintable(piso.nombre), pl, piso.Percentil(0.95));
+    bool todas = true;
+    for (const Medida& x : cortas) {
+        const double veces = x.Mediana() / pl;
+        todas = todas && veces <= 10;
+        std::printf("| %s | %.4f | %.4f | %.1f | %s | %s |\n", qPrintable(x.nombre), x.Mediana(), x.Percentil(0.95),
+                    veces, qPrintable(Objetivo(x.clase)), veces <= 10 ? "met" : "MISSED");
+    }
+    return todas ? 0 : 1;
+}
+
 int Medir(Sesion& s, const Opciones& o)
 {
-    if (esquema::LeerVersion(s) < esquema::VersionActual) {
-        QElapsedTimer t;
-        t.start();
-        const esquema::Actualizacion a = esquema::Actualizar(s);
-        std::printf("%s (%.1f s)\n", qPrintable(a.mensaje), double(t.elapsed()) / 1000.0);
-    }
+    AlDia(s);
     const Muestras m = LeerMuestras(s);
     std::mt19937 azar(o.tamano.semilla);
     const auto run = [&] { return std::uniform_int_distribution<qint64>(1, std::max<qint64>(1, m.runs))(azar); };
     const auto dato = [&] { return std::uniform_int_distribution<qint64>(1, std::max<qint64>(1, m.datos))(azar); };
     const int n = o.repeticiones;
     QVector<Medida> l;
-    const qint64 boletos = Numero(s, QStringLiteral("SELECT MAX(PID) FROM BOLETOS"));
-    const auto pisoLectura = [&](int i) {
-        Escalar(s, QStringLiteral("SELECT Desde FROM BOLETOS WHERE PID = ?"),
-                {1 + (i * 7919) % std::max<qint64>(1, boletos)});
-    };
     const qint64 usuario = Numero(s, QStringLiteral("SELECT PID FROM Usuarios WHERE Nusuario = ?"),
                                   {QString::fromLatin1(generador::Usuario)});
     const auto pisoEscritura = [&](int i) {
@@ -395,16 +443,15 @@ int Medir(Sesion& s, const Opciones& o)
         t.Confirmar();
     };
     // The floors are measured before and after the operations, and their samples pooled.
-    Medida lectura = Medir(QStringLiteral("read floor (one row by key)"), Clase::Base, 10 * n, pisoLectura);
+    Medida lectura = PisoLectura(s, 10 * n);
     Medida escritura =
         Medir(QStringLiteral("write floor (one row by key, durable commit)"), Clase::Base, 2 * n, pisoEscritura);
 
     l << Medir(QStringLiteral("log-in check (argon2id)"), Clase::Ingreso, std::min(n, 5), [&](int) {
         usuarios::ValidarUsuario(s, QString::fromLatin1(generador::Usuario), QString::fromLatin1(generador::Clave));
     });
-    l << Medir(QStringLiteral("services of the day"), Clase::Lectura, n, [&](int i) {
-        servicios::ListarServiciosDelDia(s, qint16(1 + i % 10), m.hoy.addDays(1 + i % 2), qint16(1 + i % 10 % 3));
-    });
+    const QVector<Medida> cortas = LecturasCortas(s, m, n);
+    l << cortas[0];
     const int formulas = m.ultimaFormula - m.primeraFormula + 1;
     l << Medir(QStringLiteral("free ranges of a form"), Clase::Lectura, n, [&](int i) {
         librecos::ListarRangosLibresFormula(s, QString::number(m.primeraFormula + (i * 7) % formulas));
@@ -458,13 +505,11 @@ int Medir(Sesion& s, const Opciones& o)
                [&](int i) { rendicion::GuardarRendicion(s, rendir[i]); });
     l << Medir(QStringLiteral("list: untouched booklets"), Clase::Lectura, n,
                [&](int) { librecos::ListarLibrecos(s, 0); });
-    l << Medir(QStringLiteral("list: booklets settled in part"), Clase::Lectura, n,
-               [&](int) { librecos::ListarLibrecos(s, 1); });
+    l << cortas[1];
     qint64 filasStock = 0;
     l << Medir(QStringLiteral("list: all free stock"), Clase::Lectura, n,
                [&](int) { filasStock = librecos::ListarRangosLibres(s).Reg.size(); });
-    l << Medir(QStringLiteral("alarm: overdue booklets"), Clase::Lectura, n,
-               [&](int) { rendicion::ListarLibrecosPendientes(s, m.hoy.addDays(-1)); });
+    l << cortas[2];
     QVector<Liquidacion> liq;
     for (int i = 0; i <= n; ++i)
         liq.append(LeerLiquidacion(s, dato()));
@@ -492,7 +537,7 @@ int Medir(Sesion& s, const Opciones& o)
     });
     l << Medir(QStringLiteral("reconciliation of all forms"), Clase::ConciliacionTotal, std::min(n, 5),
                [&](int) { cuadra = conciliacion::Conciliar(s).cuadra() && cuadra; });
-    lectura.ms += Medir({}, Clase::Base, 10 * n, pisoLectura).ms;
+    lectura.ms += PisoLectura(s, 10 * n).ms;
     escritura.ms += Medir({}, Clase::Base, 2 * n, pisoEscritura).ms;
 
     // The baseline: few repetitions, it is slow by design.
@@ -846,25 +891,28 @@ int Distancia(Sesion& s, const Opciones& o)
 }  // namespace
 
 // Ten years of a company's work, and the time the clerks wait at that size:
-//   bench_escala generar|medir|todo|listas|distancia --carpeta DIR [--dias 3650] [--servicios 300] [--semilla 1]
+//   bench_escala generar|medir|todo|listas|lecturas|distancia --carpeta DIR [--dias 3650] [--servicios 300] [--semilla
+//   1]
 //                [--repeticiones 30] [--librecos PATH-TO-librecos] [--retardo 25] [--oficinas 4,20] [--segundos 10]
 // LIBRECOS_TEST_MOTOR and LIBRECOS_PG choose the engine as for the data tests; SQLite keeps its
 // file under DIR/bd. "generar" writes the database (replacing it), "medir" times it, "todo" does
-// both, "listas" times only the long lists on the database there. "distancia" writes the database on
+// both, "listas" times only the long lists on the database there, "lecturas" only the short ones
+// against the read floor. "distancia" writes the database on
 // PostgreSQL and runs each clerk action through a relay that delays each direction --retardo ms,
 // counting its round trips, then --oficinas offices writing at once through it for --segundos each.
-// The exit code is 1 when the reconciliation does not balance (or, for "listas", a list's target is
-// missed), 77 when PostgreSQL is asked for and LIBRECOS_PG names no server.
+// The exit code is 1 when the reconciliation does not balance (or, for "listas" and "lecturas", a
+// list's target is missed), 77 when PostgreSQL is asked for and LIBRECOS_PG names no server.
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const auto o = LeerOpciones(app.arguments());
     if (!o) {
-        std::fprintf(stderr,
-                     "usage: bench_escala generar|medir|todo|listas|distancia --carpeta DIR [--dias N] [--servicios N] "
-                     "[--semilla N] [--repeticiones N] [--librecos PROGRAMA] [--retardo MS] [--oficinas K,K] "
-                     "[--segundos N]\n");
+        std::fprintf(
+            stderr,
+            "usage: bench_escala generar|medir|todo|listas|lecturas|distancia --carpeta DIR [--dias N] [--servicios N] "
+            "[--semilla N] [--repeticiones N] [--librecos PROGRAMA] [--retardo MS] [--oficinas K,K] "
+            "[--segundos N]\n");
         return 2;
     }
     // Without a PostgreSQL server named there is nothing to run on: the test runner skips. The
@@ -881,6 +929,8 @@ int main(int argc, char* argv[])
     try {
         if (o->orden == QLatin1String("listas"))
             return MedirListas(*s) ? 0 : 1;
+        if (o->orden == QLatin1String("lecturas"))
+            return MedirLecturas(*s, *o);
         if (generar) {
             const generador::Resumen r = generador::Generar(*s, o->tamano);
             std::printf(
