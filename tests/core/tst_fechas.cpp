@@ -1,5 +1,7 @@
 #include "Prueba.h"
+#include "data/Columnas.h"
 #include "data/Fechas.h"
+#include "startup/Sesion.h"
 
 #include <QTest>
 
@@ -64,6 +66,63 @@ private slots:
         QFETCH(int, dias);
         QFETCH(QDate, minima);
         QCOMPARE(fechas::FechaMinima(QDate(2026, 3, 2), static_cast<qint16>(dias)), minima);
+    }
+
+    // Date columns are read and shown by position for speed: whatever a column holds, the date and
+    // its dd/MM/yyyy text are those Qt's own conversions give.
+    void columnaDeFecha_data()
+    {
+        QTest::addColumn<QVariant>("columna");
+        QTest::newRow("ISO text") << QVariant("2026-12-05");
+        QTest::newRow("first day of the year") << QVariant("2027-01-01");
+        QTest::newRow("leap day") << QVariant("2028-02-29");
+        QTest::newRow("no such day") << QVariant("2026-02-30");
+        QTest::newRow("month 13") << QVariant("2026-13-01");
+        QTest::newRow("letter in the month") << QVariant("2026-1a-01");
+        QTest::newRow("sign in the day") << QVariant("2026-12-+5");
+        QTest::newRow("year zero") << QVariant("0000-01-01");
+        QTest::newRow("with a time") << QVariant("2026-12-05T10:30:00");
+        QTest::newRow("with a space and a time") << QVariant("2026-12-05 10:30:00");
+        QTest::newRow("leading blank") << QVariant(" 2026-12-05");
+        QTest::newRow("slashes") << QVariant("2026/12/05");
+        QTest::newRow("empty text") << QVariant("");
+        QTest::newRow("a date") << QVariant(QDate(2026, 12, 5));
+        QTest::newRow("a date with a short year") << QVariant(QDate(999, 1, 2));
+        QTest::newRow("a date past year 9999") << QVariant(QDate(12345, 6, 7));
+        QTest::newRow("before the common era") << QVariant(QDate(-44, 3, 15));
+        QTest::newRow("a date and time") << QVariant(QDateTime(QDate(2026, 12, 5), QTime(23, 59)));
+        QTest::newRow("NULL") << QVariant(QMetaType::fromType<QDate>());
+    }
+
+    void columnaDeFecha()
+    {
+        QFETCH(QVariant, columna);
+        QCOMPARE(columnas::Dia(columna), columna.toDate());
+        const QString texto = columna.isNull() ? QString() : columna.toDate().toString("dd/MM/yyyy");
+        QCOMPARE(columnas::Fecha(columna), texto);
+        QCOMPARE(FechaCorta(columna.toDate()), columna.toDate().toString("dd/MM/yyyy"));
+    }
+
+    // Numbers too are written by hand; the text is Qt's, and NULL stays empty, never "0".
+    void columnaComoTexto_data()
+    {
+        QTest::addColumn<QVariant>("columna");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("int") << QVariant(12000001) << "12000001";
+        QTest::newRow("negative") << QVariant(-5) << "-5";
+        QTest::newRow("long long") << QVariant(qlonglong(99000000123)) << "99000000123";
+        QTest::newRow("NULL int") << QVariant(QMetaType::fromType<int>()) << "";
+        QTest::newRow("NULL long long") << QVariant(QMetaType::fromType<qlonglong>()) << "";
+        QTest::newRow("text") << QVariant("08:30") << "08:30";
+        QTest::newRow("short") << QVariant::fromValue(qint16(7)) << "7";
+    }
+
+    void columnaComoTexto()
+    {
+        QFETCH(QVariant, columna);
+        QFETCH(QString, texto);
+        QCOMPARE(columnas::Texto(columna), texto);
+        QCOMPARE(columnas::Texto(columna).isNull(), texto.isEmpty());
     }
 };
 

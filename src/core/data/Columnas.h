@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -17,6 +18,9 @@ QString Texto(const QVariant& v);
 
 // A date column as the records show it, dd/MM/yyyy; NULL as empty text.
 QString Fecha(const QVariant& v);
+
+// A date column as a date; NULL or what is not a date as an invalid one.
+QDate Dia(const QVariant& v);
 
 // A number column that may be NULL.
 std::optional<qint32> Numero(const QVariant& v);

@@ -410,7 +410,7 @@ ListaLibrecos ListarLibrecosPendientes(const Sesion& s, const QDate& fechaLimite
     while (c.Siguiente()) {
         hubo = true;
         // The date read back decides, whatever the engine made of the comparison.
-        const QDate viaje = c.Valor(3).toDate();
+        const QDate viaje = columnas::Dia(c.Valor(3));
         if (!viaje.isValid() || viaje > fechaLimite)
             continue;
         LibrecoReg r;

@@ -24,7 +24,18 @@ QString EntreLlaves(const QString& valor)
 
 QString FechaCorta(const QDate& fecha)
 {
-    return fecha.toString(QStringLiteral("dd/MM/yyyy"));
+    int anio = 0;
+    int mes = 0;
+    int dia = 0;
+    fecha.getDate(&anio, &mes, &dia);
+    // Lists format a date for every row: a pattern walked through the locale's calendar costs many
+    // times these ten characters. Other years keep Qt's own form.
+    if (!fecha.isValid() || anio < 1000 || anio > 9999)
+        return fecha.toString(QStringLiteral("dd/MM/yyyy"));
+    const auto cifra = [](int n) { return QChar(char16_t(u'0' + n % 10)); };
+    const QChar t[10] = {cifra(dia / 10),  cifra(dia),         QLatin1Char('/'),  cifra(mes / 10),  cifra(mes),
+                         QLatin1Char('/'), cifra(anio / 1000), cifra(anio / 100), cifra(anio / 10), cifra(anio)};
+    return QString(t, 10);
 }
 
 Sesion::Sesion(ConfigConexion config, Ubicacion ubicacion)
