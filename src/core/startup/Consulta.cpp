@@ -66,13 +66,13 @@ QVariant Ensanchar(const QVariant& v)
     }
 }
 
-// Binds the values and runs; q is prepared first unless it already holds sql prepared.
-bool Correr(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparada = false)
+// Binds the values and runs; q is prepared first unless it already holds sql prepared. A statement
+// without values runs as it is unless it is to be kept: PostgreSQL cannot prepare DDL.
+bool Correr(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparada = false, bool guardar = false)
 {
     if (!preparada) {
         q.setForwardOnly(true);
-        // A statement without values runs as it is: PostgreSQL cannot prepare DDL.
-        if (valores.isEmpty())
+        if (valores.isEmpty() && !guardar)
             return q.exec(sql);
         if (!q.prepare(sql))
             return false;
@@ -86,6 +86,14 @@ bool Correr(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool 
 bool EsLectura(const QString& sql)
 {
     return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+}
+
+// Statements kept prepared for the link's life: those with values, and on SQLite the reads without
+// them too, since parsing is most of what a short read costs there (PostgreSQL sends a statement
+// without values in one simple message either way).
+bool Guardable(const Conexion& c, const QString& sql, const QVariantList& valores)
+{
+    return !valores.isEmpty() || (c.dialecto().motor() == Dialecto::Motor::SQLite && EsLectura(sql));
 }
 
 QAtomicInt contadorComprobaciones;
@@ -312,7 +320,8 @@ bool Consulta::Correr(const QString& sql, const QVariantList& valores)
     if (valores.isEmpty() && !EsLectura(sql) && !c.dialecto().InicioEscritura().contains(sql))
         c.OlvidarSentencias();
     // A kept statement in use by another Consulta (a nested read of the same text) stays with it.
-    const auto it = valores.isEmpty() ? c.preparadas_.end() : c.preparadas_.find(sql);
+    const bool guardable = Guardable(c, sql, valores);
+    const auto it = guardable ? c.preparadas_.find(sql) : c.preparadas_.end();
     const bool preparada = it != c.preparadas_.end();
     if (preparada) {
         q_ = std::move(*it);
@@ -320,9 +329,9 @@ bool Consulta::Correr(const QString& sql, const QVariantList& valores)
     } else {
         q_ = QSqlQuery(c.db());
     }
-    if (!::Correr(q_, sql, valores, preparada))
+    if (!::Correr(q_, sql, valores, preparada, guardable))
         return false;
-    if (!valores.isEmpty())
+    if (guardable)
         guardar_ = sql;
     return true;
 }
