@@ -6,6 +6,7 @@
 #include "data/TotalesVentas.h"
 #include "data/Ventas.h"
 #include "database/Esquema.h"
+#include "database/Forma.h"
 #include "startup/Consulta.h"
 
 #include <QTest>
@@ -29,10 +30,19 @@ void SinIndices(BaseDePrueba& b, int version)
     }
 }
 
+// The index of the assignments by service, dropped to go back to a database of version 7.
+void SinVersion8(BaseDePrueba& b)
+{
+    SinIndices(b, 8);
+    b.Sql("UPDATE VersionEsquema SET Version = 7");
+    b.sesion().EsquemaCambiado();
+}
+
 // The daily sales totals and the indexes of the long ranges, dropped to go back to a database of
 // version 6.
 void SinVersion7(BaseDePrueba& b)
 {
+    SinVersion8(b);
     SinIndices(b, 7);
     b.Sql("DROP TABLE VentasDiarias");
     b.Sql("UPDATE VersionEsquema SET Version = 6");
@@ -370,6 +380,22 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ErrorBD, esquema::Actualizar(b.sesion()));
         QCOMPARE(esquema::LeerVersion(b.sesion()), 1);
         QVERIFY(!b.sesion().db().tables().contains("movimientos", Qt::CaseInsensitive));
+    }
+
+    // A database of version 7 gets the index of the assignments by service, and is then exactly
+    // the program's shape; its ledger row says from which version.
+    void actualizarVersion7()
+    {
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        SinVersion8(b);
+        QVERIFY(!forma::Diferencias(s, esquema::VersionActual).isEmpty());
+
+        const esquema::Actualizacion a = esquema::Actualizar(s);
+        QCOMPARE(a.resultado, Resultado::Actualizada);
+        QCOMPARE(a.mensaje, QString("Actualizada de la versión 7 a la %1").arg(esquema::VersionActual));
+        QCOMPARE(esquema::LeerVersion(s), esquema::VersionActual);
+        QCOMPARE(forma::Diferencias(s, esquema::VersionActual), QStringList());
     }
 
     void crearDaLaVersionActual()

@@ -141,6 +141,7 @@ void Crear(Sesion& sesion)
     PasoDdl(sesion, 5);
     Paso6(sesion);
     Paso7(sesion);
+    PasoDdl(sesion, 8);
     AnotarEsquema(sesion, QStringLiteral("Tablas creadas en la versión %1").arg(VersionActual));
     t.Confirmar();
 }
@@ -180,7 +181,9 @@ Actualizacion Actualizar(Sesion& sesion)
         const qint64 sellados = Paso6(sesion);
         detalle += QStringLiteral("; %1 movimientos sellados con su huella").arg(sellados);
     }
-    Paso7(sesion);
+    if (c.version < 7)
+        Paso7(sesion);
+    PasoDdl(sesion, 8);
     AnotarEsquema(sesion, detalle);
     t.Confirmar();
     return {R::Actualizada, detalle};

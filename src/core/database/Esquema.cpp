@@ -166,6 +166,12 @@ QStringList RangosLargos(const Dialecto& d)
     return s;
 }
 
+// Version 8: the assignments of a route's services counted from their own index, which the
+// services of the day ask for every time they are listed.
+const char* const kVersion8[] = {
+    "CREATE INDEX ix_serviciosasig_servicio ON ServiciosAsig (NroServicio)",
+};
+
 bool Contiene(const QStringList& tablas, const QString& tabla)
 {
     return tablas.contains(tabla, Qt::CaseInsensitive);
@@ -201,6 +207,9 @@ QStringList SentenciasVersion(const Dialecto& dialecto, int version)
         for (const char* t : kVersion7)
             s << dialecto.Ddl(QString::fromLatin1(t));
         s << RangosLargos(dialecto);
+    } else if (version == 8) {
+        for (const char* i : kVersion8)
+            s << QString::fromLatin1(i);
     }
     return s;
 }

@@ -14,8 +14,9 @@ namespace esquema {
 // indexes that keep the screens quick over years of history; version 4 finishes the booklets that
 // earlier versions could leave assigned with no ticket; version 5 keeps what undoing a settlement
 // needs; version 6 seals the ledger: a chained digest on every row, and no row changed or removed;
-// version 7 keeps the daily sales totals and indexes apart the ranges longer than a booklet.
-constexpr int VersionActual = 7;
+// version 7 keeps the daily sales totals and indexes apart the ranges longer than a booklet;
+// version 8 indexes the assignments by service.
+constexpr int VersionActual = 8;
 
 // CREATE TABLE and CREATE INDEX statements of the eleven tables of version 1 for one engine.
 QStringList Sentencias(const Dialecto& dialecto);
