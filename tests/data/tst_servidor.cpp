@@ -337,10 +337,12 @@ private slots:
         DosRoles r(b);
         QVERIFY2(r.preparacion.ok, qPrintable(r.preparacion.mensaje));
         // Back to version 4, before the ledger's guard and digests, the tables that keep what
-        // undoing a settlement needs and the totals and indexes of version 7.
-        for (const QString& ddl :
-             esquema::SentenciasVersion(b.sesion().dialecto(), 7).filter(QRegularExpression("^CREATE INDEX")))
-            b.Sql("DROP INDEX " + ddl.section(' ', 2, 2));
+        // undoing a settlement needs and the totals and indexes of versions 7 and 8.
+        for (const int version : {7, 8}) {
+            for (const QString& ddl :
+                 esquema::SentenciasVersion(b.sesion().dialecto(), version).filter(QRegularExpression("^CREATE INDEX")))
+                b.Sql("DROP INDEX " + ddl.section(' ', 2, 2));
+        }
         b.LibroEditable();
         b.Sql("ALTER TABLE Movimientos DROP COLUMN Huella");
         b.Sql("DROP TABLE VentasDiarias");
