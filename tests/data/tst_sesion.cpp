@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QThread>
 
@@ -84,6 +86,83 @@ private slots:
         b.Sql("CREATE TABLE Pasajera (PID INTEGER)");
         b.Sql("DROP TABLE Pasajera");
         QCOMPARE(Escalar(b.sesion(), preparadas, {"%FROM Rutas WHERE PID >%"})->toInt(), 0);
+    }
+
+    // SQLite's reads run on the engine's own interface, not through Qt's driver: each value binds
+    // and comes back exactly as the driver would bind it and give it.
+    void lecturaComoElDriver_data()
+    {
+        QTest::addColumn<QVariant>("valor");
+        QTest::newRow("int") << QVariant(12000001);
+        QTest::newRow("short") << QVariant::fromValue(qint16(7));
+        QTest::newRow("long long") << QVariant(qlonglong(99000000123));
+        QTest::newRow("unsigned") << QVariant(4000000000u);
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("double") << QVariant(2.5);
+        QTest::newRow("text") << QVariant("ñandú 08:30");
+        QTest::newRow("empty text") << QVariant(QString(""));
+        QTest::newRow("null text") << QVariant(QString());
+        QTest::newRow("date") << QVariant(QDate(2026, 12, 5));
+        QTest::newRow("null date") << QVariant(QDate());
+        QTest::newRow("date and time") << QVariant(QDateTime(QDate(2026, 12, 5), QTime(23, 59, 1, 250)));
+        QTest::newRow("time") << QVariant(QTime(8, 30));
+        QTest::newRow("bytes") << QVariant(QByteArray("\x00\xff", 2));
+        QTest::newRow("NULL int") << QVariant(QMetaType::fromType<int>());
+        QTest::newRow("nothing") << QVariant();
+    }
+
+    void lecturaComoElDriver()
+    {
+        QFETCH(QVariant, valor);
+        BASE_DE_PRUEBA(b);
+        if (BaseDePrueba::EsPostgres())
+            QSKIP("the engine's own interface is SQLite's");
+        const QString sql = "SELECT ?, typeof(?), 1.5, 7, NULL, x'41', 'ñ'";
+        // Statements bind small integers as numbers, where the driver would send their text.
+        const QVariant dado = valor.metaType().id() == QMetaType::Short ? QVariant(valor.toInt()) : valor;
+        QSqlQuery q(b.sesion().db());
+        QVERIFY(q.prepare(sql));
+        q.bindValue(0, dado);
+        q.bindValue(1, dado);
+        QVERIFY(q.exec() && q.next());
+        Consulta c(b.sesion(), sql, {valor, valor});
+        QVERIFY(c.Siguiente());
+        QCOMPARE(c.Columnas(), q.record().count());
+        for (int i = 0; i < c.Columnas(); ++i) {
+            QCOMPARE(c.Valor(i).metaType(), q.value(i).metaType());
+            QCOMPARE(c.Valor(i).isNull(), q.value(i).isNull());
+            QCOMPARE(c.Valor(i), q.value(i));
+        }
+        QVERIFY(!c.Siguiente());
+    }
+
+    // A kept read used again starts from its first row, whether it was read to the end or not; two
+    // reads of the same text at once each keep their own rows.
+    void lecturasGuardadasEmpiezanDeNuevo()
+    {
+        BASE_DE_PRUEBA(b);
+        for (int i = 1; i <= 3; ++i)
+            b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (?, ?)", {i, QString("R%1").arg(i)});
+        const QString sql = "SELECT PID FROM Rutas ORDER BY PID";
+        {
+            Consulta a(b.sesion(), sql);
+            QVERIFY(a.Siguiente());
+            QCOMPARE(a.Valor(0).toInt(), 1);
+            Consulta otra(b.sesion(), sql);
+            QVERIFY(otra.Siguiente() && otra.Siguiente());
+            QCOMPARE(otra.Valor(0).toInt(), 2);
+            QVERIFY(a.Siguiente());
+            QCOMPARE(a.Valor(0).toInt(), 2);
+        }
+        for (int vez = 0; vez < 2; ++vez) {
+            Consulta c(b.sesion(), sql);
+            QVector<int> pids;
+            while (c.Siguiente())
+                pids << c.Valor(0).toInt();
+            QCOMPARE(pids, (QVector<int>{1, 2, 3}));
+        }
+        QVERIFY_THROWS_EXCEPTION(ErrorBD, Consulta(b.sesion(), "SELECT Nada FROM Rutas"));
+        QCOMPARE(Escalar(b.sesion(), "SELECT COUNT(*) FROM Rutas WHERE PID > ?", {1})->toInt(), 2);
     }
 
     void fechaServidorSinHora()

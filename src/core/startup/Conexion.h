@@ -8,7 +8,11 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
 #include <optional>
+#include <unordered_map>
+
+struct sqlite3_stmt;
 
 // The open connection and its engine's dialect: all a statement or a transaction needs. The
 // session builds on it.
@@ -25,7 +29,11 @@ public:
     void RecordarEscritura(QString sql, QVariantList valores) { comprobante_ = Comprobante{sql, valores}; }
 
     // Drops the statements kept prepared: before the link is closed or opened again.
-    void OlvidarSentencias() const { preparadas_.clear(); }
+    void OlvidarSentencias() const
+    {
+        preparadas_.clear();
+        lecturasSqlite_.clear();
+    }
 
 protected:
     virtual ~Conexion() = default;
@@ -52,5 +60,11 @@ private:
     // Statements with values, kept prepared by their text for the rest of the link's life: on a
     // server each new one costs a round trip to prepare and another to free.
     mutable QHash<QString, QSqlQuery> preparadas_;
+    // SQLite's reads, kept the same way but prepared on the engine's own interface (see Consulta).
+    struct FinSqlite {
+        void operator()(sqlite3_stmt* s) const;
+    };
+    using SentenciaSqlite = std::unique_ptr<sqlite3_stmt, FinSqlite>;
+    mutable std::unordered_map<QString, SentenciaSqlite> lecturasSqlite_;
     std::optional<Comprobante> comprobante_;
 };

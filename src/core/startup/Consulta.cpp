@@ -7,6 +7,7 @@
 #include <QSqlError>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -66,13 +67,13 @@ QVariant Ensanchar(const QVariant& v)
     }
 }
 
-// Binds the values and runs; q is prepared first unless it already holds sql prepared. A statement
-// without values runs as it is unless it is to be kept: PostgreSQL cannot prepare DDL.
-bool Correr(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparada = false, bool guardar = false)
+// Binds the values and runs; q is prepared first unless it already holds sql prepared.
+bool Correr(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool preparada = false)
 {
     if (!preparada) {
         q.setForwardOnly(true);
-        if (valores.isEmpty() && !guardar)
+        // A statement without values runs as it is: PostgreSQL cannot prepare DDL.
+        if (valores.isEmpty())
             return q.exec(sql);
         if (!q.prepare(sql))
             return false;
@@ -88,12 +89,75 @@ bool EsLectura(const QString& sql)
     return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
 }
 
-// Statements kept prepared for the link's life: those with values, and on SQLite the reads without
-// them too, since parsing is most of what a short read costs there (PostgreSQL sends a statement
-// without values in one simple message either way).
-bool Guardable(const Conexion& c, const QString& sql, const QVariantList& valores)
+// The connection under Qt's SQLite driver.
+sqlite3* Sqlite(const Conexion& c)
 {
-    return !valores.isEmpty() || (c.dialecto().motor() == Dialecto::Motor::SQLite && EsLectura(sql));
+    const QVariant h = c.db().driver() ? c.db().driver()->handle() : QVariant();
+    return qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.data()) : nullptr;
+}
+
+// The engine's error as Qt's driver words it, so that it is described the same way.
+QSqlError ErrorSqlite(sqlite3* db, const char* que)
+{
+    return QSqlError(QString::fromLatin1(que), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                     QString::number(sqlite3_extended_errcode(db)));
+}
+
+// Whether Qt's driver binds the value as NULL: a null variant, or a null text, date or time in one.
+bool Nulo(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.metaType().id()) {
+        case QMetaType::QString:
+            return static_cast<const QString*>(v.constData())->isNull();
+        case QMetaType::QByteArray:
+            return static_cast<const QByteArray*>(v.constData())->isNull();
+        case QMetaType::QDate:
+            return static_cast<const QDate*>(v.constData())->isNull();
+        case QMetaType::QTime:
+            return static_cast<const QTime*>(v.constData())->isNull();
+        case QMetaType::QDateTime:
+            return static_cast<const QDateTime*>(v.constData())->isNull();
+        default:
+            return false;
+    }
+}
+
+int BindTexto(sqlite3_stmt* st, int i, const QString& t)
+{
+    return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
+// Binds as Qt's SQLite driver does, so that a value compares and stores the same either way.
+int Bind(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (Nulo(v))
+        return sqlite3_bind_null(st, i);
+    switch (v.metaType().id()) {
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return sqlite3_bind_int(st, i, v.toInt());
+        case QMetaType::Double:
+            return sqlite3_bind_double(st, i, v.toDouble());
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(st, i, v.toLongLong());
+        case QMetaType::QDateTime:
+            return BindTexto(st, i, v.toDateTime().toString(Qt::ISODateWithMs));
+        case QMetaType::QTime:
+            return BindTexto(st, i, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+        default:
+            return BindTexto(st, i, v.toString());
+    }
 }
 
 QAtomicInt contadorComprobaciones;
@@ -292,8 +356,8 @@ Consulta::Consulta(const Conexion& sesion, const QString& sql, const QVariantLis
         throw ErrorBD(QStringLiteral("Error de base de datos: no hay conexión abierta"));
     if (Correr(sql, valores))
         return;
-    if (!Enlace::Roto(sesion, q_.lastError()))
-        throw ErrorBD(Describir(sesion, q_.lastError(), sql));
+    if (!Enlace::Roto(sesion, Error()))
+        throw ErrorBD(Describir(sesion, Error(), sql));
     // The server went away since the last action (restarted, or this connection ended on it): a
     // read on its own is asked again on a new link.
     ConexionPerdida perdida = Enlace::Perdida(sesion);
@@ -311,17 +375,99 @@ Consulta::Consulta(const Conexion& sesion, const QString& sql, const QVariantLis
 // Statements kept per link at most; past it the ones used once more are dropped.
 constexpr qsizetype kSentenciasGuardadas = 256;
 
+void Conexion::FinSqlite::operator()(sqlite3_stmt* s) const
+{
+    sqlite3_finalize(s);
+}
+
+bool Consulta::CorrerSqlite(const QString& sql, const QVariantList& valores)
+{
+    const Conexion& c = viva_.conexion;
+    sqlite3* db = Sqlite(c);
+    const auto it = c.lecturasSqlite_.find(sql);
+    if (it != c.lecturasSqlite_.end()) {
+        sqlite_ = std::move(it->second);
+        c.lecturasSqlite_.erase(it);
+    } else {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray texto = sql.toUtf8();
+        if (sqlite3_prepare_v3(db, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+            != SQLITE_OK) {
+            sqlite3_finalize(st);
+            q_ = QSqlQuery();
+            sqlite_.reset();
+            errorSqlite_ = ErrorSqlite(db, "Unable to execute statement");
+            return false;
+        }
+        sqlite_.reset(st);
+    }
+    const auto fallo = [&](const char* que) {
+        errorSqlite_ = ErrorSqlite(db, que);
+        sqlite3_reset(sqlite_.get());
+        return false;
+    };
+    for (int i = 0; i < valores.size(); ++i) {
+        if (Bind(sqlite_.get(), i + 1, valores[i]) != SQLITE_OK)
+            return fallo("Unable to bind parameters");
+    }
+    // Stepped to the first row at once, as Qt's driver does: a busy or damaged file fails here.
+    const int rc = sqlite3_step(sqlite_.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return fallo("Unable to fetch row");
+    filaPendiente_ = rc == SQLITE_ROW;
+    guardar_ = sql;
+    return true;
+}
+
+QVariant Consulta::ValorSqlite(int columna) const
+{
+    sqlite3_stmt* st = sqlite_.get();
+    if (columna < 0 || columna >= sqlite3_data_count(st))
+        return {};
+    // The types Qt's driver gives: whole numbers as 64 bits, NULL as a null text.
+    switch (sqlite3_column_type(st, columna)) {
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(st, columna)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st, columna));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, columna)),
+                              sqlite3_column_bytes(st, columna));
+        default:
+            // The file keeps text as UTF-8: decoded here, not converted by the engine first.
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, columna)),
+                                     sqlite3_column_bytes(st, columna));
+    }
+}
+
+int Consulta::Columnas() const
+{
+    return sqlite_ ? sqlite3_column_count(sqlite_.get()) : q_.record().count();
+}
+
+void Consulta::Cerrar()
+{
+    if (sqlite_)
+        sqlite3_reset(sqlite_.get());
+    filaPendiente_ = false;
+    q_.finish();
+}
+
 bool Consulta::Correr(const QString& sql, const QVariantList& valores)
 {
     const Conexion& c = viva_.conexion;
     guardar_.clear();
+    sql_ = sql;
+    if (c.dialecto().motor() == Dialecto::Motor::SQLite && EsLectura(sql) && Sqlite(c))
+        return CorrerSqlite(sql, valores);
     // DDL may change what a kept statement returns: a statement without values that is not a read,
     // nor the start of a write, drops them all.
     if (valores.isEmpty() && !EsLectura(sql) && !c.dialecto().InicioEscritura().contains(sql))
         c.OlvidarSentencias();
     // A kept statement in use by another Consulta (a nested read of the same text) stays with it.
-    const bool guardable = Guardable(c, sql, valores);
-    const auto it = guardable ? c.preparadas_.find(sql) : c.preparadas_.end();
+    const auto it = valores.isEmpty() ? c.preparadas_.end() : c.preparadas_.find(sql);
     const bool preparada = it != c.preparadas_.end();
     if (preparada) {
         q_ = std::move(*it);
@@ -329,9 +475,9 @@ bool Consulta::Correr(const QString& sql, const QVariantList& valores)
     } else {
         q_ = QSqlQuery(c.db());
     }
-    if (!::Correr(q_, sql, valores, preparada, guardable))
+    if (!::Correr(q_, sql, valores, preparada))
         return false;
-    if (guardable)
+    if (!valores.isEmpty())
         guardar_ = sql;
     return true;
 }
@@ -341,6 +487,17 @@ Consulta::~Consulta()
     const Conexion& c = viva_.conexion;
     if (guardar_.isEmpty() || c.caida_)
         return;
+    if (sqlite_) {
+        sqlite3_reset(sqlite_.get());
+        sqlite3_clear_bindings(sqlite_.get());
+        // A statement of a link since closed is not kept for the next one.
+        if (sqlite3_db_handle(sqlite_.get()) != Sqlite(c))
+            return;
+        if (c.lecturasSqlite_.size() >= size_t(kSentenciasGuardadas))
+            c.lecturasSqlite_.clear();
+        c.lecturasSqlite_.insert_or_assign(guardar_, std::move(sqlite_));
+        return;
+    }
     q_.finish();
     if (c.preparadas_.size() >= kSentenciasGuardadas)
         c.preparadas_.clear();
@@ -349,6 +506,19 @@ Consulta::~Consulta()
 
 bool Consulta::Siguiente()
 {
+    if (sqlite_) {
+        if (filaPendiente_) {
+            filaPendiente_ = false;
+            return true;
+        }
+        const int rc = sqlite3_step(sqlite_.get());
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        errorSqlite_ = ErrorSqlite(sqlite3_db_handle(sqlite_.get()), "Unable to fetch row");
+        throw ErrorBD(Describir(viva_.conexion, errorSqlite_, sql_));
+    }
     if (q_.next())
         return true;
     const QSqlError e = q_.lastError();

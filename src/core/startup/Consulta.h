@@ -1,16 +1,17 @@
 #pragma once
 
+#include "Conexion.h"
 #include "ErrorBD.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
 #include <optional>
-
-class Conexion;
 
 // One statement with its values bound as "?" parameters, run once on construction.
 // Rows are walked with Siguiente() and read by column position.
@@ -23,10 +24,10 @@ public:
     // The next row; false at the end. A link that breaks while the rows come throws, so that a
     // list cut short is never taken for the whole one.
     bool Siguiente();
-    QVariant Valor(int columna) const { return q_.value(columna); }
-    int Columnas() const { return q_.record().count(); }
+    QVariant Valor(int columna) const { return sqlite_ ? ValorSqlite(columna) : q_.value(columna); }
+    int Columnas() const;
     int FilasAfectadas() const { return q_.numRowsAffected(); }
-    void Cerrar() { q_.finish(); }
+    void Cerrar();
 
 private:
     // Counts the statements whose rows may still be read: the link is opened again only when
@@ -37,10 +38,19 @@ private:
         const Conexion& conexion;
     };
     bool Correr(const QString& sql, const QVariantList& valores);
+    // A read on SQLite runs on the engine's own interface: Qt's driver copies every value of a row
+    // into a cache of variants first, several times what the engine takes to give the row.
+    bool CorrerSqlite(const QString& sql, const QVariantList& valores);
+    QVariant ValorSqlite(int columna) const;
+    QSqlError Error() const { return sqlite_ ? errorSqlite_ : q_.lastError(); }
 
     Viva viva_;
     QSqlQuery q_;
     QString guardar_;  // the text under which q_ goes back among the kept statements; empty: it does not
+    QString sql_;
+    std::unique_ptr<sqlite3_stmt, Conexion::FinSqlite> sqlite_;
+    QSqlError errorSqlite_;
+    bool filaPendiente_ = false;  // the first row, stepped to when the statement ran, not yet handed out
 };
 
 // Runs a writing statement; returns the number of rows it changed.
