@@ -96,8 +96,12 @@ private slots:
             QCOMPARE(l.Reg[0].Horario, QString("%1:00").arg(numeros[0].toInt() + 5, 2, 10, QChar('0')));
             QCOMPARE(l.Reg[0].Formula, QString("1234"));
         }
-        QCOMPARE(LineasDeLog(b).last(), numeros.isEmpty() ? QString("No se han encontrado servicios")
-                                                          : QString("Se han cargado %1 servicios").arg(numeros.size()));
+        // The count of the route's assignments is logged whether or not a service is left.
+        const QString dia = servicios::ColumnaDia(fecha);
+        QCOMPARE(LineasDeLog(b).mid(LineasDeLog(b).size() - 3),
+                 (QStringList{"1 registros en total.", "Cargando servicios del día: " + dia,
+                              numeros.isEmpty() ? QString("No se han encontrado servicios")
+                                                : QString("Se han cargado %1 servicios").arg(numeros.size())}));
     }
 
     // A stray assignment without a service number must not hide every service of the day.

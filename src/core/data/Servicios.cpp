@@ -80,30 +80,34 @@ ListaServicios ListarServiciosDelDia(const Sesion& s, qint16 ruta, const QDate& 
     const QString dia = ColumnaDia(fecha);
     if (dia.isEmpty())
         throw ErrorBD(QStringLiteral("La fecha de los servicios no es válida"));
-    const qint64 asignados =
-        Escalar(
-            s,
-            QStringLiteral(
-                "SELECT count(PID) from ServiciosAsig where NroServicio in(select pid from servicios where ruta = ? "
-                "and (Deshabilitado = 0 or deshabilitado is null))"),
-            {ruta})
-            ->toLongLong();
+    // The route's assignments are counted by the same statement that lists the day's services, one
+    // statement instead of two; only an empty list asks for the count alone.
+    const QString asignadas = QStringLiteral(
+        "SELECT count(PID) from ServiciosAsig where NroServicio in(select pid from servicios where ruta = ? "
+        "and (Deshabilitado = 0 or deshabilitado is null))");
+    Consulta c(s,
+               QStringLiteral(
+                   "SELECT PID, numero, horario, origen, destino, formula, (%2) FROM Servicios WHERE Ruta = ? "
+                   "AND PID NOT IN (SELECT NroServicio from ServiciosAsig where Fecha = ? and NroServicio is not null) "
+                   "and codigo = ? AND PID NOT IN (SELECT IDServ from HabilitServ WHERE %1 = 1) "
+                   "and (deshabilitado = 0 or deshabilitado is null) order by Servicios.Numero")
+                   .arg(dia, asignadas),
+               {ruta, ruta, fecha, sector});
+    ListaServicios l;
+    qint64 asignados = -1;
+    while (c.Siguiente()) {
+        l.Reg.append(LeerServicio(c));
+        asignados = c.Valor(6).toLongLong();
+    }
+    l.Cantidad = static_cast<qint32>(l.Reg.size() - 1);
+    if (asignados < 0)
+        asignados = Escalar(s, asignadas, {ruta})->toLongLong();
     if (asignados == 0) {
         s.EscribirLog(QStringLiteral("Servicios no encontrados, cargando desde 'todos los servicios'"));
         return ListarServiciosRuta(s, ruta);
     }
     s.EscribirLog(QString::number(asignados) + QStringLiteral(" registros en total."));
     s.EscribirLog(QStringLiteral("Cargando servicios del día: ") + dia);
-
-    Consulta c(s,
-               QStringLiteral(
-                   "SELECT PID, numero, horario, origen, destino, formula FROM Servicios WHERE Ruta = ? "
-                   "AND PID NOT IN (SELECT NroServicio from ServiciosAsig where Fecha = ? and NroServicio is not null) "
-                   "and codigo = ? AND PID NOT IN (SELECT IDServ from HabilitServ WHERE %1 = 1) "
-                   "and (deshabilitado = 0 or deshabilitado is null) order by Servicios.Numero")
-                   .arg(dia),
-               {ruta, fecha, sector});
-    const ListaServicios l = LeerLista(c);
     if (l.Cantidad == -1)
         s.EscribirLog(QStringLiteral("No se han encontrado servicios"));
     else
