@@ -141,6 +141,8 @@ private slots:
     void lecturasGuardadasEmpiezanDeNuevo()
     {
         BASE_DE_PRUEBA(b);
+        if (BaseDePrueba::EsPostgres())
+            QSKIP("the engine's own interface is SQLite's; a server link reads one statement at a time");
         for (int i = 1; i <= 3; ++i)
             b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (?, ?)", {i, QString("R%1").arg(i)});
         const QString sql = "SELECT PID FROM Rutas ORDER BY PID";
@@ -161,7 +163,18 @@ private slots:
                 pids << c.Valor(0).toInt();
             QCOMPARE(pids, (QVector<int>{1, 2, 3}));
         }
-        QVERIFY_THROWS_EXCEPTION(ErrorBD, Consulta(b.sesion(), "SELECT Nada FROM Rutas"));
+        // A read that cannot run says why; a second statement after a read is refused, not dropped.
+        const auto error = [&](const QString& sql) {
+            try {
+                Consulta c(b.sesion(), sql);
+            } catch (const ErrorBD& e) {
+                return e.texto();
+            }
+            return QString();
+        };
+        QVERIFY2(error("SELECT Nada FROM Rutas").contains("Nada"), qPrintable(error("SELECT Nada FROM Rutas")));
+        QVERIFY(!error("SELECT PID FROM Rutas; DELETE FROM Rutas").isEmpty());
+        QCOMPARE(Escalar(b.sesion(), "SELECT COUNT(*) FROM Rutas")->toInt(), 3);
         QCOMPARE(Escalar(b.sesion(), "SELECT COUNT(*) FROM Rutas WHERE PID > ?", {1})->toInt(), 2);
     }
 

@@ -390,13 +390,18 @@ bool Consulta::CorrerSqlite(const QString& sql, const QVariantList& valores)
         c.lecturasSqlite_.erase(it);
     } else {
         sqlite3_stmt* st = nullptr;
+        const char* resto = nullptr;
         const QByteArray texto = sql.toUtf8();
-        if (sqlite3_prepare_v3(db, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
-            != SQLITE_OK) {
+        const int rc =
+            sqlite3_prepare_v3(db, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &st, &resto);
+        // One statement at a time, as the driver allows: what follows the first is refused, not dropped.
+        const bool varias = rc == SQLITE_OK && resto && !QByteArray(resto).trimmed().isEmpty();
+        if (rc != SQLITE_OK || varias) {
             sqlite3_finalize(st);
-            q_ = QSqlQuery();
             sqlite_.reset();
-            errorSqlite_ = ErrorSqlite(db, "Unable to execute statement");
+            errorSqlite_ = varias ? QSqlError(QStringLiteral("Unable to execute multiple statements at a time"),
+                                              QString(), QSqlError::StatementError)
+                                  : ErrorSqlite(db, "Unable to execute statement");
             return false;
         }
         sqlite_.reset(st);

@@ -42,7 +42,7 @@ private:
     // into a cache of variants first, several times what the engine takes to give the row.
     bool CorrerSqlite(const QString& sql, const QVariantList& valores);
     QVariant ValorSqlite(int columna) const;
-    QSqlError Error() const { return sqlite_ ? errorSqlite_ : q_.lastError(); }
+    QSqlError Error() const { return errorSqlite_.type() != QSqlError::NoError ? errorSqlite_ : q_.lastError(); }
 
     Viva viva_;
     QSqlQuery q_;
