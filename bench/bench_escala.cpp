@@ -5,6 +5,7 @@
 #include "Relevo.h"
 #include "controls/Grilla.h"
 #include "data/Conciliacion.h"
+#include "data/Fechas.h"
 #include "data/Librecos.h"
 #include "data/Libro.h"
 #include "data/Rendicion.h"
@@ -868,6 +869,7 @@ int Distancia(Sesion& s, const Opciones& o)
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    fechas::ZonaLeidaUnaVez();  // as the program does
     QApplication app(argc, argv);
     const auto o = LeerOpciones(app.arguments());
     if (!o) {
