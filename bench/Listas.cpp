@@ -5,18 +5,25 @@
 #include "data/Librecos.h"
 #include "data/Libro.h"
 #include "queries/ListasLibrecos.h"
+#include "report/EscritorXlsx.h"
+#include "report/HojaMovimientos.h"
 #include "report/ImpresionListas.h"
+#include "report/PaginasHoja.h"
 #include "startup/Sesion.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -166,4 +173,52 @@ bool MedirListas(const Sesion& s)
                 g.Rows() - 1, memoria, memoria <= 300 ? "met" : "MISSED");
     std::fflush(stdout);
     return cumple;
+}
+
+namespace {
+
+double Pico()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_maxrss) / 1024.0;
+}
+
+}  // namespace
+
+bool MedirExportacion(const Sesion& s, qint64 tope, bool entera)
+{
+    const double antes = Pico();
+    const libro::Filtro todos;
+    const Hoja larga = hoja_movimientos::Armar(
+        QStringLiteral("MOVIMIENTOS DE BOLETOS"), QStringLiteral("Todos los movimientos"),
+        [&](qint64 despues, int cuantas) {
+            if (tope > 0)  // keys count from 1 on the generated ledger
+                cuantas = int(std::clamp<qint64>(tope - despues, 0, cuantas));
+            return cuantas > 0 ? libro::ListarDespues(s, todos, despues, cuantas) : QVector<libro::Movimiento>();
+        });
+    QTemporaryDir dir;
+    QElapsedTimer t;
+    t.start();
+    const Hoja hoja = entera ? Entera(larga) : larga;
+    QString error;
+    int hojas = 0;
+    const bool escrito = escritor_xlsx::Guardar(hoja, dir.filePath(QStringLiteral("m.xlsx")), &error, &hojas);
+    const double xlsx = double(t.nsecsElapsed()) / 1e9;
+    const double picoXlsx = Pico() - antes;
+    t.restart();
+    const PaginasHoja paginas(hoja);
+    QImage imagen(QSize(842, 595), QImage::Format_RGB32);
+    QPainter p(&imagen);
+    paginas.Dibujar(p, paginas.Cantidad() - 1);
+    const double disenar = double(t.nsecsElapsed()) / 1e9;
+    const double pico = Pico() - antes;
+    const int filas = paginas.Filas(paginas.Cantidad() - 1).second - 3;
+    std::printf(
+        "| ledger export%s, dates blank | %d rows | workbook %s (%d sheets) in %.1f s, peak +%.0f MB | "
+        "%d pages laid out, the last drawn, in %.1f s | peak +%.0f MB | ≤ 300 MB | %s |\n",
+        entera ? " held whole (as before)" : "", filas, escrito ? "written" : qPrintable(error), hojas, xlsx, picoXlsx,
+        paginas.Cantidad(), disenar, pico, pico <= 300 ? "met" : "MISSED");
+    std::fflush(stdout);
+    return escrito && pico <= 300;
 }

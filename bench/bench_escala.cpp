@@ -5,6 +5,7 @@
 #include "Relevo.h"
 #include "controls/Grilla.h"
 #include "data/Conciliacion.h"
+#include "data/Fechas.h"
 #include "data/Librecos.h"
 #include "data/Libro.h"
 #include "data/Rendicion.h"
@@ -75,7 +76,9 @@ struct Opciones {
     QString librecos;  // the program whose start is timed
     int retardo = 25;  // ms each way through the relay
     QVector<int> oficinas{4, 20};
-    int segundos = 10;  // how long the offices write at once
+    int segundos = 10;    // how long the offices write at once
+    qint64 filas = 0;     // "exportar": rows exported at most, 0 for all
+    bool entera = false;  // "exportar": the sheet held whole, as before
 };
 
 std::optional<Opciones> LeerOpciones(const QStringList& a)
@@ -100,6 +103,10 @@ std::optional<Opciones> LeerOpciones(const QStringList& a)
             o.librecos = v;
         else if (k == QLatin1String("--retardo"))
             o.retardo = v.toInt();
+        else if (k == QLatin1String("--filas"))
+            o.filas = v.toLongLong();
+        else if (k == QLatin1String("--entera"))
+            o.entera = v == QLatin1String("1");
         else if (k == QLatin1String("--segundos"))
             o.segundos = v.toInt();
         else if (k == QLatin1String("--oficinas")) {
@@ -111,7 +118,7 @@ std::optional<Opciones> LeerOpciones(const QStringList& a)
     }
     if (o.carpeta.isEmpty() || o.tamano.dias < 1 || o.tamano.servicios < 1 || o.repeticiones < 1 || o.retardo < 0
         || o.segundos < 1
-        || !QStringList{"generar", "medir", "todo", "distancia", "listas", "lecturas"}.contains(o.orden))
+        || !QStringList{"generar", "medir", "todo", "distancia", "listas", "lecturas", "exportar"}.contains(o.orden))
         return std::nullopt;
     return o;
 }
@@ -891,28 +898,30 @@ int Distancia(Sesion& s, const Opciones& o)
 }  // namespace
 
 // Ten years of a company's work, and the time the clerks wait at that size:
-//   bench_escala generar|medir|todo|listas|lecturas|distancia --carpeta DIR [--dias 3650] [--servicios 300] [--semilla
-//   1]
-//                [--repeticiones 30] [--librecos PATH-TO-librecos] [--retardo 25] [--oficinas 4,20] [--segundos 10]
+//   bench_escala generar|medir|todo|listas|lecturas|exportar|distancia --carpeta DIR [--dias 3650]
+//                [--servicios 300] [--semilla 1] [--repeticiones 30] [--librecos PATH-TO-librecos] [--retardo 25]
+//                [--oficinas 4,20] [--segundos 10] [--filas N] [--entera 1]
 // LIBRECOS_TEST_MOTOR and LIBRECOS_PG choose the engine as for the data tests; SQLite keeps its
 // file under DIR/bd. "generar" writes the database (replacing it), "medir" times it, "todo" does
 // both, "listas" times only the long lists on the database there, "lecturas" only the short ones
-// against the read floor. "distancia" writes the database on
-// PostgreSQL and runs each clerk action through a relay that delays each direction --retardo ms,
-// counting its round trips, then --oficinas offices writing at once through it for --segundos each.
+// against the read floor, "exportar" exports its whole ledger (--filas rows at most; --entera 1
+// holds the sheet whole first, as before) and reports the peak memory. "distancia" writes the
+// database on PostgreSQL and runs each clerk action through a relay that delays each direction
+// --retardo ms, counting its round trips, then --oficinas offices writing at once through it for
+// --segundos each.
 // The exit code is 1 when the reconciliation does not balance (or, for "listas" and "lecturas", a
 // list's target is missed), 77 when PostgreSQL is asked for and LIBRECOS_PG names no server.
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    fechas::ZonaLeidaUnaVez();  // as the program does
     QApplication app(argc, argv);
     const auto o = LeerOpciones(app.arguments());
     if (!o) {
-        std::fprintf(
-            stderr,
-            "usage: bench_escala generar|medir|todo|listas|lecturas|distancia --carpeta DIR [--dias N] [--servicios N] "
-            "[--semilla N] [--repeticiones N] [--librecos PROGRAMA] [--retardo MS] [--oficinas K,K] "
-            "[--segundos N]\n");
+        std::fprintf(stderr,
+                     "usage: bench_escala generar|medir|todo|listas|lecturas|exportar|distancia --carpeta DIR "
+                     "[--dias N] [--servicios N] [--semilla N] [--repeticiones N] [--librecos PROGRAMA] "
+                     "[--retardo MS] [--oficinas K,K] [--segundos N] [--filas N] [--entera 1]\n");
         return 2;
     }
     // Without a PostgreSQL server named there is nothing to run on: the test runner skips. The
@@ -931,6 +940,8 @@ int main(int argc, char* argv[])
             return MedirListas(*s) ? 0 : 1;
         if (o->orden == QLatin1String("lecturas"))
             return MedirLecturas(*s, *o);
+        if (o->orden == QLatin1String("exportar"))
+            return MedirExportacion(*s, o->filas, o->entera) ? 0 : 1;
         if (generar) {
             const generador::Resumen r = generador::Generar(*s, o->tamano);
             std::printf(

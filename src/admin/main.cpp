@@ -6,6 +6,7 @@
 #include "Version.h"
 #include "data/Cifras.h"
 #include "data/Conciliacion.h"
+#include "data/Fechas.h"
 #include "data/Libro.h"
 #include "data/Rutas.h"
 #include "data/Sectores.h"
@@ -339,6 +340,7 @@ int main(int argc, char* argv[])
                                      }) != argv + argc;
     if (informe && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    fechas::ZonaLeidaUnaVez();
     const std::unique_ptr<QCoreApplication> app =
         informe ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));

@@ -1,6 +1,7 @@
 #include "Contexto.h"
 #include "Version.h"
 #include "controls/Mensajes.h"
+#include "data/Fechas.h"
 #include "session/Arranque.h"
 #include "startup/Sesion.h"
 #include "startup/Ubicacion.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
         std::printf("librecos %s\n", kVersion);
         return 0;
     }
+    fechas::ZonaLeidaUnaVez();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Librecos"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));

@@ -86,17 +86,24 @@ void EntregarHoja(Contexto& ctx, QWidget* padre, const Hoja& hoja, const QString
 {
     const QString ruta = escritor_xlsx::RutaTemporal(nombreArchivo);
     QString error;
-    if (!escritor_xlsx::Guardar(hoja, ruta, &error)) {
+    int hojas = 1;
+    if (!escritor_xlsx::Guardar(hoja, ruta, &error, &hojas)) {
         ctx.mensajes.Critico(padre, QStringLiteral("No se pudo guardar la planilla: ") + error);
         return;
     }
-    const QString nativa = QDir::toNativeSeparators(ruta);
+    // A sheet holds 1,048,576 rows: a longer list goes on over further sheets, and the user is told.
+    QString donde = QDir::toNativeSeparators(ruta);
+    if (hojas > 1)
+        donde += QStringLiteral(
+                     ". La lista no cabe en una hoja de cálculo (hasta 1.048.576 filas): "
+                     "sigue en %1 hojas")
+                     .arg(hojas);
     if (ctx.abrirArchivo(ruta))
-        ctx.mensajes.Informar(padre, QStringLiteral("Planilla guardada en ") + nativa);
+        ctx.mensajes.Informar(padre, QStringLiteral("Planilla guardada en ") + donde);
     else
         ctx.mensajes.Informar(padre, QStringLiteral("No hay un programa de planillas para abrirla. "
                                                     "Planilla guardada en ")
-                                         + nativa);
+                                         + donde);
 }
 
 VistaPrevia* MostrarVistaPrevia(Contexto& ctx, QWidget* padre, const Hoja& hoja, const QString& nombre)

@@ -3,6 +3,7 @@
 #include "data/Fechas.h"
 #include "startup/Sesion.h"
 
+#include <QDateTime>
 #include <QTest>
 
 // The travel-date box: what Enter makes of the typed text, and the sector's past-days limit.
@@ -123,6 +124,25 @@ private slots:
         QFETCH(QString, texto);
         QCOMPARE(columnas::Texto(columna), texto);
         QCOMPARE(columnas::Texto(columna).isNull(), texto.isEmpty());
+    }
+
+    // The zone read once gives every local time the zone of the machine gave; a TZ set is kept.
+    void zonaLeidaUnaVez()
+    {
+        const QByteArray antes = qgetenv("TZ");
+        const QDateTime momento(QDate(2026, 3, 16), QTime(18, 0));
+        const qint64 segundos = momento.toSecsSinceEpoch();
+        qunsetenv("TZ");
+        fechas::ZonaLeidaUnaVez();
+        QCOMPARE(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+        QCOMPARE(QDateTime(QDate(2026, 3, 16), QTime(18, 0)).toSecsSinceEpoch(), segundos);
+        qputenv("TZ", "UTC");
+        fechas::ZonaLeidaUnaVez();
+        QCOMPARE(qgetenv("TZ"), QByteArray("UTC"));
+        if (antes.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", antes);
     }
 };
 

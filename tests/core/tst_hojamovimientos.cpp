@@ -1,7 +1,10 @@
 #include "EjemplosDeHojas.h"
+#include "LectorXlsx.h"
 #include "Prueba.h"
+#include "report/EscritorXlsx.h"
 #include "report/HojaMovimientos.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using ejemplos::Rendicion;
@@ -61,6 +64,50 @@ private slots:
         QCOMPARE(h.texto(5, 3), QString("Tablas creadas o actualizadas"));
         QVERIFY(!h.buscar(5, 5));
         QCOMPARE(h.filas(), 6);
+    }
+
+    // A list read a page at a time and written as it comes holds the cells a sheet held whole
+    // holds; past a sheet's last row it goes on over further sheets, each with the head again.
+    void libroLargo_data()
+    {
+        QTest::addColumn<int>("filas");
+        QTest::addColumn<int>("filasPorHoja");
+        QTest::addColumn<int>("hojas");
+        QTest::newRow("short: held whole") << 8 << escritor_xlsx::kFilasPorHoja << 1;
+        QTest::newRow("long: row by row") << 45 << escritor_xlsx::kFilasPorHoja << 1;
+        QTest::newRow("long: over three sheets") << 45 << 4 + 16 << 3;
+        QTest::newRow("long: the last sheet full") << 48 << 4 + 16 << 3;
+    }
+
+    void libroLargo()
+    {
+        QFETCH(int, filas);
+        QFETCH(int, filasPorHoja);
+        QFETCH(int, hojas);
+        const QVector<libro::Movimiento> todos = ejemplos::Libro(filas);
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath("libro.xlsx");
+        QString error;
+        int escritas = 0;
+        const Hoja larga = hoja_movimientos::Armar("MOVIMIENTOS", "Todos", ejemplos::LectorDeLibro{todos});
+        QVERIFY2(escritor_xlsx::Guardar(larga, ruta, &error, &escritas, {filasPorHoja, 10}), qPrintable(error));
+        QCOMPARE(escritas, hojas);
+        // Texts in a short list stay shared, as in every other workbook.
+        QCOMPARE(ParteDeXlsx(ruta, "xl/sharedStrings.xml").contains("usuario1"), filas <= 10);
+
+        const int porHoja = filasPorHoja - 4;
+        for (int k = 0; k < hojas; ++k) {
+            const QString entera = dir.filePath(QStringLiteral("entera%1.xlsx").arg(k));
+            QVERIFY(escritor_xlsx::Guardar(
+                hoja_movimientos::Armar("MOVIMIENTOS", "Todos", todos.mid(k * porHoja, porHoja)), entera));
+            const QStringList celdas = CeldasDeXlsx(ruta, k + 1);
+            QVERIFY(celdas.size() > 40);
+            QCOMPARE(celdas, CeldasDeXlsx(entera, 1));
+        }
+        QVERIFY(CeldasDeXlsx(ruta, hojas + 1).isEmpty());
+        const QByteArray libro = ParteDeXlsx(ruta, "xl/workbook.xml");
+        QVERIFY(libro.contains("name=\"Movimientos\""));
+        QCOMPARE(libro.contains("name=\"Movimientos 3\""), hojas == 3);
     }
 };
 

@@ -8,6 +8,8 @@
 #include "report/PaginasHoja.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QTemporaryDir>
@@ -330,6 +332,42 @@ private slots:
             siguiente = p.Filas(n).second + 1;
         }
         QCOMPARE(siguiente, h.filas());
+    }
+
+    // The pages of a list read a page at a time are those of the same list held whole, the
+    // widest detail of any row shrinking them all; a page is drawn from rows read near it.
+    void libroLeidoPorPaginas()
+    {
+        const QVector<libro::Movimiento> todos = ejemplos::Libro(400, 250);
+        auto lector = std::make_shared<ejemplos::LectorDeLibro>(ejemplos::LectorDeLibro{todos});
+        const Hoja larga =
+            hoja_movimientos::Armar("MOVIMIENTOS", "Todos", [lector](qint64 d, int n) { return (*lector)(d, n); });
+        const Hoja entera = hoja_movimientos::Armar("MOVIMIENTOS", "Todos", todos);
+        const PaginasHoja a(larga, kImpreso), b(entera, kImpreso);
+        QVERIFY(a.Cantidad() > 4);
+        QCOMPARE(a.Cantidad(), b.Cantidad());
+        QVERIFY(a.Escala() < 1);
+        QCOMPARE(a.Escala(), b.Escala());
+        const QSize tamano = a.TamanoEnPuntos().toSize();
+        for (int n = 0; n < a.Cantidad(); ++n) {
+            QCOMPARE(a.Filas(n), b.Filas(n));
+            QImage x(tamano, QImage::Format_RGB32);
+            x.setDotsPerMeterX(qRound(72 / 0.0254));  // a pixel a point: the whole page
+            x.setDotsPerMeterY(qRound(72 / 0.0254));
+            x.fill(Qt::white);
+            QImage y = x;
+            lector->leidas = 0;
+            {
+                QPainter p(&x);
+                a.Dibujar(p, n);
+            }
+            QVERIFY2(lector->leidas <= 64 + a.Filas(n).second - a.Filas(n).first + 1,
+                     qPrintable(QString::number(lector->leidas)));
+            QPainter q(&y);
+            b.Dibujar(q, n);
+            q.end();
+            QVERIFY2(x == y, qPrintable(QStringLiteral("page %1").arg(n + 1)));
+        }
     }
 };
 

@@ -58,4 +58,38 @@ inline libro::Movimiento Rendicion()
     return m;
 }
 
+// n ledger rows keyed 1 to n, a minute apart; every third one carries no numbers and row largo a
+// detail longer than the others.
+inline QVector<libro::Movimiento> Libro(int n, int largo = -1)
+{
+    QVector<libro::Movimiento> l;
+    for (int i = 1; i <= n; ++i) {
+        libro::Movimiento m = Rendicion();
+        m.PID = i;
+        m.Momento = m.Momento.addSecs(60 * i);
+        m.Usuario = QStringLiteral("usuario%1").arg(i % 7);
+        if (i % 3 == 0) {
+            m.Formula.reset();
+            m.Desde.reset();
+            m.Hasta.reset();
+        }
+        if (i == largo)
+            m.Detalle = QString(120, QLatin1Char('x'));
+        l << m;
+    }
+    return l;
+}
+
+// Reads rows of a ledger by key as the ledger view does, counting the rows it hands over.
+struct LectorDeLibro {
+    QVector<libro::Movimiento> filas;
+    qint64 leidas = 0;
+    QVector<libro::Movimiento> operator()(qint64 despues, int cuantas)
+    {
+        const QVector<libro::Movimiento> l = filas.mid(despues, cuantas);  // key k is at k - 1
+        leidas += l.size();
+        return l;
+    }
+};
+
 }  // namespace ejemplos

@@ -1,6 +1,7 @@
 #include "LectorXlsx.h"
 
 #include <QFile>
+#include <QXmlStreamReader>
 
 #include <minizip/unzip.h>
 
@@ -19,4 +20,52 @@ QByteArray ParteDeXlsx(const QString& xlsx, const char* nombre)
     }
     unzClose(z);
     return datos;
+}
+
+namespace {
+
+// The text inside the current element, every <t> in it joined.
+QString Texto(QXmlStreamReader& x)
+{
+    QString t;
+    const auto fin = x.name().toString();
+    while (!x.atEnd() && !(x.readNext() == QXmlStreamReader::EndElement && x.name() == fin)) {
+        if (x.isStartElement() && x.name() == QLatin1String("t"))
+            t += x.readElementText();
+    }
+    return t;
+}
+
+}  // namespace
+
+QStringList CeldasDeXlsx(const QString& xlsx, int n)
+{
+    QStringList compartidos;
+    QXmlStreamReader t(ParteDeXlsx(xlsx, "xl/sharedStrings.xml"));
+    while (!t.atEnd()) {
+        if (t.readNext() == QXmlStreamReader::StartElement && t.name() == QLatin1String("si"))
+            compartidos << Texto(t);
+    }
+    QStringList celdas;
+    QXmlStreamReader x(ParteDeXlsx(xlsx, QStringLiteral("xl/worksheets/sheet%1.xml").arg(n).toUtf8().constData()));
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement || x.name() != QLatin1String("c"))
+            continue;
+        const QString lugar = x.attributes().value("r").toString();
+        const QString estilo = x.attributes().value("s").toString();
+        const QString tipo = x.attributes().value("t").toString();
+        QString valor;
+        if (tipo == QLatin1String("inlineStr")) {
+            valor = Texto(x);
+        } else {
+            while (!x.atEnd() && !(x.readNext() == QXmlStreamReader::EndElement && x.name() == QLatin1String("c"))) {
+                if (x.isStartElement() && x.name() == QLatin1String("v"))
+                    valor = x.readElementText();
+            }
+            if (tipo == QLatin1String("s"))
+                valor = compartidos.value(valor.toInt());
+        }
+        celdas << QStringLiteral("%1 s%2 %3").arg(lugar, estilo, valor);
+    }
+    return celdas;
 }

@@ -34,4 +34,12 @@ QDate FechaMinima(const QDate& hoy, qint16 diasAnteriores)
     return hoy.addDays(-qMax<qint16>(0, diasAnteriores));
 }
 
+void ZonaLeidaUnaVez()
+{
+#if defined(__GLIBC__)
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+#endif
+}
+
 }  // namespace fechas

@@ -16,4 +16,10 @@ QDate LeerFecha(const QString& texto);
 // The earliest travel date a sector may still work on; a negative allowance counts as none.
 QDate FechaMinima(const QDate& hoy, qint16 diasAnteriores);
 
+// Local times are worked out by the C library, which with TZ unset looks at /etc/localtime again
+// (a system call) for each one: over the ledger's millions of moments that was a third of reading a
+// row. Called first thing in main, it sets TZ to ":/etc/localtime", the same zone read once; a TZ
+// already set is kept. A zone changed while the program runs is seen at its next start.
+void ZonaLeidaUnaVez();
+
 }  // namespace fechas

@@ -6,6 +6,11 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+
 // A printable sheet as plain data: what a report layout fills and what the writer turns into a
 // workbook. Rows and columns count from 0.
 struct Celda {
@@ -42,6 +47,24 @@ struct Combinada {
     Rango rango;  // the text is the value of the top-left cell
 };
 
+// One row of a long list: its cells by column (an invalid value leaves the cell out) and the key
+// the rows after it are read from.
+struct FilaCuerpo {
+    qint64 clave = 0;
+    QVector<Celda> celdas;
+};
+
+// The rows of a long list below a sheet's head, read in order a page at a time and never all held:
+// the workbook and the printed pages are made from them as they come. Cells and borders of the
+// sheet itself stay above primeraFila, and such a sheet has no merged cells.
+struct Cuerpo {
+    // Up to cuantas rows after the one whose key is despues (0: from the first); fewer at the end.
+    std::function<QVector<FilaCuerpo>(qint64 despues, int cuantas)> leer;
+    int primeraFila = 0;
+    // A border from a row of the head down to the body's last row; its fila2 is not read.
+    std::optional<Bordes> marco;
+};
+
 class Hoja {
 public:
     enum class Orientacion { Vertical, Horizontal };
@@ -68,8 +91,11 @@ public:
     const QVector<Bordes>& bordes() const { return bordes_; }
     const QMap<int, double>& anchos() const { return anchos_; }
     const QVector<int>& saltos() const { return saltos_; }
-    int filas() const;     // one past the last written row
-    int columnas() const;  // one past the last written column
+    int filas() const;     // one past the last written row, the body left out
+    int columnas() const;  // one past the last written column, the body left out
+
+    // A long list's rows, when the sheet has them; shared by the copies of the sheet.
+    std::shared_ptr<const Cuerpo> cuerpo;
 
 private:
     QMap<QPair<int, int>, Celda> celdas_;
@@ -85,3 +111,25 @@ bool EsNumero(const QVariant& v);
 // A whole number (a key, a ticket number, a count) goes in as a number, as a value typed into the
 // cell would; any other text as text.
 QVariant NumeroOTexto(const QString& texto);
+
+// A row with cells, as the writers go through a sheet: its columns in order.
+struct FilaDeHoja {
+    int fila = 0;
+    qint64 clave = 0;  // a body row's key
+    QVector<std::pair<int, const Celda*>> celdas;
+};
+
+// Where a body is read again from: its rows after the key clave, the first of them on row fila.
+struct Reanudar {
+    int fila = 0;
+    qint64 clave = 0;
+};
+
+// Visits the rows with cells from desde to hasta in order, the head's and then the body's read a
+// page at a time (from r when given: the rows before desde are read and passed over). Stops when f
+// returns false, and then returns false.
+bool RecorrerFilas(const Hoja& h, const std::function<bool(const FilaDeHoja&)>& f, int desde = 0,
+                   int hasta = std::numeric_limits<int>::max(), const std::optional<Reanudar>& r = std::nullopt);
+
+// The sheet with its body's rows written as cells and its frame as a border: what a short list is.
+Hoja Entera(const Hoja& h);

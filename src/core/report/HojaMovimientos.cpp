@@ -1,6 +1,6 @@
 #include "HojaMovimientos.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace hoja_movimientos {
 
@@ -40,31 +40,63 @@ double Serie(const QDateTime& momento)
     return double(origen.daysTo(momento.date())) + momento.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
-void EscribirNumero(Hoja& h, int fila, int col, const std::optional<qint32>& n)
+Celda NumeroEnCelda(const std::optional<qint32>& n)
 {
+    Celda c;
     if (n)
-        h.escribir(fila, col, *n);
+        c.valor = *n;
+    return c;
 }
 
-void EscribirFila(Hoja& h, int fila, const libro::Movimiento& m)
+Celda FechaEnCelda(double serie, const QString& formato)
 {
-    if (m.Momento.isValid()) {
-        h.escribir(fila, kMomento, Serie(m.Momento));
-        h.celda(fila, kMomento).formatoNumero = QStringLiteral("dd/mm/yyyy hh:mm:ss");
-    }
-    h.escribir(fila, kUsuario, m.Usuario);
-    h.escribir(fila, kSector, m.Sector);
-    h.escribir(fila, kOperacion, Operacion(m));
-    EscribirNumero(h, fila, kFormula, m.Formula);
-    EscribirNumero(h, fila, kDesde, m.Desde);
-    EscribirNumero(h, fila, kHasta, m.Hasta);
-    EscribirNumero(h, fila, kLibreco, Libreco(m));
-    EscribirNumero(h, fila, kServicio, m.Servicio);
-    if (m.FechaViaje.isValid()) {
-        h.escribir(fila, kViaje, double(QDate(1899, 12, 30).daysTo(m.FechaViaje)));
-        h.celda(fila, kViaje).formatoNumero = QStringLiteral("dd/mm/yyyy");
-    }
-    h.escribir(fila, kDetalle, libro::DetalleCompleto(m));
+    Celda c;
+    c.valor = serie;
+    c.formatoNumero = formato;
+    return c;
+}
+
+// The cells of one row as the sheet holds them; a missing number or date leaves its cell out.
+FilaCuerpo FilaDe(const libro::Movimiento& m)
+{
+    FilaCuerpo f{m.PID, QVector<Celda>(kColumnas)};
+    if (m.Momento.isValid())
+        f.celdas[kMomento] = FechaEnCelda(Serie(m.Momento), QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+    f.celdas[kUsuario].valor = m.Usuario;
+    f.celdas[kSector].valor = m.Sector;
+    f.celdas[kOperacion].valor = Operacion(m);
+    f.celdas[kFormula] = NumeroEnCelda(m.Formula);
+    f.celdas[kDesde] = NumeroEnCelda(m.Desde);
+    f.celdas[kHasta] = NumeroEnCelda(m.Hasta);
+    f.celdas[kLibreco] = NumeroEnCelda(Libreco(m));
+    f.celdas[kServicio] = NumeroEnCelda(m.Servicio);
+    if (m.FechaViaje.isValid())
+        f.celdas[kViaje] = FechaEnCelda(double(QDate(1899, 12, 30).daysTo(m.FechaViaje)), QStringLiteral("dd/mm/yyyy"));
+    f.celdas[kDetalle].valor = libro::DetalleCompleto(m);
+    return f;
+}
+
+// Landscape, the title and what was asked for above the column titles, the rows below them.
+Hoja Cabeza(const QString& titulo, const QString& pedido,
+            std::function<QVector<FilaCuerpo>(qint64 despues, int cuantas)> leer)
+{
+    Hoja h;
+    h.nombre = QStringLiteral("Movimientos");
+    h.orientacion = Hoja::Orientacion::Horizontal;
+    h.escribir(0, 0, titulo, true, 14);
+    h.escribir(1, 0, pedido);
+    const double anchos[kColumnas] = {19, 12, 14, 34, 11, 11, 11, 10, 9, 11, 40};
+    for (int c = 0; c < kColumnas; ++c)
+        h.anchoColumna(c, anchos[c]);
+    const QStringList titulos = Titulos();
+    for (int c = 0; c < kColumnas; ++c)
+        h.escribir(kFilaTitulosLibro, c, titulos[c], true);
+    auto cuerpo = std::make_shared<Cuerpo>();
+    cuerpo->primeraFila = kFilaTitulosLibro + 1;
+    cuerpo->marco = Bordes{{kFilaTitulosLibro, 0, kFilaTitulosLibro, kColumnas - 1}, Todos, Grosor::Fino};
+    cuerpo->leer = std::move(leer);
+    h.cuerpo = std::move(cuerpo);
+    return h;
 }
 
 }  // namespace
@@ -100,33 +132,28 @@ QStringList Celdas(const libro::Movimiento& m)
 
 Hoja Armar(const QString& titulo, const QString& pedido, const QVector<libro::Movimiento>& movimientos)
 {
-    // One page holding them all.
-    bool dada = false;
-    return Armar(titulo, pedido,
-                 [&](qint64) { return std::exchange(dada, true) ? QVector<libro::Movimiento>() : movimientos; });
+    // A short list, its rows keyed by their place in it and written whole.
+    return Entera(Cabeza(titulo, pedido, [&](qint64 despues, int cuantas) {
+        QVector<FilaCuerpo> filas;
+        for (qint64 i = despues; i < std::min<qint64>(movimientos.size(), despues + cuantas); ++i) {
+            filas.append(FilaDe(movimientos[i]));
+            filas.last().clave = i + 1;
+        }
+        return filas;
+    }));
 }
 
 Hoja Armar(const QString& titulo, const QString& pedido,
-           const std::function<QVector<libro::Movimiento>(qint64 despues)>& pagina)
+           const std::function<QVector<libro::Movimiento>(qint64 despues, int cuantas)>& leer)
 {
-    Hoja h;
-    h.nombre = QStringLiteral("Movimientos");
-    h.orientacion = Hoja::Orientacion::Horizontal;
-    h.escribir(0, 0, titulo, true, 14);
-    h.escribir(1, 0, pedido);
-    const double anchos[kColumnas] = {19, 12, 14, 34, 11, 11, 11, 10, 9, 11, 40};
-    for (int c = 0; c < kColumnas; ++c)
-        h.anchoColumna(c, anchos[c]);
-    const QStringList titulos = Titulos();
-    for (int c = 0; c < kColumnas; ++c)
-        h.escribir(kFilaTitulosLibro, c, titulos[c], true);
-    int fila = kFilaTitulosLibro + 1;
-    for (QVector<libro::Movimiento> l = pagina(0); !l.isEmpty(); l = pagina(l.last().PID)) {
+    return Cabeza(titulo, pedido, [leer](qint64 despues, int cuantas) {
+        const QVector<libro::Movimiento> l = leer(despues, cuantas);
+        QVector<FilaCuerpo> filas;
+        filas.reserve(l.size());
         for (const libro::Movimiento& m : l)
-            EscribirFila(h, fila++, m);
-    }
-    h.bordear({kFilaTitulosLibro, 0, fila - 1, kColumnas - 1}, Todos, Grosor::Fino);
-    return h;
+            filas.append(FilaDe(m));
+        return filas;
+    });
 }
 
 }  // namespace hoja_movimientos

@@ -25,9 +25,10 @@ QStringList Celdas(const libro::Movimiento& m);
 // row per movement, oldest first, numbers kept as numbers and the moment as a date and time.
 Hoja Armar(const QString& titulo, const QString& pedido, const QVector<libro::Movimiento>& movimientos);
 
-// The same from rows read a page at a time: pagina(despues) gives the rows after the key despues
-// (0 for the first), none at the end; no more than one page is held besides the sheet.
+// The same for a list of any length: leer(despues, cuantas) gives up to cuantas rows after the key
+// despues (0 for the first), fewer at the end. The sheet holds no row: the workbook and the printed
+// pages read them a page at a time as they are made.
 Hoja Armar(const QString& titulo, const QString& pedido,
-           const std::function<QVector<libro::Movimiento>(qint64 despues)>& pagina);
+           const std::function<QVector<libro::Movimiento>(qint64 despues, int cuantas)>& leer);
 
 }  // namespace hoja_movimientos

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -101,11 +102,16 @@ struct PaginasHoja::Datos {
     double escala = 1;
     double factorFuente = 1;  // the font size that gives the spreadsheet's digit width
     int columnas = 0;
-    QVector<double> x;        // left edge of each column and the right edge of the last, sheet points
-    double ancho = 0;         // what is printed across, text running past the last column included
-    QVector<double> alturas;  // each row's height, sheet points
-    QVector<int> inicios;     // each page's first row
+    int filas = 0;
+    QVector<double> x;         // left edge of each column and the right edge of the last, sheet points
+    double ancho = 0;          // what is printed across, text running past the last column included
+    QHash<int, double> altas;  // the rows taller than the default, sheet points
+    QVector<int> inicios;      // each page's first row
+    QVector<Bordes> bordes;    // the sheet's, and the body's frame down to its last row
     QVector<QVector<int>> bordesPorPagina;
+    QVector<Reanudar> marcas;  // where the body is read again, every kCadaMarca rows
+
+    static constexpr int kCadaMarca = 64;
 
     explicit Datos(const Hoja& h) : hoja(h) {}
 
@@ -129,12 +135,43 @@ struct PaginasHoja::Datos {
     }
     static double EnPuntos(double ancho) { return ancho * 72 / kDpiMedida; }
 
+    // The width of a text in a cell's font, in sheet points.
+    mutable std::map<QPair<double, bool>, QFontMetricsF> medidas;
+    double Medir(const Celda& c, const QString& texto) const
+    {
+        const QPair<double, bool> clave{c.tamano, c.negrita};
+        auto m = medidas.find(clave);
+        if (m == medidas.end())
+            m = medidas.emplace(clave, Medidas(Fuente(&c))).first;
+        return EnPuntos(m->second.horizontalAdvance(texto));
+    }
+
+    double Altura(int fila) const { return altas.value(fila, kAltoPorDefecto); }
+
     int PaginaDe(int fila) const
     {
         return int(std::upper_bound(inicios.cbegin(), inicios.cend(), fila) - inicios.cbegin()) - 1;
     }
 
-    int UltimaFila(int n) const { return n + 1 < inicios.size() ? inicios[n + 1] - 1 : int(alturas.size()) - 1; }
+    int UltimaFila(int n) const { return n + 1 < inicios.size() ? inicios[n + 1] - 1 : filas - 1; }
+
+    // The cells of rows a to b, the body's read from the mark before a.
+    QMap<QPair<int, int>, Celda> Celdas(int a, int b) const
+    {
+        QMap<QPair<int, int>, Celda> c;
+        std::optional<Reanudar> desde;
+        if (hoja.cuerpo && a > hoja.cuerpo->primeraFila && !marcas.isEmpty())
+            desde = marcas.value(std::min<qsizetype>((a - hoja.cuerpo->primeraFila) / kCadaMarca, marcas.size() - 1));
+        RecorrerFilas(
+            hoja,
+            [&](const FilaDeHoja& f) {
+                for (const auto& [col, celda] : f.celdas)
+                    c.insert({f.fila, col}, *celda);
+                return true;
+            },
+            a, b, desde);
+        return c;
+    }
 };
 
 PaginasHoja::PaginasHoja(const Hoja& hoja, const QDateTime& impreso, const std::optional<QPageSize>& papel)
@@ -150,14 +187,52 @@ PaginasHoja::PaginasHoja(const Hoja& hoja, const QDateTime& impreso, const std::
     d.factorFuente =
         kPuntosPorCaracter / Datos::EnPuntos(Datos::Medidas(Letra(kTamanoBase)).horizontalAdvance(QLatin1Char('0')));
 
-    // What is printed: every cell, border and merge.
-    int filas = hoja.filas();
+    // What is printed: every cell, border and merge, read once; a long list's rows are not kept.
+    // Row heights follow the largest font; text in a row's last cell may run on past the last
+    // column, and the widest such text of each column is what counts.
     d.columnas = hoja.columnas();
+    int ultimaDelCuerpo = -1;
+    std::map<int, double> masLargo;  // by column: the widest text that ends a row there
+    qint64 clave = 0;
+    RecorrerFilas(hoja, [&](const FilaDeHoja& f) {
+        double alto = kAltoPorDefecto;
+        for (const auto& [col, celda] : f.celdas) {
+            if (celda->tamano > 0)
+                alto = std::max(alto, celda->tamano * 1.36);
+            d.columnas = std::max(d.columnas, col + 1);
+        }
+        if (alto != kAltoPorDefecto)
+            d.altas.insert(f.fila, alto);
+        if (!f.celdas.isEmpty()) {
+            const auto& [col, celda] = f.celdas.last();
+            if (!EsNumero(celda->valor)) {
+                const QString t = celda->valor.toString();
+                if (!t.isEmpty()) {
+                    double& m = masLargo[col];
+                    m = std::max(m, d.Medir(*celda, t));
+                }
+            }
+        }
+        if (hoja.cuerpo && f.fila >= hoja.cuerpo->primeraFila) {
+            if ((f.fila - hoja.cuerpo->primeraFila) % Datos::kCadaMarca == 0)
+                d.marcas.append({f.fila, clave});
+            clave = f.clave;
+            ultimaDelCuerpo = f.fila;
+        }
+        return true;
+    });
+    d.filas = std::max(hoja.filas(), ultimaDelCuerpo + 1);
+    d.bordes = hoja.bordes();
+    if (hoja.cuerpo && hoja.cuerpo->marco) {
+        Bordes m = *hoja.cuerpo->marco;
+        m.rango.fila2 = std::max(m.rango.fila1, ultimaDelCuerpo < 0 ? hoja.cuerpo->primeraFila - 1 : ultimaDelCuerpo);
+        d.bordes.append(m);
+    }
     const auto abarcar = [&](const Rango& r) {
-        filas = std::max(filas, r.fila2 + 1);
+        d.filas = std::max(d.filas, r.fila2 + 1);
         d.columnas = std::max(d.columnas, r.col2 + 1);
     };
-    for (const Bordes& b : hoja.bordes())
+    for (const Bordes& b : d.bordes)
         abarcar(b.rango);
     for (const Combinada& m : hoja.combinadas())
         abarcar(m.rango);
@@ -165,37 +240,23 @@ PaginasHoja::PaginasHoja(const Hoja& hoja, const QDateTime& impreso, const std::
     for (int c = 0; c < d.columnas; ++c)
         d.x[c + 1] = d.x[c] + AnchoEnPuntos(hoja.anchos().value(c, kAnchoPorDefecto));
     d.ancho = d.x[d.columnas];
-
-    // Row heights follow the largest font; text in a row's last cell may run on past the last column.
-    d.alturas.fill(kAltoPorDefecto, filas);
-    for (auto it = hoja.celdas().cbegin(); it != hoja.celdas().cend(); ++it) {
-        const int f = it.key().first;
-        if (it->tamano > 0)
-            d.alturas[f] = std::max(d.alturas[f], it->tamano * 1.36);
-        const auto siguiente = std::next(it);
-        const bool ultima = siguiente == hoja.celdas().cend() || siguiente.key().first != f;
-        if (ultima && !EsNumero(it->valor)) {
-            const QString t = it->valor.toString();
-            if (!t.isEmpty())
-                d.ancho = std::max(d.ancho, d.x[it.key().second] + kRelleno * 2
-                                                + Datos::EnPuntos(Datos::Medidas(d.Fuente(&*it)).horizontalAdvance(t)));
-        }
-    }
+    for (const auto& [col, ancho] : masLargo)
+        d.ancho = std::max(d.ancho, d.x[col] + kRelleno * 2 + ancho);
 
     // The sheet shrinks to the page's width and to the tallest page the layout breaks on purpose.
     const double util = d.pagina.width() - 2 * kMargen;
     const double alto = d.pagina.height() - 2 * kMargen - kPie;
     if (d.ancho > util)
         d.escala = util / d.ancho;
-    QVector<bool> salto(filas, false);
+    QSet<int> salto;
     for (int f : hoja.saltos()) {
-        if (f > 0 && f < filas)
-            salto[f] = true;
+        if (f > 0 && f < d.filas)
+            salto.insert(f);
     }
-    if (!hoja.saltos().isEmpty()) {
+    if (!salto.isEmpty()) {
         double tramo = 0, mayor = 0;
-        for (int f = 0; f < filas; ++f) {
-            tramo = salto[f] ? d.alturas[f] : tramo + d.alturas[f];
+        for (int f = 0; f < d.filas; ++f) {
+            tramo = salto.contains(f) ? d.Altura(f) : tramo + d.Altura(f);
             mayor = std::max(mayor, tramo);
         }
         if (mayor * d.escala > alto)
@@ -204,9 +265,9 @@ PaginasHoja::PaginasHoja(const Hoja& hoja, const QDateTime& impreso, const std::
 
     d.inicios.append(0);
     double y = 0;
-    for (int f = 0; f < filas; ++f) {
-        const double h = d.alturas[f] * d.escala;
-        if (f > d.inicios.last() && (salto[f] || y + h > alto + 1e-6)) {
+    for (int f = 0; f < d.filas; ++f) {
+        const double h = d.Altura(f) * d.escala;
+        if (f > d.inicios.last() && (salto.contains(f) || y + h > alto + 1e-6)) {
             d.inicios.append(f);
             y = 0;
         }
@@ -214,8 +275,8 @@ PaginasHoja::PaginasHoja(const Hoja& hoja, const QDateTime& impreso, const std::
     }
 
     d.bordesPorPagina.resize(d.inicios.size());
-    for (int i = 0; i < hoja.bordes().size(); ++i) {
-        const Rango& r = hoja.bordes()[i].rango;
+    for (int i = 0; i < d.bordes.size(); ++i) {
+        const Rango& r = d.bordes[i].rango;
         for (int n = d.PaginaDe(r.fila1); n >= 0 && n <= d.PaginaDe(r.fila2); ++n)
             d.bordesPorPagina[n].append(i);
     }
@@ -314,6 +375,7 @@ void PaginasHoja::Dibujar(QPainter& p, int n) const
     const Datos& d = *d_;
     const Hoja& h = d.hoja;
     const int a = d.inicios.value(n), b = d.UltimaFila(n);
+    const QMap<QPair<int, int>, Celda> celdas = d.Celdas(a, b);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -330,7 +392,7 @@ void PaginasHoja::Dibujar(QPainter& p, int n) const
     Pintor hoja(p, d.escala, {kMargen, kMargen});
     QVector<double> y(b - a + 2);
     for (int f = a; f <= b; ++f)
-        y[f - a + 1] = y[f - a] + d.alturas[f];
+        y[f - a + 1] = y[f - a] + d.Altura(f);
     const auto Y = [&](int fila) { return y[std::clamp(fila, a, b + 1) - a]; };
 
     QVector<Rango> combinadas;
@@ -348,8 +410,8 @@ void PaginasHoja::Dibujar(QPainter& p, int n) const
     // Text runs on over the empty cells to its right, up to what is printed across.
     const auto finDeTexto = [&](int fila, int col) {
         for (int c = col + 1; c < d.columnas; ++c) {
-            const Celda* v = h.buscar(fila, c);
-            if (v && !v->valor.toString().isEmpty())
+            const auto v = celdas.constFind({fila, c});
+            if (v != celdas.cend() && !v->valor.toString().isEmpty())
                 return d.x[c];
         }
         return d.ancho;
@@ -357,20 +419,12 @@ void PaginasHoja::Dibujar(QPainter& p, int n) const
 
     // Texts: numbers to the right, text to the left, as a spreadsheet shows them. A text wider
     // than its room is drawn smaller rather than cut: a printed list must be read whole.
-    std::map<QPair<double, bool>, QFontMetricsF> medidas;
-    const auto medir = [&](const Celda& c, const QString& texto) {
-        const QPair<double, bool> clave{c.tamano, c.negrita};
-        auto m = medidas.find(clave);
-        if (m == medidas.end())
-            m = medidas.emplace(clave, Datos::Medidas(d.Fuente(&c))).first;
-        return Datos::EnPuntos(m->second.horizontalAdvance(texto));
-    };
-    for (auto it = h.celdas().lowerBound({a, 0}); it != h.celdas().cend() && it.key().first <= b; ++it) {
+    for (auto it = celdas.cbegin(); it != celdas.cend(); ++it) {
         const int f = it.key().first, c = it.key().second;
         const QString texto = TextoDeCelda(*it);
         if (texto.isEmpty())
             continue;
-        QRectF caja(d.x[c], Y(f), d.x[c + 1] - d.x[c], d.alturas[f]);
+        QRectF caja(d.x[c], Y(f), d.x[c + 1] - d.x[c], d.Altura(f));
         const bool numero = EsNumero(it->valor);
         if (const Rango* m = combinadaEn(f, c)) {
             if (m->fila1 != f || m->col1 != c)
@@ -381,7 +435,7 @@ void PaginasHoja::Dibujar(QPainter& p, int n) const
         }
         const QRectF dentro = caja.adjusted(kRelleno, 0, -kRelleno, 0);
         QFont fuente = d.Fuente(&*it);
-        const double ancho = medir(*it, texto) * kHolgura;
+        const double ancho = d.Medir(*it, texto) * kHolgura;
         if (ancho > dentro.width() && dentro.width() > 0)
             fuente.setPointSizeF(fuente.pointSizeF() * std::max(kMenor, dentro.width() / ancho));
         hoja.Fuente(fuente);
@@ -390,7 +444,7 @@ void PaginasHoja::Dibujar(QPainter& p, int n) const
 
     // Borders by weight; a merged range shows its outline only.
     for (int i : d.bordesPorPagina.value(n)) {
-        const Bordes& bo = h.bordes()[i];
+        const Bordes& bo = d.bordes[i];
         const double trazo = Trazo(bo.grosor);
         if (trazo <= 0)
             continue;

@@ -16,13 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Rows read at a time for an export or a print.
-constexpr int kFilasPorPagina = 5000;
-
-}  // namespace
-
 FrmMovimientos::FrmMovimientos(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
 {
     setObjectName(QStringLiteral("FrmMovimientos"));
@@ -179,10 +172,12 @@ QString FrmMovimientos::Pedido() const
 
 Hoja FrmMovimientos::Informe() const
 {
-    // Read again a page at a time: the grid holds only the rows in sight.
-    return hoja_movimientos::Armar(QStringLiteral("MOVIMIENTOS DE BOLETOS"), Pedido(), [this](qint64 despues) {
-        return libro::ListarDespues(ctx_.sesion, Filtro, despues, kFilasPorPagina);
-    });
+    // Read again a page at a time as the workbook or the pages are made: the grid holds only the
+    // rows in sight, and the sheet none.
+    return hoja_movimientos::Armar(QStringLiteral("MOVIMIENTOS DE BOLETOS"), Pedido(),
+                                   [&sesion = ctx_.sesion, filtro = Filtro](qint64 despues, int cuantas) {
+                                       return libro::ListarDespues(sesion, filtro, despues, cuantas);
+                                   });
 }
 
 void FrmMovimientos::Exportar_Click()
