@@ -19,7 +19,7 @@
 namespace {
 
 // Rows read at a time for an export or a print.
-constexpr int kFilasPorPagina = 5000;
+constexpr int kFilasPorLectura = 5000;
 
 }  // namespace
 
@@ -181,7 +181,7 @@ Hoja FrmMovimientos::Informe() const
 {
     // Read again a page at a time: the grid holds only the rows in sight.
     return hoja_movimientos::Armar(QStringLiteral("MOVIMIENTOS DE BOLETOS"), Pedido(), [this](qint64 despues) {
-        return libro::ListarDespues(ctx_.sesion, Filtro, despues, kFilasPorPagina);
+        return libro::ListarDespues(ctx_.sesion, Filtro, despues, kFilasPorLectura);
     });
 }
 
