@@ -2,6 +2,7 @@
 
 #include "Contexto.h"
 #include "MensajesDePrueba.h"
+#include "controls/Grilla.h"
 #include "controls/VistaPrevia.h"
 #include "session/Isesion.h"
 #include "startup/Sesion.h"
@@ -9,12 +10,16 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+// What a message showed is compared in data-driven rows.
+Q_DECLARE_METATYPE(Mensajes::Icono)
 
 // The messages and windows of one screen test, with the logged-in level set. The windows go
 // first, taking the screens they loaded with them.
@@ -31,6 +36,27 @@ inline void Escribir(QWidget* w, const char* caja, const QString& texto)
     auto* e = w->findChild<QLineEdit*>(caja);
     e->clear();
     QTest::keyClicks(e, texto);
+}
+
+// The screen's control of that name and type.
+template <class T> T* Control(QWidget* w, const QString& nombre)
+{
+    return w->findChild<T*>(nombre);
+}
+
+// The widget that has the keyboard focus.
+inline QWidget* Foco()
+{
+    return QApplication::focusWidget();
+}
+
+// The cells of column c under the grid's title row.
+inline QStringList Columna(const Grilla* g, int c)
+{
+    QStringList celdas;
+    for (int f = 1; f < g->Rows(); ++f)
+        celdas << g->TextMatrix(f, c);
+    return celdas;
 }
 
 // Types the user name and password into the log-in window and presses INGRESAR.

@@ -47,19 +47,6 @@ ABMLIBRECO* Abrir(BaseDePrueba& b, Ventanas& v)
     return v.Mostrar<ABMLIBRECO>();
 }
 
-template <class T> T* Control(QWidget* w, const QString& nombre)
-{
-    return w->findChild<T*>(nombre);
-}
-
-QStringList Columna(const Grilla* g, int c)
-{
-    QStringList l;
-    for (int f = 1; f < g->Rows(); ++f)
-        l << g->TextMatrix(f, c);
-    return l;
-}
-
 // "Borrar / Desasignar" on data row fila of the grid.
 void BorrarDesasignar(ABMLIBRECO* w, int fila)
 {

@@ -12,12 +12,12 @@
 namespace {
 
 // Routes 3 NORTE (two services) and 8 COSTA, on a screen opened by a user of level 2.
-struct Pantalla {
+struct PantallaRutas {
     BaseDePrueba& b;
     PantallasDePrueba p;
     AbmRutas* w = nullptr;
 
-    explicit Pantalla(BaseDePrueba& base) : b(base), p(base.sesion(), 2)
+    explicit PantallaRutas(BaseDePrueba& base) : b(base), p(base.sesion(), 2)
     {
         b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (3, 'NORTE'), (8, 'COSTA')");
         b.Sql("INSERT INTO Servicios (PID, codigo, numero, ruta) VALUES (1, 1, 1, 3), (2, 1, 2, 3)");
@@ -81,7 +81,7 @@ private slots:
     void porTeclado()
     {
         BASE_DE_PRUEBA(b);
-        Pantalla p(b);
+        PantallaRutas p(b);
         auto& m = p.p.m;
         QCOMPARE(p.w->windowTitle(), QString("ABM RUTAS"));
         QVERIFY(QTest::qWaitForWindowActive(p.w));
@@ -162,7 +162,7 @@ private slots:
         QFETCH(QString, mensaje);
         QFETCH(QStringList, tabla);
         BASE_DE_PRUEBA(b);
-        Pantalla p(b);
+        PantallaRutas p(b);
         auto* lista = p.C<QListWidget>("LISTA");
         if (fila >= 0) {
             lista->setCurrentRow(fila);
@@ -184,7 +184,7 @@ private slots:
     void errorDeBase()
     {
         BASE_DE_PRUEBA(b);
-        Pantalla p(b);
+        PantallaRutas p(b);
         b.Sql("DROP TABLE Rutas");
         p.C<QLineEdit>("Nombre")->setText("SUR");
         p.C<QPushButton>("AM")->click();

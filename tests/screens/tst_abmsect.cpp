@@ -15,13 +15,13 @@
 
 namespace {
 
-struct Pantalla {
+struct PantallaSect {
     BaseDePrueba& b;
     MensajesDePrueba m;
     Ventanas v{b.sesion(), m};
     AbmSect* w = nullptr;
 
-    explicit Pantalla(BaseDePrueba& base) : b(base)
+    explicit PantallaSect(BaseDePrueba& base) : b(base)
     {
         b.Sql(
             "INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES "
@@ -59,7 +59,7 @@ private slots:
     void cargaYEleccion()
     {
         BASE_DE_PRUEBA(b);
-        Pantalla p(b);
+        PantallaSect p(b);
         QCOMPARE(p.w->windowTitle(), QString("ABM SECTORES"));
         QCOMPARE(p.Lista()->item(1)->text(), QString("3 TERMINAL"));
         QCOMPARE(p.Pid(), QString("3"));
@@ -82,7 +82,7 @@ private slots:
     void cantidadYPermiso()
     {
         BASE_DE_PRUEBA(b);
-        Pantalla p(b);
+        PantallaSect p(b);
         p.Dias()->setCurrentIndex(4);
         QVERIFY(p.Psda()->isChecked());
         p.Dias()->setCurrentIndex(0);
@@ -96,7 +96,7 @@ private slots:
     void agregarYModificar()
     {
         BASE_DE_PRUEBA(b);
-        Pantalla p(b);
+        PantallaSect p(b);
         p.C<QLineEdit>("Nombre")->setText("  O'Brien  ");
         p.C<QCheckBox>("HAB")->setChecked(true);
         p.Dias()->setCurrentIndex(2);
@@ -152,7 +152,7 @@ private slots:
         QFETCH(QString, dias);
         QFETCH(QString, mensaje);
         BASE_DE_PRUEBA(b);
-        Pantalla p(b);
+        PantallaSect p(b);
         for (int fila : {-1, 1}) {  // a new sector, then an existing one
             if (fila >= 0)
                 p.Elegir(fila);

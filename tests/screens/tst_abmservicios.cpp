@@ -18,13 +18,13 @@ namespace {
 
 const char* const kVacios = "No se puede cargar datos vacios o no seleccionados";
 
-struct Pantalla {
+struct PantallaServicios {
     BaseDePrueba& b;
     MensajesDePrueba m;
     Ventanas v{b.sesion(), m};
     ABMServicios* w = nullptr;
 
-    explicit Pantalla(BaseDePrueba& base) : b(base)
+    explicit PantallaServicios(BaseDePrueba& base) : b(base)
     {
         b.Sql("INSERT INTO SECTORES (PID, CODIGO, CENTRO, HABILITADO, PerDiaAnt) VALUES (3, 3, 'TERMINAL', 1, 0)");
         b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (5, 'NORTE'), (6, 'SUR')");
@@ -66,7 +66,7 @@ private slots:
     void cargaYAgrega()
     {
         BASE_DE_PRUEBA(b);
-        Pantalla p(b);
+        PantallaServicios p(b);
         QCOMPARE(p.w->windowTitle(), QString("ABM de Servicios"));
         QCOMPARE(p.Pid(), QString("001"));
         QVERIFY(!p.C<QGroupBox>("Frame1")->isEnabled());
@@ -103,7 +103,7 @@ private slots:
     {
         QFETCH(QString, falta);
         BASE_DE_PRUEBA(b);
-        Pantalla p(b);
+        PantallaServicios p(b);
         p.Completar("06:30", "A", "B");
         if (auto* e = p.w->findChild<QLineEdit*>(falta))
             e->clear();
@@ -121,7 +121,7 @@ private slots:
     void diasYDesactiva()
     {
         BASE_DE_PRUEBA(b);
-        Pantalla p(b);
+        PantallaServicios p(b);
         auto* desactiva = p.C<QCheckBox>("Desactiva");
         for (int k = 0; k < 6; ++k)
             p.Dia(k)->setChecked(true);
@@ -147,7 +147,7 @@ private slots:
             "(1, 3, 1, '06:00', 'A', 'B', '1234', 5), (2, 3, 2, '07:00', 'C', 'D', '1234', 5)");
         b.Sql("INSERT INTO HabilitServ (IDServ, Lun) VALUES (2, 1)");
         b.Sql("INSERT INTO HabilitServ (IDServ, Mar) VALUES (3, 1)");
-        Pantalla p(b);
+        PantallaServicios p(b);
         QCOMPARE(p.Pid(), QString("003"));
 
         // The header loads the boxes of the proposed number and leaves the frame disabled.
@@ -185,7 +185,7 @@ private slots:
         b.Sql(
             "INSERT INTO Servicios (PID, codigo, numero, horario, origen, destino, formula, ruta) VALUES "
             "(1, 3, 1, '06:00', 'A', 'B', '1234', 5)");
-        Pantalla p(b);
+        PantallaServicios p(b);
         p.DobleClick(1);
         p.Completar("08:00", "E", "F");
         p.Click("Agrega");

@@ -31,12 +31,7 @@ void Libreco(BaseDePrueba& b, int pid, int desde, const QDate& viaje)
           {pid, viaje, pid});
 }
 
-template <class T> T* Control(QWidget* w, const QString& nombre)
-{
-    return w->findChild<T*>(nombre);
-}
-
-QList<QStringList> Filas(const Grilla* g)
+QList<QStringList> FilasDeCuatro(const Grilla* g)
 {
     QList<QStringList> filas;
     for (int f = 0; f < g->Rows(); ++f)
@@ -103,8 +98,8 @@ private slots:
         const ListaLibrecos l = rendicion::ListarLibrecosPendientes(b.sesion(), limite);
         for (const LibrecoReg& r : l.Reg)
             esperadas << QStringList{QString::number(r.PID), r.Desde, r.Hasta, r.FechaAux};
-        QCOMPARE(Filas(msf), esperadas);
-        QList<QStringList> ordenadas = Filas(msf).mid(1);
+        QCOMPARE(FilasDeCuatro(msf), esperadas);
+        QList<QStringList> ordenadas = FilasDeCuatro(msf).mid(1);
         std::sort(ordenadas.begin(), ordenadas.end(),
                   [](const QStringList& x, const QStringList& y) { return x[0].toInt() < y[0].toInt(); });
         QCOMPARE(ordenadas,

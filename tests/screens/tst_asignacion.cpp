@@ -18,7 +18,7 @@ namespace {
 
 // Three free ranges of form 1234 and the screen opened for service 17 of 05/12/2026, as the
 // daily services grid opens it.
-Asignacion* Abrir(BaseDePrueba& b, Ventanas& v)
+Asignacion* AbrirAsignacion(BaseDePrueba& b, Ventanas& v)
 {
     for (int k = 0; k < 3; ++k)
         b.Sql(
@@ -34,11 +34,6 @@ Asignacion* Abrir(BaseDePrueba& b, Ventanas& v)
     a->HDF("08:30", "Sur", "1234", "Norte", 17);
     a->FijarFecha("05/12/2026");
     return a;
-}
-
-template <class T> T* Control(QWidget* w, const char* nombre)
-{
-    return w->findChild<T*>(nombre);
 }
 
 void DobleClic(QListWidget* lista, int fila)
@@ -62,7 +57,7 @@ void Escribir(QLineEdit* caja, const QString& texto)
     QTest::keyClick(caja, Qt::Key_Return);
 }
 
-int Contar(BaseDePrueba& b, const QString& tabla)
+int ContarFilas(BaseDePrueba& b, const QString& tabla)
 {
     return Escalar(b.sesion(), "SELECT COUNT(*) FROM " + tabla)->toInt();
 }
@@ -78,7 +73,7 @@ private slots:
         BASE_DE_PRUEBA(b);
         MensajesDePrueba m;
         Ventanas v(b.sesion(), m);
-        Asignacion* a = Abrir(b, v);
+        Asignacion* a = AbrirAsignacion(b, v);
         QVERIFY(a);
         QSignalSpy guardada(a, &Asignacion::Guardada);
         QSignalSpy descargada(a, &Asignacion::Descargada);
@@ -140,7 +135,7 @@ private slots:
         BASE_DE_PRUEBA(b);
         MensajesDePrueba m;
         Ventanas v(b.sesion(), m);
-        Asignacion* a = Abrir(b, v);
+        Asignacion* a = AbrirAsignacion(b, v);
         for (int f : filas)
             DobleClic(Control<QListWidget>(a, "ListaBoletos"), f);
         QCOMPARE(Control<QListWidget>(a, "ListaSel")->count(), elegidos);
@@ -164,7 +159,7 @@ private slots:
         BASE_DE_PRUEBA(b);
         MensajesDePrueba m;
         Ventanas v(b.sesion(), m);
-        Asignacion* a = Abrir(b, v);
+        Asignacion* a = AbrirAsignacion(b, v);
         DobleClic(Control<QListWidget>(a, "ListaBoletos"), 0);
         DobleClic(Control<QListWidget>(a, "ListaBoletos"), 1);
         m.respuestas.enqueue(respuesta);
@@ -194,7 +189,7 @@ private slots:
         BASE_DE_PRUEBA(b);
         MensajesDePrueba m;
         Ventanas v(b.sesion(), m);
-        Asignacion* a = Abrir(b, v);
+        Asignacion* a = AbrirAsignacion(b, v);
         DobleClic(Control<QListWidget>(a, "ListaBoletos"), 0);
         a->CargarBoletos();
         a->HDF("09:00", "Sur", formula, "Norte", static_cast<qint16>(servicio));
@@ -207,7 +202,7 @@ private slots:
         BASE_DE_PRUEBA(b);
         MensajesDePrueba m;
         Ventanas v(b.sesion(), m);
-        Asignacion* a = Abrir(b, v);
+        Asignacion* a = AbrirAsignacion(b, v);
         ListaLibrecos& rangos = b.sesion().estado.RangosLibres;
         rangos.Reg.clear();
         for (int k = 0; k < 3000; ++k) {
@@ -232,7 +227,7 @@ private slots:
         BASE_DE_PRUEBA(b);
         MensajesDePrueba m;
         Ventanas v(b.sesion(), m);
-        Asignacion* a = Abrir(b, v);
+        Asignacion* a = AbrirAsignacion(b, v);
         auto* boletos = Control<QListWidget>(a, "ListaBoletos");
         auto* elegidos = Control<QListWidget>(a, "ListaSel");
         auto* buscar = Control<QLineEdit>(a, "BASIGN");
@@ -283,7 +278,7 @@ private slots:
         BASE_DE_PRUEBA(b);
         MensajesDePrueba m;
         Ventanas v(b.sesion(), m);
-        Asignacion* a = Abrir(b, v);
+        Asignacion* a = AbrirAsignacion(b, v);
         auto* nserie = Control<QLineEdit>(a, "Nserie");
         QVERIFY(QTest::qWaitForWindowActive(a));
         if (saliendo) {
@@ -326,7 +321,7 @@ private slots:
         BASE_DE_PRUEBA(b);
         MensajesDePrueba m;
         Ventanas v(b.sesion(), m);
-        Asignacion* a = Abrir(b, v);
+        Asignacion* a = AbrirAsignacion(b, v);
         QSignalSpy guardada(a, &Asignacion::Guardada);
         a->FijarFecha(fecha);
         DobleClic(Control<QListWidget>(a, "ListaBoletos"), 0);
@@ -336,7 +331,7 @@ private slots:
         QCOMPARE(m.mostrados.last().titulo, QString("Error"));
         QCOMPARE(guardada.count(), 0);
         QVERIFY(a->isVisible());
-        QCOMPARE(Contar(b, "Librecos"), 0);
+        QCOMPARE(ContarFilas(b, "Librecos"), 0);
     }
 
     // Another office took one of the chosen ranges: nothing is stored, the user is told which
@@ -346,7 +341,7 @@ private slots:
         BASE_DE_PRUEBA(b);
         MensajesDePrueba m;
         Ventanas v(b.sesion(), m);
-        Asignacion* a = Abrir(b, v);
+        Asignacion* a = AbrirAsignacion(b, v);
         QSignalSpy guardada(a, &Asignacion::Guardada);
         DobleClic(Control<QListWidget>(a, "ListaBoletos"), 0);
         DobleClic(Control<QListWidget>(a, "ListaBoletos"), 1);
@@ -357,8 +352,8 @@ private slots:
         QVERIFY(m.ultimo().startsWith("El libreco 0008 - 1051 - 1100 ya no está libre"));
         QCOMPARE(guardada.count(), 0);
         QVERIFY(a->isVisible());
-        QCOMPARE(Contar(b, "Librecos"), 0);
-        QCOMPARE(Contar(b, "ServiciosAsig"), 0);
+        QCOMPARE(ContarFilas(b, "Librecos"), 0);
+        QCOMPARE(ContarFilas(b, "ServiciosAsig"), 0);
         QCOMPARE(Lineas(Control<QListWidget>(a, "ListaSel")), QStringList{"0007 - 1001 - 1050"});
         QCOMPARE(Lineas(Control<QListWidget>(a, "ListaBoletos")),
                  (QStringList{"0007 - 1001 - 1050", "0009 - 1101 - 1150"}));
@@ -369,13 +364,13 @@ private slots:
         BASE_DE_PRUEBA(b);
         MensajesDePrueba m;
         Ventanas v(b.sesion(), m);
-        Asignacion* a = Abrir(b, v);
+        Asignacion* a = AbrirAsignacion(b, v);
         QSignalSpy guardada(a, &Asignacion::Guardada);
         Control<QLineEdit>(a, "Nserie")->setText("42");
         Control<QPushButton>(a, "CmdGuardar")->click();
         QCOMPARE(guardada.count(), 1);
         QVERIFY(!a->isVisible());
-        QCOMPARE(Contar(b, "Librecos"), 0);
+        QCOMPARE(ContarFilas(b, "Librecos"), 0);
     }
 };
 

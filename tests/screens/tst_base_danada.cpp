@@ -11,8 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-Q_DECLARE_METATYPE(Mensajes::Icono)
-
 // A damaged database file at log-in: a clear message, the window still usable, nobody in.
 class TstBaseDanada : public QObject {
     Q_OBJECT

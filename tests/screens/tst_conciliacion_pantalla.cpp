@@ -53,23 +53,10 @@ void Historia(Sesion& s)
     QCOMPARE(rendicion::GuardarRendicion(s, r), rendicion::Rendicion::Guardada);
 }
 
-template <class T> T* Control(QWidget* w, const char* nombre)
-{
-    return w->findChild<T*>(nombre);
-}
-
 QStringList Fila(const Grilla* g, int f)
 {
     QStringList celdas;
     for (int c = 0; c < g->Cols(); ++c)
-        celdas << g->TextMatrix(f, c);
-    return celdas;
-}
-
-QStringList Columna(const Grilla* g, int c)
-{
-    QStringList celdas;
-    for (int f = 1; f < g->Rows(); ++f)
         celdas << g->TextMatrix(f, c);
     return celdas;
 }
@@ -83,11 +70,6 @@ void Conciliar(FrmConciliacion* w, const QString& formula)
 {
     Control<QLineEdit>(w, "txtFormula")->setText(formula);
     Control<QPushButton>(w, "cmdConciliar")->click();
-}
-
-QWidget* Foco()
-{
-    return QApplication::focusWidget();
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ constexpr qint64 k2ALa32 = 4294967296;
 
 // Forms 1234 and 555 (777 inactive); free ranges 9 (9 tickets) and 7 (50) of 1234 and 3 (100) of 555. Booklet 1 (range
 // 2001..2050) is assigned and untouched; booklet 2 (3001..3050) has its first ten tickets settled.
-void Existencias(BaseDePrueba& b)
+void ExistenciasDeConsulta(BaseDePrueba& b)
 {
     b.Sql(
         "INSERT INTO formularios (pid, formulario, detalle, activado) VALUES (1, '1234', 'Larga', 1), "
@@ -72,12 +72,7 @@ void Existencias(BaseDePrueba& b)
         {QDate(2026, 12, 6)});
 }
 
-template <class T> T* Control(QWidget* w, const QString& nombre)
-{
-    return w->findChild<T*>(nombre);
-}
-
-QStringList Columna(const Grilla* g, int c)
+QStringList ColumnaConTitulo(const Grilla* g, int c)
 {
     QStringList l;
     for (int f = 0; f < g->Rows(); ++f)
@@ -95,11 +90,6 @@ QStringList Valores(QWidget* w)
 
 const QStringList kRunRendido{"Retiro", "Mar del Plata", "1234", "05/12/2026", "08:30",   "06/12/2026", "44",
                               "301",    "302",           "3001", "3010",       "Vendido", "9000043"};
-
-QWidget* Foco()
-{
-    return QApplication::focusWidget();
-}
 
 QString Leido(QWidget* w)
 {
@@ -166,7 +156,7 @@ private slots:
         QFETCH(int, nivel);
         QFETCH(bool, ventas);
         BASE_DE_PRUEBA(b);
-        Existencias(b);
+        ExistenciasDeConsulta(b);
         PantallasDePrueba p(b.sesion(), qint16(nivel));
         Consultas* w = Abrir(p);
         QCOMPARE(w->windowTitle(), QString("Consulta de boletos por formula"));
@@ -176,7 +166,7 @@ private slots:
         QVERIFY(Control<QRadioButton>(w, "Seleccion(2)")->isChecked());
         QVERIFY(!Control<QRadioButton>(w, "Seleccion(3)"));
         const auto* msf = Control<Grilla>(w, "msf");
-        QCOMPARE(Columna(msf, 0), QStringList{"Nro"});
+        QCOMPARE(ColumnaConTitulo(msf, 0), QStringList{"Nro"});
         QCOMPARE(msf->Cols(), 3);
         QVERIFY(!Control<QPushButton>(w, "CmdImprimir")->isEnabled());
         QVERIFY(!Control<QLineEdit>(w, "TxtCnsBol")->isEnabled());
@@ -217,7 +207,7 @@ private slots:
         QFETCH(bool, filtro);
         QFETCH(bool, imprimir);
         BASE_DE_PRUEBA(b);
-        Existencias(b);
+        ExistenciasDeConsulta(b);
         PantallasDePrueba p(b.sesion(), 2);
         Consultas* w = Abrir(p);
         Control<QRadioButton>(w, "oSelCon(3)")->click();  // a previous option leaves nothing behind
@@ -236,7 +226,7 @@ private slots:
         QCOMPARE(Control<QLabel>(w, "LblCntReg(1)")->text(), QString::number(msf->Rows() - 1));
         if (!lista)
             return;
-        QCOMPARE(Columna(msf, 0), nros);
+        QCOMPARE(ColumnaConTitulo(msf, 0), nros);
         QCOMPARE(msf->TextMatrix(0, msf->Cols() - 1), ultimaCabecera);
         QCOMPARE(msf->TextMatrix(1, 1), fecha);
         QCOMPARE(msf->TextMatrix(1, msf->Cols() - 1), serie);
@@ -263,7 +253,7 @@ private slots:
         QFETCH(QStringList, nros);
         QFETCH(QStringList, cantidades);
         BASE_DE_PRUEBA(b);
-        Existencias(b);
+        ExistenciasDeConsulta(b);
         PantallasDePrueba p(b.sesion(), 1);
         Consultas* w = Abrir(p);
         QVERIFY(Elegir(Control<QRadioButton>(w, "oSelCon(0)"), accesible));
@@ -273,8 +263,8 @@ private slots:
         Control<QPushButton>(w, "CMDCONSULTA")->click();
 
         const auto* msf = Control<Grilla>(w, "msf");
-        QCOMPARE(Columna(msf, 0), QStringList{"Nro"} + nros);
-        QCOMPARE(Columna(msf, 4), QStringList{"Cantidad"} + cantidades);
+        QCOMPARE(ColumnaConTitulo(msf, 0), QStringList{"Nro"} + nros);
+        QCOMPARE(ColumnaConTitulo(msf, 4), QStringList{"Cantidad"} + cantidades);
         QCOMPARE(msf->ColWidth(4), 1800);
         QCOMPARE(Control<QLabel>(w, "LblCntReg(1)")->text(), QString::number(nros.size()));
         QVERIFY(!Control<QGroupBox>(w, "FrmFormula")->isVisible());
@@ -291,7 +281,7 @@ private slots:
     void boletoPorAccesibilidad()
     {
         BASE_DE_PRUEBA(b);
-        Existencias(b);
+        ExistenciasDeConsulta(b);
         PantallasDePrueba p(b.sesion(), 1);
         Consultas* w = Abrir(p);
         QVERIFY(ElegirPorAccesibilidad(Control<QRadioButton>(w, "oSelCon(0)")));
@@ -338,7 +328,7 @@ private slots:
     {
         QFETCH(QString, como);
         BASE_DE_PRUEBA(b);
-        Existencias(b);
+        ExistenciasDeConsulta(b);
         PantallasDePrueba p(b.sesion(), 1);
         Consultas* w = Abrir(p);
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -410,7 +400,7 @@ private slots:
     void boletoPorTeclado()
     {
         BASE_DE_PRUEBA(b);
-        Existencias(b);
+        ExistenciasDeConsulta(b);
         PantallasDePrueba p(b.sesion(), 1);
         Consultas* w = Abrir(p);
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -453,7 +443,7 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(bool, aviso);
         BASE_DE_PRUEBA(b);
-        Existencias(b);
+        ExistenciasDeConsulta(b);
         PantallasDePrueba p(b.sesion(), 1);
         Consultas* w = Abrir(p);
         Control<QRadioButton>(w, "oSelCon(3)")->click();
@@ -485,7 +475,7 @@ private slots:
         QFETCH(int, col);
         QFETCH(QStringList, orden);
         BASE_DE_PRUEBA(b);
-        Existencias(b);
+        ExistenciasDeConsulta(b);
         PantallasDePrueba p(b.sesion(), 1);
         Consultas* w = Abrir(p);
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -493,7 +483,7 @@ private slots:
         Control<QPushButton>(w, "CMDCONSULTA")->click();
         auto* msf = Control<Grilla>(w, "msf");
         QTest::mouseDClick(msf->horizontalHeader()->viewport(), Qt::LeftButton, {}, CentroDeCabecera(msf, col));
-        QCOMPARE(Columna(msf, 0).mid(1), orden);
+        QCOMPARE(ColumnaConTitulo(msf, 0).mid(1), orden);
         QCOMPARE(msf->TextMatrix(0, 0), QString("Nro"));
     }
 
@@ -510,7 +500,7 @@ private slots:
         QFETCH(int, fila);
         QFETCH(QString, copiado);
         BASE_DE_PRUEBA(b);
-        Existencias(b);
+        ExistenciasDeConsulta(b);
         PantallasDePrueba p(b.sesion(), 1);
         Consultas* w = Abrir(p);
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -543,7 +533,7 @@ private slots:
     {
         QFETCH(int, nivel);
         BASE_DE_PRUEBA(b);
-        Existencias(b);
+        ExistenciasDeConsulta(b);
         PantallasDePrueba p(b.sesion(), static_cast<qint16>(nivel));
         Consultas* w = Abrir(p);
         Control<QRadioButton>(w, "oSelCon(3)")->click();
@@ -563,7 +553,7 @@ private slots:
     void anularPorTeclado()
     {
         BASE_DE_PRUEBA(b);
-        Existencias(b);
+        ExistenciasDeConsulta(b);
         Sesion& s = b.sesion();
         UsuarioReg dora;
         dora.PID = 1;
@@ -639,7 +629,7 @@ private slots:
     void ventasEnLugarDeLosLibrecos()
     {
         BASE_DE_PRUEBA(b);
-        Existencias(b);
+        ExistenciasDeConsulta(b);
         PantallasDePrueba p(b.sesion(), 2);
         Consultas* w = Abrir(p);
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -673,7 +663,7 @@ private slots:
     void listaLargaSeCompletaAlImprimir()
     {
         BASE_DE_PRUEBA(b);
-        Existencias(b);
+        ExistenciasDeConsulta(b);
         const int mas = 3000;
         b.Sql(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
@@ -714,7 +704,7 @@ private slots:
         QFETCH(int, opcion);
         QFETCH(QString, archivo);
         BASE_DE_PRUEBA(b);
-        Existencias(b);
+        ExistenciasDeConsulta(b);
         PantallasDePrueba p(b.sesion(), 1);
         QString abierta;
         p.v.contexto().abrirArchivo = [&](const QString& ruta) {
@@ -739,9 +729,9 @@ private slots:
         QVERIFY(Control<QGroupBox>(w, "FrmCon")->isVisible());
         QVERIFY(!Control<QProgressBar>(w, "PB1")->isVisible());
         const auto* msf = Control<Grilla>(w, "msf");
-        QVERIFY(!Columna(msf, 0).contains("000009"));
+        QVERIFY(!ColumnaConTitulo(msf, 0).contains("000009"));
         if (opcion == 0)
-            QCOMPARE(Columna(msf, 0), (QStringList{"Nro", "000003", "000007"}));
+            QCOMPARE(ColumnaConTitulo(msf, 0), (QStringList{"Nro", "000003", "000007"}));
     }
 };
 

@@ -23,8 +23,6 @@ QString Texto(QWidget* w, const char* nombre)
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Mensajes::Icono)
-
 // The log-in window: who gets in, with which commands, and what the others are told.
 class TstIsesion : public QObject {
     Q_OBJECT

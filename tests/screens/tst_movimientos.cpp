@@ -41,11 +41,6 @@ void TresDias(BaseDePrueba& b)
     Dia("2026-03-03 23:59:59");
 }
 
-template <class T> T* Control(QWidget* w, const char* nombre)
-{
-    return w->findChild<T*>(nombre);
-}
-
 // User, operation and first ticket of each row listed.
 QStringList Listados(const Grilla* g)
 {

@@ -56,11 +56,6 @@ void Diciembre(BaseDePrueba& b)
     Run(b, 6, kDia20, "09:00", "Centro", "Oeste", "13", "V", 8);
 }
 
-template <class T> T* Control(QWidget* w, const QString& nombre)
-{
-    return w->findChild<T*>(nombre);
-}
-
 QString Cifra(QWidget* w, int i)
 {
     return Control<QLabel>(w, QStringLiteral("Data(%1)").arg(i))->text();

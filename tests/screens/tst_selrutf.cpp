@@ -26,7 +26,7 @@ QString UltimaLineaDeLog(const BaseDePrueba& b)
 }
 
 // Route 7 of sector 1 with services 1 and 2 that were never assigned.
-void Fixture(BaseDePrueba& b)
+void FixtureDeRutas(BaseDePrueba& b)
 {
     b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (7, 'MAR DEL PLATA')");
     const char* ins =
@@ -36,14 +36,14 @@ void Fixture(BaseDePrueba& b)
     b.Sql(ins, {2, 2, "07:30", "88"});
 }
 
-struct Pantalla {
+struct PantallaSelRutF {
     BaseDePrueba& b;
     MensajesDePrueba m;
     Ventanas v{b.sesion(), m};
     QWidget principal;
     SelRutF* s = nullptr;
 
-    Pantalla(BaseDePrueba& base, qint16 dias, QStringList rutas = {"007- MAR DEL PLATA"}) : b(base)
+    PantallaSelRutF(BaseDePrueba& base, qint16 dias, QStringList rutas = {"007- MAR DEL PLATA"}) : b(base)
     {
         b.sesion().estado.NivelUsuario = 1;
         principal.show();
@@ -97,7 +97,7 @@ private slots:
         QFETCH(QString, resultado);
         QFETCH(bool, error);
         BASE_DE_PRUEBA(b);
-        Pantalla p(b, 0);
+        PantallaSelRutF p(b, 0);
         QTest::keyClicks(p.Fecha(), tecleado);
         QTest::keyClick(p.Fecha(), Qt::Key_Return);
         QCOMPARE(p.Fecha()->text(), resultado);
@@ -128,8 +128,8 @@ private slots:
         QFETCH(int, desplazamiento);
         QFETCH(bool, aceptada);
         BASE_DE_PRUEBA(b);
-        Fixture(b);
-        Pantalla p(b, static_cast<qint16>(dias));
+        FixtureDeRutas(b);
+        PantallaSelRutF p(b, static_cast<qint16>(dias));
         p.Cargar(QDate::currentDate().addDays(desplazamiento));
         QCOMPARE(p.v.Cargada<Serv>() != nullptr, aceptada);
         if (!aceptada)
@@ -139,7 +139,7 @@ private slots:
     void calendarioNoBajaDelLimite()
     {
         BASE_DE_PRUEBA(b);
-        Pantalla p(b, 3);
+        PantallaSelRutF p(b, 3);
         auto* mv1 = p.s->findChild<Calendario*>("mv1");
         const QDate hoy = QDate::currentDate();
         QCOMPARE(mv1->minimumDate(), hoy.addDays(-3));
@@ -155,8 +155,8 @@ private slots:
     void cadenaDeVentanas()
     {
         BASE_DE_PRUEBA(b);
-        Fixture(b);
-        Pantalla p(b, 0);
+        FixtureDeRutas(b);
+        PantallaSelRutF p(b, 0);
         QVERIFY(p.s);
         QVERIFY(p.principal.windowState() & Qt::WindowMinimized);
         p.Cargar(QDate::currentDate());
@@ -208,8 +208,8 @@ private slots:
         QFETCH(QStringList, mensajes);
         QFETCH(QString, log);
         BASE_DE_PRUEBA(b);
-        Fixture(b);
-        Pantalla p(b, 0, rutas);
+        FixtureDeRutas(b);
+        PantallaSelRutF p(b, 0, rutas);
         p.Cargar(QDate::currentDate());
         QCOMPARE(p.m.textos(), mensajes);
         QCOMPARE(UltimaLineaDeLog(b), log);

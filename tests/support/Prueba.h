@@ -18,9 +18,11 @@ template <typename Clase> int Ejecutar(int argc, char** argv)
 }
 }  // namespace prueba
 
-#define PRUEBA_REGISTRAR(Clase, aplicacion)                                                                        \
-    namespace {                                                                                                    \
-    const bool registrada = prueba::Registrar(__FILE__, prueba::Aplicacion::aplicacion, &prueba::Ejecutar<Clase>); \
+// Named after the class, as the test files of a folder are compiled together.
+#define PRUEBA_REGISTRAR(Clase, aplicacion)                                                    \
+    namespace {                                                                                \
+    const bool registrada##Clase =                                                             \
+        prueba::Registrar(__FILE__, prueba::Aplicacion::aplicacion, &prueba::Ejecutar<Clase>); \
     }
 #define PRUEBA_MAIN(Clase) PRUEBA_REGISTRAR(Clase, Ventanas)
 #define PRUEBA_GUILESS_MAIN(Clase) PRUEBA_REGISTRAR(Clase, SinVentanas)

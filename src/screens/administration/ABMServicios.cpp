@@ -1,6 +1,7 @@
 #include "ABMServicios.h"
 
 #include "Contexto.h"
+#include "controls/Controles.h"
 #include "controls/Etiqueta.h"
 #include "controls/Grilla.h"
 #include "data/Formularios.h"
@@ -21,13 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-template <class T> T* Control(QWidget* padre, const QString& nombre, T* w)
-{
-    w->setObjectName(nombre);
-    w->setParent(padre);
-    return w;
-}
 
 // The key of the selected line, -1 when nothing is selected.
 qint16 ClaveElegida(const QListWidget* l)

@@ -1,6 +1,7 @@
 #include "AbmRutas.h"
 
 #include "Contexto.h"
+#include "controls/Controles.h"
 #include "controls/Etiqueta.h"
 #include "startup/Sesion.h"
 
@@ -11,13 +12,6 @@
 #include <QPushButton>
 
 namespace {
-
-template <class T> T* Control(QWidget* padre, const QString& nombre, T* w)
-{
-    w->setObjectName(nombre);
-    w->setParent(padre);
-    return w;
-}
 
 QString Linea(const rutas::Ruta& r)
 {

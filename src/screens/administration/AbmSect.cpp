@@ -1,6 +1,7 @@
 #include "AbmSect.h"
 
 #include "Contexto.h"
+#include "controls/Controles.h"
 #include "controls/Etiqueta.h"
 #include "data/Cifras.h"
 #include "data/Sectores.h"
@@ -18,13 +19,6 @@ namespace {
 
 // Past days a sector may be allowed.
 constexpr int kMaxDias = 10;
-
-template <class T> T* Control(QWidget* padre, const QString& nombre, T* w)
-{
-    w->setObjectName(nombre);
-    w->setParent(padre);
-    return w;
-}
 
 }  // namespace
 

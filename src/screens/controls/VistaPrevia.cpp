@@ -32,7 +32,7 @@ const QList<QPair<QString, int>> kZooms = {{QStringLiteral("Ajustar al ancho"), 
 
 constexpr int kBorde = 12;  // around the page in the view
 
-QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto)
+QPushButton* BotonDeLaVista(QWidget* padre, const char* nombre, const QString& texto)
 {
     auto* b = new QPushButton(texto, padre);
     b->setObjectName(QString::fromLatin1(nombre));
@@ -83,8 +83,8 @@ void VistaPrevia::PermitirExcel(std::function<void()> exportar)
 
 void VistaPrevia::Construir()
 {
-    cmdAnterior = Boton(this, "cmdAnterior", QStringLiteral("Anterior"));
-    cmdSiguiente = Boton(this, "cmdSiguiente", QStringLiteral("Siguiente"));
+    cmdAnterior = BotonDeLaVista(this, "cmdAnterior", QStringLiteral("Anterior"));
+    cmdSiguiente = BotonDeLaVista(this, "cmdSiguiente", QStringLiteral("Siguiente"));
     txtPagina = new QSpinBox(this);
     txtPagina->setObjectName(QStringLiteral("txtPagina"));
     txtPagina->setRange(1, paginas_->Cantidad());
@@ -98,10 +98,10 @@ void VistaPrevia::Construir()
         cboZoom->addItem(texto, valor);
     auto* rotuloZoom = new QLabel(QStringLiteral("&Zoom"), this);
     rotuloZoom->setBuddy(cboZoom);
-    cmdImprimir = Boton(this, "cmdImprimir", QStringLiteral("Imprimir..."));
-    cmdGuardarPdf = Boton(this, "cmdGuardarPdf", QStringLiteral("Guardar PDF..."));
-    cmdExportarExcel = Boton(this, "cmdExportarExcel", QStringLiteral("Exportar excel"));
-    cmdCerrar = Boton(this, "cmdCerrar", QStringLiteral("Cerrar"));
+    cmdImprimir = BotonDeLaVista(this, "cmdImprimir", QStringLiteral("Imprimir..."));
+    cmdGuardarPdf = BotonDeLaVista(this, "cmdGuardarPdf", QStringLiteral("Guardar PDF..."));
+    cmdExportarExcel = BotonDeLaVista(this, "cmdExportarExcel", QStringLiteral("Exportar excel"));
+    cmdCerrar = BotonDeLaVista(this, "cmdCerrar", QStringLiteral("Cerrar"));
 
     lblPagina = new QLabel(this);
     lblPagina->setObjectName(QStringLiteral("lblPagina"));

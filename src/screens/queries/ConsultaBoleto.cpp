@@ -2,6 +2,7 @@
 
 #include "AnularRendicion.h"
 #include "Contexto.h"
+#include "controls/Controles.h"
 #include "controls/Etiqueta.h"
 #include "data/Anulacion.h"
 #include "data/Cifras.h"
@@ -18,16 +19,10 @@ namespace {
 constexpr int kPares = 13;
 constexpr int kPorColumna = 7;
 
-const char* const kDescripciones[kPares] = {
+const char* const kDescripcionesConsulta[kPares] = {
     "Origen",      "Destino",   "Formula",      "Fecha viaje",        "Hora viaje",         "Fecha Rend.",
     "Interno",     "Conductor", "Conductor(2)", "Desde (Nro Boleto)", "Hasta (Nro Boleto)", "Estado de boleto",
     "Nro de Serie"};
-
-// Room for n characters of the widget's font.
-int Ancho(const QWidget* w, int n)
-{
-    return w->fontMetrics().horizontalAdvance(QString(n, QLatin1Char('0')));
-}
 
 }  // namespace
 
@@ -42,8 +37,8 @@ ConsultaBoleto::ConsultaBoleto(Contexto& ctx, QWidget* padre)
         DataX[i]->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         DataX[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         // The value is read as itself; its caption is tied to it as the label of what it describes.
-        QLabel* descripcion =
-            Etiqueta(this, QStringLiteral("descripcion(%1)").arg(i), QString::fromLatin1(kDescripciones[i]), DataX[i]);
+        QLabel* descripcion = Etiqueta(this, QStringLiteral("descripcion(%1)").arg(i),
+                                       QString::fromLatin1(kDescripcionesConsulta[i]), DataX[i]);
         const int columna = i < kPorColumna ? 0 : 2;
         g->addWidget(descripcion, i % kPorColumna, columna);
         g->addWidget(DataX[i], i % kPorColumna, columna + 1);

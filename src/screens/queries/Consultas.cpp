@@ -4,6 +4,7 @@
 #include "Contexto.h"
 #include "ListasLibrecos.h"
 #include "PanelVentas.h"
+#include "controls/Controles.h"
 #include "controls/Etiqueta.h"
 #include "controls/Grilla.h"
 #include "controls/Opcion.h"
@@ -36,12 +37,6 @@ namespace {
 constexpr int kOpcionBoleto = 3;
 const char* const kOpciones[4] = {"Librecos sin asignar", "Librecos asignados sin usar",
                                   "Librecos con boletos rendidos", "Consultar un boleto"};
-
-// Room for n characters of the widget's font.
-int Ancho(const QWidget* w, int n)
-{
-    return w->fontMetrics().horizontalAdvance(QString(n, QLatin1Char('0')));
-}
 
 }  // namespace
 

@@ -30,7 +30,7 @@ QString Pieza(const QString& linea, int n)
 }
 
 // A line read back; key 0 when it cannot be read.
-librecos::RangoElegido Rango(const QString& linea)
+librecos::RangoElegido RangoDeLinea(const QString& linea)
 {
     bool ok[3] = {};
     const librecos::RangoElegido r{Pieza(linea, 0).toInt(&ok[0]), Pieza(linea, 1).toInt(&ok[1]),
@@ -266,7 +266,7 @@ bool Asignacion::Asignar(qint32 numeroSerie, const QDate& fecha)
 {
     QVector<librecos::RangoElegido> rangos;
     for (int i = 0; i < ListaSel->count(); ++i) {
-        rangos.append(Rango(ListaSel->item(i)->text()));
+        rangos.append(RangoDeLinea(ListaSel->item(i)->text()));
         if (rangos.last().pid == 0)
             return false;
     }

@@ -1,6 +1,7 @@
 #include "FrmBoletos.h"
 
 #include "Contexto.h"
+#include "controls/Controles.h"
 #include "controls/Etiqueta.h"
 #include "controls/ReglasComunes.h"
 #include "data/Cifras.h"
@@ -42,13 +43,6 @@ const char* const kBotonesDato[3] = {"INTERNO", "CONDUCTOR", "CONDUCTOR 2"};
 const char* const kPedidos[3] = {"Ingrese Nro de interno", "Ingrese legajo del conductor",
                                  "Ingrese legajo del segundo conductor"};
 
-template <class T> T* Control(QWidget* padre, const QString& nombre, T* w)
-{
-    w->setObjectName(nombre);
-    w->setParent(padre);
-    return w;
-}
-
 // The run reaches the booklet's last ticket.
 bool UsaElUltimo(const RendicionReg& r)
 {
@@ -86,12 +80,6 @@ QLabel* Casilla(QWidget* padre, const QString& nombre)
     QLabel* l = Etiqueta(padre, nombre, QString());
     l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     return l;
-}
-
-// Room for n characters of the widget's font.
-int Ancho(const QWidget* w, int n)
-{
-    return w->fontMetrics().horizontalAdvance(QString(n, QLatin1Char('0')));
 }
 
 }  // namespace
