@@ -167,10 +167,17 @@ QStringList RangosLargos(const Dialecto& d)
 }
 
 // Version 8: the assignments of a route's services counted from their own index, which the
-// services of the day ask for every time they are listed.
-const char* const kVersion8[] = {
-    "CREATE INDEX ix_serviciosasig_servicio ON ServiciosAsig (NroServicio)",
-};
+// services of the day ask for every time they are listed; the ledger view filtered by operation or
+// by user reads its pages in key order from an index of each, instead of sorting every match. SQL
+// Server indexes no expression, and compares names without case anyway: it has no user index.
+QStringList Version8(const Dialecto& d)
+{
+    QStringList s{QStringLiteral("CREATE INDEX ix_serviciosasig_servicio ON ServiciosAsig (NroServicio)"),
+                  QStringLiteral("CREATE INDEX ix_movimientos_operacion_pid ON Movimientos (Operacion, PID)")};
+    if (d.motor() != Dialecto::Motor::SQLServer)
+        s << QStringLiteral("CREATE INDEX ix_movimientos_usuario ON Movimientos (LOWER(Usuario), PID)");
+    return s;
+}
 
 bool Contiene(const QStringList& tablas, const QString& tabla)
 {
@@ -208,8 +215,7 @@ QStringList SentenciasVersion(const Dialecto& dialecto, int version)
             s << dialecto.Ddl(QString::fromLatin1(t));
         s << RangosLargos(dialecto);
     } else if (version == 8) {
-        for (const char* i : kVersion8)
-            s << QString::fromLatin1(i);
+        s << Version8(dialecto);
     }
     return s;
 }
