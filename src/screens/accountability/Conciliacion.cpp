@@ -158,6 +158,8 @@ QWidget* FrmConciliacion::ConstruirFormulas()
     // Whether the ledger the figures rest on is whole, above them.
     lblLibro = Etiqueta(p, QStringLiteral("lblLibro"), QString());
     lblLibro->setWordWrap(true);
+    // Shown once there is a verdict: an empty line would part the request from the figures.
+    lblLibro->hide();
     lblResultado = Etiqueta(p, QStringLiteral("lblResultado"), QString());
     lblResultado->setWordWrap(true);
     QFont negrita = lblResultado->font();
@@ -262,6 +264,7 @@ void FrmConciliacion::Conciliar_Click()
         }))
         return;
     lblLibro->setText(v.Mensaje());
+    lblLibro->show();
     QPalette color = lblLibro->palette();
     color.setColor(QPalette::WindowText, v.integra() ? QColor(Qt::darkGreen) : QColor(Qt::red));
     lblLibro->setPalette(color);
