@@ -7,8 +7,12 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 
+#include <memory>
 #include <optional>
+
+struct pg_result;
 
 // The open connection and its engine's dialect: all a statement or a transaction needs. The
 // session builds on it.
@@ -24,8 +28,14 @@ public:
     // it commits, that row tells whether the server kept the write. Set by the ledger.
     void RecordarEscritura(QString sql, QVariantList valores) { comprobante_ = Comprobante{sql, valores}; }
 
-    // Drops the statements kept prepared: before the link is closed or opened again.
-    void OlvidarSentencias() const { preparadas_.clear(); }
+    // Drops the statements kept prepared, and the writes held: before the link is closed or opened again.
+    void OlvidarSentencias() const
+    {
+        preparadas_.clear();
+        inicio_.clear();
+        cola_.clear();
+        anticipadas_.clear();
+    }
 
 protected:
     virtual ~Conexion() = default;
@@ -42,6 +52,16 @@ private:
     friend class Transaccion;
     friend class Consulta;
     friend class Enlace;
+    struct Pendiente {
+        QString sql;
+        QVariantList valores;
+        bool lectura = false;  // a read whose rows wait for the Consulta that asks it
+    };
+    struct Anticipada {
+        QString sql;
+        QVariantList valores;
+        QVector<std::shared_ptr<pg_result>> filas;
+    };
     struct Comprobante {
         QString sql;
         QVariantList valores;
@@ -52,5 +72,12 @@ private:
     // Statements with values, kept prepared by their text for the rest of the link's life: on a
     // server each new one costs a round trip to prepare and another to free.
     mutable QHash<QString, QSqlQuery> preparadas_;
+    // PostgreSQL: the start of the transaction under way (BEGIN, the write lock) and the statements
+    // held after it, not sent yet; they go together, in one message, with the next statement or
+    // with the COMMIT. While inicio_ waits nothing of the transaction has reached the server.
+    mutable QStringList inicio_;
+    mutable QVector<Pendiente> cola_;
+    // Rows of reads sent ahead, until their Consulta takes them.
+    mutable QVector<Anticipada> anticipadas_;
     std::optional<Comprobante> comprobante_;
 };
