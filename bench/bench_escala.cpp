@@ -3,6 +3,7 @@
 #include "Listas.h"
 #include "LlenarGrilla.h"
 #include "Relevo.h"
+#include "codec/Contrasenas.h"
 #include "controls/Grilla.h"
 #include "data/Conciliacion.h"
 #include "data/Fechas.h"
@@ -785,6 +786,7 @@ int Distancia(Sesion& s, const Opciones& o)
         return [&, clave](int) {
             if (!l.AbrirConexion({}))
                 throw ErrorBD(l.ErrorConexion());
+            usuarios::AnticiparIngreso(l, QString::fromLatin1(generador::Usuario));
             if (!forma::ComprobarBase(l).usable())
                 throw ErrorBD(QStringLiteral("the database's shape was refused"));
             usuarios::ValidarUsuario(l, QString::fromLatin1(generador::Usuario), QString::fromLatin1(clave));
@@ -890,7 +892,15 @@ int Distancia(Sesion& s, const Opciones& o)
                         unMensaje ? "each write one message, chained by the server"
                                   : "each write two messages, the lock held one round trip",
                         o.segundos, Techo(relevo, k, o.segundos, unMensaje));
-    std::printf("\nRelay: %lld round trips in all\n", relevo.Idas());
+    // The log-in's own work, with no round trip: argon2id at the program's cost, as loaded as the
+    // machine is; the log-in rows above include it.
+    const QString guardada = Escalar(s, QStringLiteral("SELECT Contra FROM Usuarios WHERE Nusuario = ?"),
+                                     {QString::fromLatin1(generador::Usuario)})
+                                 ->toString();
+    const Medida clave = Medir(QStringLiteral("password check"), Clase::Escritura, n,
+                               [&](int) { contrasenas::Verificar(QString::fromLatin1(generador::Clave), guardada); });
+    std::printf("\nThe log-in's password check alone (argon2id, no round trip): median %.0f ms\n", clave.Mediana());
+    std::printf("Relay: %lld round trips in all\n", relevo.Idas());
     std::fflush(stdout);
     return todo && libro::Verificar(s).integra() ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "Prueba.h"
 #include "database/Esquema.h"
+#include "startup/Consulta.h"
 #include "startup/Dialecto.h"
 #include "startup/Sesion.h"
 
@@ -10,6 +11,28 @@ class TstDialecto : public QObject {
     Q_OBJECT
 
 private slots:
+    // PostgreSQL's own markers for the values; a "?" inside quotes is text or a name.
+    void marcasNumeradas_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("numerada");
+        QTest::newRow("sin valores") << "SELECT 1"
+                                     << "SELECT 1";
+        QTest::newRow("en orden") << "UPDATE T SET A = ?, B = ? WHERE C = ?"
+                                  << "UPDATE T SET A = $1, B = $2 WHERE C = $3";
+        QTest::newRow("entre comillas") << "SELECT '?', \"a?\", ? || 'it''s ?', ?"
+                                        << "SELECT '?', \"a?\", $1 || 'it''s ?', $2";
+        QTest::newRow("diez o más") << "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                                    << "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)";
+    }
+
+    void marcasNumeradas()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, numerada);
+        QCOMPARE(MarcasNumeradas(sql), numerada);
+    }
+
     void primero_data()
     {
         QTest::addColumn<int>("motor");

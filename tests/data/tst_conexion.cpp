@@ -96,15 +96,19 @@ private slots:
 void TestConexion::corteEnCadaMensaje_data()
 {
     QTest::addColumn<QString>("operacion");
-    QTest::newRow("carga") << "carga";
-    QTest::newRow("asignación") << "asignación";
-    QTest::newRow("rendición") << "rendición";
-    QTest::newRow("rendición que cierra") << "rendición que cierra";
+    // Whether some cut leaves the write unsaved: a settlement sends its reads in one message, made
+    // good on a new link when cut, and its writes with the COMMIT in the next, found saved.
+    QTest::addColumn<bool>("noGuardada");
+    QTest::newRow("carga") << "carga" << true;
+    QTest::newRow("asignación") << "asignación" << true;
+    QTest::newRow("rendición") << "rendición" << false;
+    QTest::newRow("rendición que cierra") << "rendición que cierra" << false;
 }
 
 void TestConexion::corteEnCadaMensaje()
 {
     QFETCH(QString, operacion);
+    QFETCH(bool, noGuardada);
     BASE_DE_PRUEBA(b);
     if (!BaseDePrueba::EsPostgres())
         QSKIP("the link to a server");
@@ -154,7 +158,7 @@ void TestConexion::corteEnCadaMensaje()
         // The next action connects again by itself.
         QVERIFY(!librecos::ListarRangosLibres(enlace).Reg.isEmpty());
     }
-    QVERIFY(vistas.count(Escritura::NoGuardada));
+    QCOMPARE(vistas.count(Escritura::NoGuardada) > 0, noGuardada);
     QVERIFY(vistas.count(Escritura::Guardada));
     QCOMPARE(libro::Verificar(fija).estado, libro::Verificacion::Estado::Integra);
 }

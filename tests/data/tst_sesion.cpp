@@ -178,6 +178,102 @@ private slots:
         QCOMPARE(Escalar(b.sesion(), "SELECT COUNT(*) FROM Rutas WHERE PID > ?", {1})->toInt(), 2);
     }
 
+    // Writes held to go with the next statement or the COMMIT (PostgreSQL; elsewhere they run at
+    // once): a read in the same write sees them, a failing one undoes the whole write wherever it
+    // surfaces, and a write left without committing leaves nothing.
+    void escriturasRetenidas_data()
+    {
+        QTest::addColumn<bool>("falla");
+        QTest::addColumn<bool>("confirma");
+        QTest::newRow("confirmada") << false << true;
+        QTest::newRow("una falla") << true << true;
+        QTest::newRow("sin confirmar") << false << false;
+    }
+
+    void escriturasRetenidas()
+    {
+        QFETCH(bool, falla);
+        QFETCH(bool, confirma);
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        const QString insertar = "INSERT INTO Rutas (PID, Ruta) VALUES (?, ?)";
+        bool fallo = false;
+        try {
+            Transaccion t(s);
+            Ejecutar(s, insertar, {1, "Norte"});
+            Encolar(s, insertar, {2, "Sur"});
+            // A "?" inside quotes is text, not a value.
+            Encolar(s, "UPDATE Rutas SET Ruta = Ruta || '?' WHERE PID = ?", {2});
+            QCOMPARE(Escalar(s, "SELECT Ruta FROM Rutas WHERE PID = ?", {2})->toString(), QString("Sur?"));
+            Encolar(s, insertar, {3, "Este"});
+            if (falla)
+                Encolar(s, insertar, {1, "Duplicada"});
+            if (confirma)
+                t.Confirmar();
+        } catch (const ErrorBD& e) {
+            fallo = true;
+            QVERIFY2(e.texto().contains("INSERT INTO Rutas"), qPrintable(e.texto()));
+        }
+        QCOMPARE(fallo, falla);
+        QCOMPARE(Escalar(s, "SELECT COUNT(*) FROM Rutas")->toInt(), confirma && !falla ? 3 : 0);
+        // The session stays usable, and the next write is whole.
+        {
+            Transaccion t(s);
+            Encolar(s, insertar, {9, "Oeste"});
+            t.Confirmar();
+        }
+        QCOMPARE(Escalar(s, "SELECT Ruta FROM Rutas WHERE PID = ?", {9})->toString(), QString("Oeste"));
+    }
+
+    // A statement that goes through libpq itself (with held ones, or used once) binds and reads
+    // back each type as the driver does.
+    void valoresComoElDriver_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariant>("valor");
+        QTest::newRow("entero") << "SELECT CAST(? AS INTEGER)" << QVariant(-2147483647);
+        QTest::newRow("corto") << "SELECT CAST(? AS SMALLINT)" << QVariant(qint16(-7));
+        QTest::newRow("largo") << "SELECT CAST(? AS BIGINT)" << QVariant(qint64(9007199254740993));
+        QTest::newRow("cuenta") << "SELECT COUNT(*) FROM Rutas WHERE PID > ?" << QVariant(5);
+        QTest::newRow("texto") << "SELECT CAST(? AS VARCHAR(50))" << QVariant("Ñandú 'x' \\ \"?\"");
+        QTest::newRow("texto vacío") << "SELECT CAST(? AS TEXT)" << QVariant(QString(""));
+        QTest::newRow("nulo") << "SELECT CAST(? AS INTEGER)" << QVariant(QMetaType::fromType<int>());
+        QTest::newRow("fecha") << "SELECT CAST(? AS DATE)" << QVariant(QDate(2026, 2, 28));
+        QTest::newRow("fecha inválida") << "SELECT CAST(? AS DATE)" << QVariant(QDate());
+        QTest::newRow("día siguiente") << "SELECT CAST(? AS DATE) + 1" << QVariant(QDate(2028, 2, 28));
+        QTest::newRow("momento") << "SELECT CAST(? AS TIMESTAMP)"
+                                 << QVariant(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 58, 120)));
+        QTest::newRow("decimal") << "SELECT CAST(? AS NUMERIC(10, 2))" << QVariant(1234.5);
+        QTest::newRow("doble") << "SELECT CAST(? AS DOUBLE PRECISION)" << QVariant(0.1);
+        QTest::newRow("lógico") << "SELECT CAST(? AS BOOLEAN)" << QVariant(true);
+        QTest::newRow("bytes") << "SELECT CAST(? AS BYTEA)" << QVariant(QByteArray("\0\xff\\'", 4));
+    }
+
+    void valoresComoElDriver()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariant, valor);
+        BASE_DE_PRUEBA(b);
+        if (!BaseDePrueba::EsPostgres())
+            QSKIP("libpq's own path");
+        Sesion& s = b.sesion();
+        const QVariant driver = *Escalar(s, sql, {valor});
+        const auto comparar = [&](const QVariant& v) {
+            QCOMPARE(v.metaType(), driver.metaType());
+            QCOMPARE(v.isNull(), driver.isNull());
+            QCOMPARE(v, driver);
+        };
+        {
+            Consulta c(s, sql, {valor}, Consulta::Envio::Suelta);
+            QVERIFY(c.Siguiente());
+            comparar(c.Valor(0));
+            QVERIFY(!c.Siguiente());
+        }
+        Transaccion t(s);
+        Encolar(s, "INSERT INTO Rutas (PID, Ruta) VALUES (?, ?)", {1, "Norte"});
+        comparar(*Escalar(s, sql, {valor}));
+    }
+
     void fechaServidorSinHora()
     {
         BASE_DE_PRUEBA(b);

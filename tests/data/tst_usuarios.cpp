@@ -3,6 +3,7 @@
 #include "codec/Contrasenas.h"
 #include "codec/Tbase.h"
 #include "data/Usuarios.h"
+#include "database/Forma.h"
 #include "startup/Consulta.h"
 
 #include <QTest>
@@ -23,19 +24,25 @@ private slots:
         QTest::addColumn<QString>("contra");
         QTest::addColumn<int>("nivel");
         QTest::addColumn<bool>("valido");
+        QTest::addColumn<bool>(
+            "anticipada");  // the user's row sent ahead with the check of the shape, as the log-in does
 
         QTest::newRow("nombre en mayusculas") << "JPEREZ"
-                                              << "Clave1" << 2 << true;
+                                              << "Clave1" << 2 << true << false;
+        QTest::newRow("anticipada") << "JPEREZ"
+                                    << "Clave1" << 2 << true << true;
+        QTest::newRow("anticipada, desconocido") << "nadie"
+                                                 << "Clave1" << 0 << false << true;
         QTest::newRow("contrasena distingue mayusculas") << "jperez"
-                                                         << "clave1" << 0 << false;
+                                                         << "clave1" << 0 << false << false;
         QTest::newRow("desconocido") << "nadie"
-                                     << "Clave1" << 0 << false;
+                                     << "Clave1" << 0 << false << false;
         QTest::newRow("comilla en el nombre") << "jperez' or '1'='1"
-                                              << "Clave1" << 0 << false;
+                                              << "Clave1" << 0 << false << false;
         QTest::newRow("inhabilitado") << "baja"
-                                      << "Clave1" << 0 << true;
+                                      << "Clave1" << 0 << true << false;
         QTest::newRow("inhabilitado con otra contrasena") << "baja"
-                                                          << "x" << 0 << false;
+                                                          << "x" << 0 << false << false;
     }
 
     void validarUsuario()
@@ -44,6 +51,7 @@ private slots:
         QFETCH(QString, contra);
         QFETCH(int, nivel);
         QFETCH(bool, valido);
+        QFETCH(bool, anticipada);
         BASE_DE_PRUEBA(b);
         const QString hash = contrasenas::Hash("Clave1");
         b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (1, 'jperez', ?, 'Juan Perez', 2)",
@@ -51,6 +59,10 @@ private slots:
         b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (2, 'baja', ?, 'Ana Baja', 0)",
               {hash});
 
+        if (anticipada) {
+            usuarios::AnticiparIngreso(b.sesion(), usuario);
+            QVERIFY(forma::ComprobarBase(b.sesion()).usable());
+        }
         const UsuarioReg r = usuarios::ValidarUsuario(b.sesion(), usuario, contra);
         QCOMPARE(r.Nivel, nivel);
         QCOMPARE(r.Valido, valido);

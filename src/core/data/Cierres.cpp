@@ -37,25 +37,23 @@ std::optional<qint32> Cierre::nrSerie() const
 
 void Guardar(Sesion& s, qint64 run, qint32 pid, qint32 stockPid)
 {
-    // Copied by the server, not read and sent back: one round trip per table. The run's key is
-    // cast, or PostgreSQL would have to guess the type of a bound value in a select list.
+    // Copied by the server, not read and sent back, and held to go with the rest of the write. The
+    // run's key is cast, or PostgreSQL would have to guess the type of a bound value in a select
+    // list. The service rows are copied only with the booklet's.
     QStringList deLibreco;
     for (const QString& columna : QString::fromLatin1(kLibreco).split(QStringLiteral(", ")))
         deLibreco << QStringLiteral("Librecos.") + columna;
-    if (Ejecutar(
-            s,
+    Encolar(s,
             QStringLiteral("INSERT INTO LibrecosCerrados (Run, %1, StockPid, StockDesde, StockFormula, StockFecha) "
                            "SELECT CAST(? AS INTEGER), %2, BOLETOS.PID, BOLETOS.Desde, BOLETOS.formula, "
                            "BOLETOS.Fecha FROM Librecos, BOLETOS WHERE Librecos.PID = ? AND BOLETOS.PID = ?")
                 .arg(QLatin1String(kLibreco), deLibreco.join(QStringLiteral(", "))),
-            {run, pid, stockPid})
-        != 1)
-        return;
-    Ejecutar(s,
-             QStringLiteral("INSERT INTO ServiciosAsigCerrados (Run, PID, FECHA, NroServicio, NroAsignacion) "
-                            "SELECT CAST(? AS INTEGER), PID, FECHA, NroServicio, NroAsignacion FROM ServiciosAsig "
-                            "WHERE Asignado = ?"),
-             {run, pid});
+            {run, pid, stockPid});
+    Encolar(s,
+            QStringLiteral("INSERT INTO ServiciosAsigCerrados (Run, PID, FECHA, NroServicio, NroAsignacion) "
+                           "SELECT CAST(? AS INTEGER), PID, FECHA, NroServicio, NroAsignacion FROM ServiciosAsig "
+                           "WHERE Asignado = ? AND EXISTS (SELECT 1 FROM LibrecosCerrados WHERE Run = ?)"),
+            {run, pid, run});
 }
 
 std::optional<Cierre> Leer(const Sesion& s, qint64 run)

@@ -190,77 +190,94 @@ struct Ultimo {
 };
 
 // The last row, and the server's time, in one statement.
+QString SentenciaUltimo(const Sesion& s)
+{
+    return QStringLiteral("SELECT PID, %1, %2 FROM Movimientos WHERE PID = (SELECT MAX(PID) FROM Movimientos)")
+        .arg(s.LibroConHuellas() ? QStringLiteral("Huella") : QStringLiteral("NULL"),
+             s.dialecto().MomentoServidorTexto());
+}
+
 Ultimo UltimoMovimiento(const Sesion& s)
 {
-    const QString ahora = s.dialecto().MomentoServidorTexto();
-    Consulta c(s, QStringLiteral("SELECT PID, %1, %2 FROM Movimientos WHERE PID = (SELECT MAX(PID) FROM Movimientos)")
-                      .arg(s.LibroConHuellas() ? QStringLiteral("Huella") : QStringLiteral("NULL"), ahora));
+    Consulta c(s, SentenciaUltimo(s));
     if (c.Siguiente())
         return {c.Valor(0).toLongLong(), c.Valor(1).toString(), c.Valor(2).toString()};
-    return {0, {}, Escalar(s, QStringLiteral("SELECT ") + ahora)->toString()};
+    return {0, {}, Escalar(s, QStringLiteral("SELECT ") + s.dialecto().MomentoServidorTexto())->toString()};
 }
 
 }  // namespace
 
+void AnticiparUltimo(const Sesion& s)
+{
+    Anticipar(s, SentenciaUltimo(s));
+}
+
 void Anotar(Sesion& s, Operacion op, Movimiento m)
 {
-    // A log-in attempt names the user as typed, before anyone is logged in.
-    if (op != Operacion::Ingreso && op != Operacion::IngresoRechazado) {
-        m.Usuario = s.estado.UsuarioActual;
-        m.Sector = s.estado.SectorActual;
-    }
-    // The row as the table will hold it, which is what its digest covers.
-    m.Codigo = Codigo(op);
-    for (QString* t : {&m.Usuario, &m.Sector, &m.Detalle, &m.Autoriza, &m.Motivo})
-        *t = Anotado(*t);
-    QString columnas = QStringLiteral(
-        "PID, Momento, Usuario, Sector, Operacion, Formula, Desde, Hasta, Libreco, NrSerie, Servicio, FechaViaje, "
-        "Detalle");
-    Transaccion t(s);
-    const Ultimo u = UltimoMovimiento(s);
-    m.PID = u.pid + 1;
-    m.Momento = QDateTime::fromString(u.momento, QLatin1String(kMomento));
-    QVariantList valores{m.PID,
-                         u.momento,
-                         TextoAnotado(m.Usuario),
-                         TextoAnotado(m.Sector),
-                         m.Codigo,
-                         Valor(m.Formula),
-                         Valor(m.Desde),
-                         Valor(m.Hasta),
-                         Valor(m.Libreco),
-                         Valor(m.NrSerie),
-                         Valor(m.Servicio),
-                         m.FechaViaje,
-                         TextoAnotado(m.Detalle)};
+    Anotar(s, {{op, std::move(m)}});
+}
+
+void Anotar(Sesion& s, const QVector<std::pair<Operacion, Movimiento>>& filas)
+{
+    if (filas.isEmpty())
+        return;
+    const bool huellas = s.LibroConHuellas();
+    QVector<Movimiento> rows;
     // Only a reversal names an approver and a reason. Other rows leave those columns out, as they
     // leave out the digest until the ledger has one: the steps that bring an older database up to
     // date write their rows before those columns exist.
-    if (!m.Autoriza.isEmpty() || !m.Motivo.isEmpty()) {
-        columnas += QStringLiteral(", Autoriza, Motivo");
-        valores << TextoAnotado(m.Autoriza) << TextoAnotado(m.Motivo);
+    bool aprobacion = false;
+    for (auto [op, m] : filas) {
+        // A log-in attempt names the user as typed, before anyone is logged in.
+        if (op != Operacion::Ingreso && op != Operacion::IngresoRechazado) {
+            m.Usuario = s.estado.UsuarioActual;
+            m.Sector = s.estado.SectorActual;
+        }
+        // The row as the table will hold it, which is what its digest covers.
+        m.Codigo = Codigo(op);
+        for (QString* t : {&m.Usuario, &m.Sector, &m.Detalle, &m.Autoriza, &m.Motivo})
+            *t = Anotado(*t);
+        aprobacion = aprobacion || !m.Autoriza.isEmpty() || !m.Motivo.isEmpty();
+        rows.append(m);
     }
+    QString columnas = QStringLiteral(
+        "PID, Momento, Usuario, Sector, Operacion, Formula, Desde, Hasta, Libreco, NrSerie, Servicio, FechaViaje, "
+        "Detalle");
+    if (aprobacion)
+        columnas += QStringLiteral(", Autoriza, Motivo");
+    if (huellas)
+        columnas += QStringLiteral(", Huella");
+    Transaccion t(s);
+    Ultimo u = UltimoMovimiento(s);
+    QVariantList valores;
+    QStringList filasSql;
+    for (Movimiento& m : rows) {
+        m.PID = ++u.pid;
+        m.Momento = QDateTime::fromString(u.momento, QLatin1String(kMomento));
+        const qsizetype antes = valores.size();
+        valores << m.PID << u.momento << TextoAnotado(m.Usuario) << TextoAnotado(m.Sector) << m.Codigo
+                << Valor(m.Formula) << Valor(m.Desde) << Valor(m.Hasta) << Valor(m.Libreco) << Valor(m.NrSerie)
+                << Valor(m.Servicio) << m.FechaViaje << TextoAnotado(m.Detalle);
+        if (aprobacion)
+            valores << TextoAnotado(m.Autoriza) << TextoAnotado(m.Motivo);
+        if (huellas) {
+            u.huella = Huella(m, u.huella);
+            valores << u.huella;
+        }
+        QStringList marcas;
+        for (qsizetype i = antes; i < valores.size(); ++i)
+            marcas << QStringLiteral("?");
+        filasSql << QLatin1Char('(') + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    Encolar(s,
+            QStringLiteral("INSERT INTO Movimientos (%1) VALUES %2").arg(columnas, filasSql.join(QStringLiteral(", "))),
+            valores);
     // The row that proves this write, should the link break while it commits: its digest names
     // it alone; without one, its key with its time, code and user.
-    QString prueba = QStringLiteral("SELECT PID FROM Movimientos WHERE PID = ? AND Operacion = ? AND ");
-    QVariantList pruebaValores{m.PID, m.Codigo};
-    if (s.LibroConHuellas()) {
-        const QString huella = Huella(m, u.huella);
-        columnas += QStringLiteral(", Huella");
-        valores << huella;
-        prueba += QStringLiteral("Huella = ?");
-        pruebaValores << huella;
-    } else {
-        prueba += QStringLiteral("Momento = ?");
-        pruebaValores << u.momento;
-    }
-    QStringList marcas;
-    for (qsizetype i = 0; i < valores.size(); ++i)
-        marcas << QStringLiteral("?");
-    Ejecutar(
-        s, QStringLiteral("INSERT INTO Movimientos (%1) VALUES (%2)").arg(columnas, marcas.join(QStringLiteral(", "))),
-        valores);
-    s.RecordarEscritura(prueba, pruebaValores);
+    const Movimiento& ultima = rows.last();
+    s.RecordarEscritura(QStringLiteral("SELECT PID FROM Movimientos WHERE PID = ? AND Operacion = ? AND ")
+                            + (huellas ? QStringLiteral("Huella = ?") : QStringLiteral("Momento = ?")),
+                        {ultima.PID, ultima.Codigo, huellas ? QVariant(u.huella) : QVariant(u.momento)});
     t.Confirmar();
 }
 

@@ -88,6 +88,11 @@ Movimiento Boletos(qint64 desde, qint64 hasta);
 // Adds the row for op with the session's user and sector, the server time and the next key.
 // Call it inside the writing operation's transaction; alone it opens its own.
 void Anotar(Sesion& s, Operacion op, Movimiento m);
+// Sends the read of the last row that the next Anotar makes ahead, with the next statement (see
+// Anticipar): inside the write's transaction, so that it is read under the write lock.
+void AnticiparUltimo(const Sesion& s);
+// Several rows of one write, in order: the last row read once and all of them sent in one statement.
+void Anotar(Sesion& s, const QVector<std::pair<Operacion, Movimiento>>& filas);
 
 struct Filtro {
     QDate desde;      // first day, none when null

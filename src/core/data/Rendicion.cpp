@@ -200,8 +200,9 @@ const QString& Devueltos()
     return t;
 }
 
-// A finished booklet's unused tickets, desde to hasta (none when desde is past hasta), back to stock.
-void AnotarCierre(Sesion& s, const libro::Movimiento& delLibreco, qint64 desde, qint64 hasta)
+// The ledger row of a finished booklet's unused tickets, desde to hasta (none when desde is past
+// hasta), going back to stock.
+std::pair<libro::Operacion, libro::Movimiento> Cierre(const libro::Movimiento& delLibreco, qint64 desde, qint64 hasta)
 {
     libro::Movimiento cierre = libro::Boletos(desde, hasta);
     cierre.Libreco = delLibreco.Libreco;
@@ -209,7 +210,7 @@ void AnotarCierre(Sesion& s, const libro::Movimiento& delLibreco, qint64 desde, 
     cierre.Servicio = delLibreco.Servicio;
     cierre.FechaViaje = delLibreco.FechaViaje;
     cierre.Detalle = cierre.Desde ? Devueltos() : QStringLiteral("Sin boletos sobrantes");
-    libro::Anotar(s, libro::Operacion::Cierre, cierre);
+    return {libro::Operacion::Cierre, cierre};
 }
 
 // The ledger rows of one run: the run itself, and for a booklet finished by a sold or voided run
@@ -225,9 +226,11 @@ void AnotarRun(Sesion& s, const RendicionReg& reg, const Limites& libreco, qint6
         return;
     }
     m.Detalle = QString::number(siguiente - reg.NroBoleto) + QStringLiteral(" boletos");
-    libro::Anotar(s, reg.Codigo == QLatin1String("V") ? libro::Operacion::RendicionV : libro::Operacion::RendicionA, m);
+    QVector<std::pair<libro::Operacion, libro::Movimiento>> filas{
+        {reg.Codigo == QLatin1String("V") ? libro::Operacion::RendicionV : libro::Operacion::RendicionA, m}};
     if (finaliza)
-        AnotarCierre(s, m, siguiente, libreco.hasta);
+        filas.append(Cierre(m, siguiente, libreco.hasta));
+    libro::Anotar(s, filas);
 }
 
 // The booklet leaves its service: its tickets from siguiente on go back to free stock, or its
@@ -235,12 +238,12 @@ void AnotarRun(Sesion& s, const RendicionReg& reg, const Limites& libreco, qint6
 void Finalizar(Sesion& s, qint32 pid, const std::optional<QVariant>& stock, qint64 siguiente, qint64 hasta)
 {
     if (stock && siguiente > hasta)
-        Ejecutar(s, QStringLiteral("DELETE FROM Boletos WHERE PID = ?"), {*stock});
+        Encolar(s, QStringLiteral("DELETE FROM Boletos WHERE PID = ?"), {*stock});
     else if (stock)
-        Ejecutar(s, QStringLiteral("UPDATE Boletos SET NroLibreco = 0, Asignado = 0, Desde = ? WHERE PID = ?"),
-                 {siguiente, *stock});
-    Ejecutar(s, QStringLiteral("DELETE FROM Librecos WHERE PID = ?"), {pid});
-    Ejecutar(s, QStringLiteral("DELETE FROM ServiciosAsig WHERE Asignado = ?"), {pid});
+        Encolar(s, QStringLiteral("UPDATE Boletos SET NroLibreco = 0, Asignado = 0, Desde = ? WHERE PID = ?"),
+                {siguiente, *stock});
+    Encolar(s, QStringLiteral("DELETE FROM Librecos WHERE PID = ?"), {pid});
+    Encolar(s, QStringLiteral("DELETE FROM ServiciosAsig WHERE Asignado = ?"), {pid});
 }
 
 std::optional<QVariant> StockDelLibreco(const Sesion& s, qint32 pid)
@@ -295,6 +298,11 @@ Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
     const qint64 siguiente = qint64(reg.NroBoleto) + cantidad;  // first ticket this run leaves
 
     Transaccion t(s);
+    // The write's reads go with its start in one message, under the write lock: the keys and the
+    // ledger's last row ride ahead of the booklet's read.
+    const QStringList tablas{QStringLiteral("BoletosUtilizados"), QStringLiteral("DatosLibrecos")};
+    s.AnticiparPids(tablas);
+    libro::AnticiparUltimo(s);
     // Read under the write lock: an office that settled this booklet meanwhile has moved its first
     // ticket on or removed it, and the run it recorded must not be recorded twice.
     const auto libreco = LimitesDelLibreco(s, reg.PID);
@@ -319,26 +327,27 @@ Rendicion GuardarRendicion(Sesion& s, const RendicionReg& reg)
             return Rendicion::SinStock;
     }
 
-    const QVector<qint64> claves =
-        s.ProximosPid({QStringLiteral("BoletosUtilizados"), QStringLiteral("DatosLibrecos")});
+    const QVector<qint64> claves = s.ProximosPid(tablas);
     const qint64 run = claves[0];
+    // The ledger's rows before the other writes: every statement from here on is held and goes to
+    // the server with the COMMIT, in one message. The rows name the booklet's service, which
+    // Finalizar removes.
+    AnotarRun(s, reg, *libreco, siguiente, finaliza);
     // Kept as it stands before this run, so that undoing the run can put the booklet back.
     if (finaliza)
         cierres::Guardar(s, run, reg.PID, stock->toInt());
     if (!NoVendido(reg))
-        Ejecutar(s, QStringLiteral("UPDATE Librecos SET DESDE = ? WHERE PID = ?"), {siguiente, reg.PID});
+        Encolar(s, QStringLiteral("UPDATE Librecos SET DESDE = ? WHERE PID = ?"), {siguiente, reg.PID});
     const qint64 dato = claves[1];
-    Ejecutar(s,
-             QStringLiteral("INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, "
-                            "conductor1, conductor2, NrSerie) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             QVariantList{dato} + *viaje);
-    Ejecutar(s,
-             QStringLiteral("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
-                            "VALUES (?, ?, ?, ?, ?, ?)"),
-             {run, dato, reg.NroBoleto, reg.Codigo, cantidad, carga});
+    Encolar(s,
+            QStringLiteral("INSERT INTO DatosLibrecos (Pid, Fecha, Hora, Origen, Destino, FORMULA, NroInterno, "
+                           "conductor1, conductor2, NrSerie) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            QVariantList{dato} + *viaje);
+    Encolar(s,
+            QStringLiteral("INSERT INTO BoletosUtilizados (PID, Numero, NroBoleto, Codigo, Cantidad, fechacarga) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {run, dato, reg.NroBoleto, reg.Codigo, cantidad, carga});
     totales::Sumar(s, viaje->at(0), viaje->at(4), reg.Codigo, cantidad);
-    // Before Finalizar, which removes the booklet's link to its service.
-    AnotarRun(s, reg, *libreco, siguiente, finaliza);
     if (finaliza)
         Finalizar(s, reg.PID, stock, siguiente, libreco->hasta);
     t.Confirmar();
@@ -364,7 +373,9 @@ QVector<LibrecoAgotado> CerrarLibrecosAgotados(Sesion& s)
     }
     for (const LibrecoAgotado& a : agotados) {
         // The same row a run that uses the last ticket writes, before the booklet's link goes.
-        AnotarCierre(s, DelLibreco({}, a.pid, a.nrSerie, librecos::ViajeDelLibreco(s, a.pid)), a.desde, a.hasta);
+        const auto [op, cierre] =
+            Cierre(DelLibreco({}, a.pid, a.nrSerie, librecos::ViajeDelLibreco(s, a.pid)), a.desde, a.hasta);
+        libro::Anotar(s, op, cierre);
         Finalizar(s, a.pid, StockDelLibreco(s, a.pid), a.desde, a.hasta);
     }
     t.Confirmar();

@@ -69,8 +69,8 @@ void Acumular(Sesion& s, QVariantList clave, qint64 cantidad)
 {
     static const QStringList kClaves{QStringLiteral("Codigo"), QStringLiteral("Fecha"), QStringLiteral("Formula"),
                                      QStringLiteral("SinFormula")};
-    Ejecutar(s, s.dialecto().Acumular(QStringLiteral("VentasDiarias"), kClaves, QStringLiteral("Cantidad")),
-             clave << cantidad);
+    Encolar(s, s.dialecto().Acumular(QStringLiteral("VentasDiarias"), kClaves, QStringLiteral("Cantidad")),
+            clave << cantidad);
 }
 
 }  // namespace

@@ -47,7 +47,15 @@ void ComprobarTextos(const UsuarioReg& rec)
 struct Encontrado {
     UsuarioReg r;
     QString guardada;  // the stored password or its hash
+    QDate hoy;         // today on the server
 };
+
+// The user's row by log-in name, with the server's date: the log-in asks both at once.
+QString SentenciaUsuario(const Sesion& s)
+{
+    return QStringLiteral("SELECT PID, Contra, Nombre, Nivel, %1 From Usuarios where Nusuario= ?")
+        .arg(s.dialecto().Hoy());
+}
 
 // The first row with the log-in name: log-in names are not unique. nullopt for a name no
 // column could hold (PostgreSQL would refuse the lookup of one with a NUL).
@@ -55,8 +63,8 @@ std::optional<Encontrado> Buscar(const Sesion& s, const QString& usuario)
 {
     if (!textos::Guardable(usuario.toLower()))
         return std::nullopt;
-    Consulta c(s, QStringLiteral("SELECT PID, Contra, Nombre, Nivel From Usuarios where Nusuario= ?"),
-               {usuario.toLower()});
+    // Asked once on a link: no statement is kept prepared for it.
+    Consulta c(s, SentenciaUsuario(s), {usuario.toLower()}, Consulta::Envio::Suelta);
     if (!c.Siguiente())
         return std::nullopt;
     Encontrado e;
@@ -64,10 +72,19 @@ std::optional<Encontrado> Buscar(const Sesion& s, const QString& usuario)
     e.guardada = c.Valor(1).toString();
     e.r.Nombre = c.Valor(2).toString();
     e.r.Nivel = static_cast<qint16>(c.Valor(3).toInt());
+    // The server may answer with a date and time: the day only.
+    const QVariant hoy = c.Valor(4);
+    e.hoy = hoy.toDateTime().isValid() ? hoy.toDateTime().date() : hoy.toDate();
     return e;
 }
 
 }  // namespace
+
+void AnticiparIngreso(const Sesion& s, const QString& usuario)
+{
+    if (textos::Guardable(usuario.toLower()))
+        Anticipar(s, SentenciaUsuario(s), {usuario.toLower()});
+}
 
 UsuarioReg ValidarUsuario(Sesion& s, const QString& usuario, const QString& contra)
 {
@@ -84,7 +101,7 @@ UsuarioReg ValidarUsuario(Sesion& s, const QString& usuario, const QString& cont
         return UsuarioReg{};
     }
     r.Valido = true;
-    r.Fecha = s.FechaServidor();
+    r.Fecha = s.config().Tipo != 0 || !e->hoy.isValid() ? s.FechaServidor() : e->hoy;
     // Hashing is slow: done before the write lock is taken.
     const QString hash = v.reescribir ? contrasenas::Hash(contra) : QString();
     Transaccion t(s);

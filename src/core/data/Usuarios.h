@@ -15,6 +15,10 @@ namespace usuarios {
 // session's UsuarioActual, anything else leaves nobody logged in.
 UsuarioReg ValidarUsuario(Sesion& s, const QString& usuario, const QString& contra);
 
+// Sends ValidarUsuario's lookup of the user's row ahead, with the next statement (the log-in's
+// check of the database's shape): one round trip for both on a server.
+void AnticiparIngreso(const Sesion& s, const QString& usuario);
+
 enum class Aprobacion {
     Aprobada,
     Rechazada,          // unknown user or wrong password

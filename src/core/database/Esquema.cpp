@@ -260,7 +260,11 @@ int LeerVersion(const Sesion& sesion)
 
 Comprobacion ComprobarVersion(const Sesion& sesion)
 {
-    const int v = LeerVersion(sesion);
+    return ComprobarVersion(LeerVersion(sesion));
+}
+
+Comprobacion ComprobarVersion(int v)
+{
     if (v == 0)
         return {EstadoVersion::SinTablas, v,
                 QStringLiteral("La base de datos no tiene las tablas de Librecos. Créelas con: librecos-admin init")};

@@ -51,6 +51,8 @@ struct Comprobacion {
 // Whether this program can work on the database's version, and what to do when not. The log-in
 // checks the database's shape too (forma::ComprobarBase).
 Comprobacion ComprobarVersion(const Sesion& sesion);
+// The same for a version already read.
+Comprobacion ComprobarVersion(int version);
 
 // The ticket count of a range given by the expressions of its bounds, widened first: the
 // difference of two 32-bit numbers may not fit in 32 bits.

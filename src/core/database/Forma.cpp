@@ -105,11 +105,14 @@ QStringList Esperada(const Dialecto& d, int version)
     return objetos;
 }
 
-QStringList Leida(const Sesion& s)
+namespace {
+
+// The catalogue's queries as one statement: on a server, one round trip for all. Empty where the
+// shape is not compared (SQL Server).
+QString Catalogo(const Dialecto& d)
 {
-    // The catalogue's queries go as one statement: on a server, one round trip for all.
     QStringList consultas;
-    switch (s.dialecto().motor()) {
+    switch (d.motor()) {
         case Dialecto::Motor::SQLite:
             consultas << QStringLiteral(
                 "SELECT CASE type WHEN 'table' THEN 'tabla' WHEN 'index' THEN 'indice' "
@@ -146,9 +149,41 @@ QStringList Leida(const Sesion& s)
         case Dialecto::Motor::SQLServer:
             break;
     }
+    return consultas.join(QStringLiteral(" UNION ALL "));
+}
+
+// PostgreSQL: the version as esquema::LeerVersion reads it, as one more row of the catalogue's
+// statement ("version", the number): the table is read only where it exists.
+const char* const kVersionPostgres =
+    "SELECT 'version', CASE WHEN to_regclass('versionesquema') IS NOT NULL THEN COALESCE((xpath("
+    "'/table/row[1]/version/text()', query_to_xml('SELECT Version FROM VersionEsquema', false, false, '')))[1]::text, "
+    "'1') WHEN to_regclass('boletos') IS NOT NULL THEN '1' ELSE '0' END";
+
+QStringList Diferencias(const Dialecto& d, int version, const QStringList& leida)
+{
+    const QStringList esperada = Esperada(d, version);
+    const QSet<QString> e(esperada.begin(), esperada.end());
+    const QSet<QString> l(leida.begin(), leida.end());
+    QStringList dif;
+    for (const QString& o : leida) {
+        if (!e.contains(o))
+            dif << Describir(QStringLiteral("sobra"), o);
+    }
+    for (const QString& o : esperada) {
+        if (!l.contains(o))
+            dif << Describir(QStringLiteral("falta"), o);
+    }
+    return dif;
+}
+
+}  // namespace
+
+QStringList Leida(const Sesion& s)
+{
     QStringList objetos;
-    if (!consultas.isEmpty())
-        Leer(s, consultas.join(QStringLiteral(" UNION ALL ")), objetos);
+    const QString catalogo = Catalogo(s.dialecto());
+    if (!catalogo.isEmpty())
+        Leer(s, catalogo, objetos);
     objetos.sort();
     return objetos;
 }
@@ -157,28 +192,36 @@ QStringList Diferencias(const Sesion& s, int version)
 {
     if (s.dialecto().motor() == Dialecto::Motor::SQLServer)
         return {};
-    const QStringList esperada = Esperada(s.dialecto(), version);
-    const QStringList leida = Leida(s);
-    const QSet<QString> e(esperada.begin(), esperada.end());
-    const QSet<QString> l(leida.begin(), leida.end());
-    QStringList d;
-    for (const QString& o : leida) {
-        if (!e.contains(o))
-            d << Describir(QStringLiteral("sobra"), o);
-    }
-    for (const QString& o : esperada) {
-        if (!l.contains(o))
-            d << Describir(QStringLiteral("falta"), o);
-    }
-    return d;
+    return Diferencias(s.dialecto(), version, Leida(s));
 }
 
 esquema::Comprobacion ComprobarBase(const Sesion& s)
 {
-    esquema::Comprobacion c = esquema::ComprobarVersion(s);
-    if (!c.usable())
-        return c;
-    const QStringList diferencias = Diferencias(s, c.version);
+    esquema::Comprobacion c;
+    QStringList diferencias;
+    if (s.dialecto().motor() == Dialecto::Motor::PostgreSQL) {
+        // The version and the shape in one round trip; the ledger's digest column read with them.
+        QStringList objetos;
+        int version = 0;
+        Consulta q(s, Catalogo(s.dialecto()) + QStringLiteral(" UNION ALL ") + QLatin1String(kVersionPostgres));
+        while (q.Siguiente()) {
+            if (q.Valor(0).toString() == QLatin1String("version"))
+                version = q.Valor(1).toInt();
+            else
+                objetos << Nombre(q.Valor(0).toString(), q.Valor(1).toString());
+        }
+        objetos.sort();
+        c = esquema::ComprobarVersion(version);
+        if (!c.usable())
+            return c;
+        s.RecordarHuellas(objetos.contains(QStringLiteral("columna movimientos.huella")));
+        diferencias = Diferencias(s.dialecto(), c.version, objetos);
+    } else {
+        c = esquema::ComprobarVersion(s);
+        if (!c.usable())
+            return c;
+        diferencias = Diferencias(s, c.version);
+    }
     if (diferencias.isEmpty())
         return c;
     return {esquema::EstadoVersion::Ajena, c.version,

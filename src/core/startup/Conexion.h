@@ -7,12 +7,15 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 
 #include <memory>
 #include <optional>
 #include <unordered_map>
 
 struct sqlite3_stmt;
+
+struct pg_result;
 
 // The open connection and its engine's dialect: all a statement or a transaction needs. The
 // session builds on it.
@@ -28,11 +31,14 @@ public:
     // it commits, that row tells whether the server kept the write. Set by the ledger.
     void RecordarEscritura(QString sql, QVariantList valores) { comprobante_ = Comprobante{sql, valores}; }
 
-    // Drops the statements kept prepared: before the link is closed or opened again.
+    // Drops the statements kept prepared, and the writes held: before the link is closed or opened again.
     void OlvidarSentencias() const
     {
         preparadas_.clear();
         lecturasSqlite_.clear();
+        inicio_.clear();
+        cola_.clear();
+        anticipadas_.clear();
     }
 
 protected:
@@ -50,6 +56,16 @@ private:
     friend class Transaccion;
     friend class Consulta;
     friend class Enlace;
+    struct Pendiente {
+        QString sql;
+        QVariantList valores;
+        bool lectura = false;  // a read whose rows wait for the Consulta that asks it
+    };
+    struct Anticipada {
+        QString sql;
+        QVariantList valores;
+        QVector<std::shared_ptr<pg_result>> filas;
+    };
     struct Comprobante {
         QString sql;
         QVariantList valores;
@@ -66,5 +82,12 @@ private:
     };
     using SentenciaSqlite = std::unique_ptr<sqlite3_stmt, FinSqlite>;
     mutable std::unordered_map<QString, SentenciaSqlite> lecturasSqlite_;
+    // PostgreSQL: the start of the transaction under way (BEGIN, the write lock) and the statements
+    // held after it, not sent yet; they go together, in one message, with the next statement or
+    // with the COMMIT. While inicio_ waits nothing of the transaction has reached the server.
+    mutable QStringList inicio_;
+    mutable QVector<Pendiente> cola_;
+    // Rows of reads sent ahead, until their Consulta takes them.
+    mutable QVector<Anticipada> anticipadas_;
     std::optional<Comprobante> comprobante_;
 };

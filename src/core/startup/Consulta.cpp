@@ -3,11 +3,15 @@
 #include "Conexion.h"
 
 #include <QAtomicInt>
+#include <QDate>
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QTime>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -162,7 +166,126 @@ int Bind(sqlite3_stmt* st, int i, const QVariant& v)
 
 QAtomicInt contadorComprobaciones;
 
+// A bound value as PostgreSQL reads it in text form; nullopt for NULL (an invalid date is NULL,
+// as the driver sends it).
+std::optional<QByteArray> TextoPostgres(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    switch (v.metaType().id()) {
+        case QMetaType::QDate:
+            return v.toDate().isValid() ? std::optional(v.toDate().toString(Qt::ISODate).toLatin1()) : std::nullopt;
+        case QMetaType::QDateTime:
+            return v.toDateTime().isValid()
+                       ? std::optional(v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toLatin1())
+                       : std::nullopt;
+        case QMetaType::Bool:
+            return QByteArray(v.toBool() ? "true" : "false");
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QByteArray::number(v.toDouble(), 'g', 17);
+        case QMetaType::QByteArray:
+            return QByteArray("\\x") + v.toByteArray().toHex();
+        default:
+            return v.toString().toUtf8();
+    }
+}
+
+// A column as the driver would give it: by the column's type, NULL as a null of that type.
+QVariant ValorPostgres(const PGresult* r, int fila, int columna)
+{
+    QMetaType tipo;
+    switch (PQftype(r, columna)) {
+        case 16:  // bool
+            tipo = QMetaType::fromType<bool>();
+            break;
+        case 20:  // int8
+            tipo = QMetaType::fromType<qlonglong>();
+            break;
+        case 21:  // int2
+        case 23:  // int4
+        case 26:  // oid
+            tipo = QMetaType::fromType<int>();
+            break;
+        case 700:   // float4
+        case 701:   // float8
+        case 1700:  // numeric
+            tipo = QMetaType::fromType<double>();
+            break;
+        case 1082:  // date
+            tipo = QMetaType::fromType<QDate>();
+            break;
+        case 1083:  // time
+            tipo = QMetaType::fromType<QTime>();
+            break;
+        case 1114:  // timestamp
+        case 1184:  // timestamptz
+            tipo = QMetaType::fromType<QDateTime>();
+            break;
+        case 17:  // bytea
+            tipo = QMetaType::fromType<QByteArray>();
+            break;
+        default:
+            tipo = QMetaType::fromType<QString>();
+            break;
+    }
+    if (fila < 0 || fila >= PQntuples(r) || columna < 0 || columna >= PQnfields(r))
+        return {};
+    if (PQgetisnull(r, fila, columna))
+        return QVariant(tipo);
+    const char* v = PQgetvalue(r, fila, columna);
+    switch (tipo.id()) {
+        case QMetaType::Bool:
+            return v[0] == 't';
+        case QMetaType::LongLong:
+            // As the driver reads it: unsigned unless negative.
+            return v[0] == '-' ? QVariant(QByteArray(v).toLongLong()) : QVariant(QByteArray(v).toULongLong());
+        case QMetaType::Int:
+            return QByteArray(v).toInt();
+        case QMetaType::Double:
+            return QByteArray(v).toDouble();
+        case QMetaType::QDate:
+            return QDate::fromString(QString::fromLatin1(v), Qt::ISODate);
+        case QMetaType::QTime:
+            return QTime::fromString(QString::fromLatin1(v), Qt::ISODate);
+        case QMetaType::QDateTime:
+            return QDateTime::fromString(QString::fromLatin1(v).replace(QLatin1Char(' '), QLatin1Char('T')),
+                                         Qt::ISODate)
+                .toLocalTime();
+        case QMetaType::QByteArray: {
+            size_t n = 0;
+            unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
+            const QByteArray datos(reinterpret_cast<const char*>(b), qsizetype(n));
+            PQfreemem(b);
+            return datos;
+        }
+        default:
+            return QString::fromUtf8(v);
+    }
+}
+
 }  // namespace
+
+QString MarcasNumeradas(const QString& sql)
+{
+    QString r;
+    r.reserve(sql.size() + 16);
+    int n = 0;
+    QChar comilla;  // the quote open, if any
+    for (const QChar c : sql) {
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            comilla = c;
+        } else if (c == QLatin1Char('?')) {
+            r += QLatin1Char('$') + QString::number(++n);
+            continue;
+        }
+        r += c;
+    }
+    return r;
+}
 
 bool EnlaceRotoOdbc(const QString& estados)
 {
@@ -273,33 +396,189 @@ public:
         return veredicto;
     }
 
-    // Statements without values sent in one message, which libpq's simple protocol allows: one
-    // round trip for all; the first that fails stops the rest and gives the error.
-    static void EnUnMensaje(const Conexion& c, const QString& sql)
+    // A statement's results: its rows may come in several (one each in the single-row mode the
+    // driver may have left on for the first statement), the last one with the count.
+    using Filas = QVector<std::shared_ptr<pg_result>>;
+
+    struct Respuesta {
+        bool enviada = false;  // some of it may have reached the server
+        bool perdida = false;  // the link broke
+        qsizetype fallo = -1;  // the first statement that failed
+        QString texto;
+        QString codigo;
+        QVector<Filas> filas;  // each statement's results
+    };
+
+    // The statements in one message through libpq's pipeline mode: one round trip for all.
+    static Respuesta EnUnViaje(const Conexion& c, const QVector<Conexion::Pendiente>& lote)
     {
+        Respuesta r;
+        r.filas.resize(lote.size());
         bool hay = false;
         PGconn* pg = Pg(c, hay);
-        if (pg == nullptr)
+        if (pg == nullptr || PQstatus(pg) == CONNECTION_BAD) {
+            r.perdida = true;
+            return r;
+        }
+        // The rest of a read the driver left unfinished, as the driver's own next statement drops it.
+        while (PGresult* resto = PQgetResult(pg))
+            PQclear(resto);
+        if (PQenterPipelineMode(pg) != 1) {
+            r.fallo = 0;
+            r.texto = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+            return r;
+        }
+        bool enviado = true;
+        for (const Conexion::Pendiente& p : lote) {
+            QVector<std::optional<QByteArray>> textos;
+            QVector<const char*> valores;
+            for (const QVariant& v : p.valores)
+                textos.append(TextoPostgres(Ensanchar(v)));
+            for (const auto& t : textos)
+                valores.append(t ? t->constData() : nullptr);
+            enviado = enviado
+                      && PQsendQueryParams(pg, MarcasNumeradas(p.sql).toUtf8().constData(), int(valores.size()),
+                                           nullptr, valores.constData(), nullptr, nullptr, 0)
+                             == 1;
+            r.enviada = true;
+        }
+        enviado = enviado && PQpipelineSync(pg) == 1;
+        // Each statement's results end with a null; the sync's own result closes the message.
+        qsizetype indice = 0;
+        bool fin = false;
+        for (int nulos = 0; enviado && !fin && nulos < 2;) {
+            PGresult* res = PQgetResult(pg);
+            if (res == nullptr) {
+                ++indice;
+                ++nulos;
+                continue;
+            }
+            nulos = 0;
+            const ExecStatusType estado = PQresultStatus(res);
+            if (estado == PGRES_PIPELINE_SYNC) {
+                fin = true;
+            } else if (estado == PGRES_FATAL_ERROR && r.fallo < 0) {
+                r.fallo = indice;
+                r.texto = QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
+                r.codigo = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+            } else if ((estado == PGRES_TUPLES_OK || estado == PGRES_SINGLE_TUPLE || estado == PGRES_COMMAND_OK)
+                       && indice < lote.size()) {
+                r.filas[indice].append(std::shared_ptr<pg_result>(res, PQclear));
+                continue;
+            }
+            PQclear(res);
+        }
+        r.perdida =
+            !fin || PQexitPipelineMode(pg) != 1 || PQstatus(pg) == CONNECTION_BAD || EnlaceRotoPostgres(r.codigo);
+        return r;
+    }
+
+    // What waits to go (the transaction's start, the held statements), then propia when given,
+    // then COMMIT when confirmar, in one message. Returns propia's rows; the rows of reads sent
+    // ahead wait for their Consulta. The first statement that fails stops the rest and gives the
+    // error; the transaction is left for its owner to roll back.
+    static Filas Enviar(const Conexion& c, const Conexion::Pendiente* propia, bool confirmar)
+    {
+        const bool iniciando = !c.inicio_.isEmpty();
+        QVector<Conexion::Pendiente> lote;
+        for (const QString& s : std::exchange(c.inicio_, {}))
+            lote.append({s, {}});
+        lote += std::exchange(c.cola_, {});
+        if (propia)
+            lote.append(*propia);
+        if (confirmar)
+            lote.append({QStringLiteral("COMMIT"), {}});
+        // Nothing is kept unless the message ends with COMMIT: when the link is found broken, a
+        // transaction that had sent nothing before, or reads on their own, go again on a new link.
+        bool repetible = !confirmar && (iniciando || c.profundidadTransaccion_ == 0);
+        for (const Conexion::Pendiente& p : lote)
+            repetible = repetible && (iniciando || p.lectura || EsLectura(p.sql));
+        Respuesta r = EnUnViaje(c, lote);
+        if (r.perdida && repetible && c.consultasVivas_ <= (propia ? 1 : 0)) {
+            Reabrir(c);
+            r = EnUnViaje(c, lote);
+        }
+        if (r.perdida) {
+            // Once the COMMIT may have gone out, only the ledger row can tell whether it was kept.
+            if (confirmar && r.enviada)
+                throw ConexionPerdida(Comprobar(c));
             throw Perdida(c);
-        PGresult* r = PQexec(pg, sql.toUtf8().constData());
-        const ExecStatusType estado = PQresultStatus(r);
-        const QString codigo = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-        const QString texto = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
-        PQclear(r);
-        if (estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK)
-            return;
-        if (PQstatus(pg) == CONNECTION_BAD || EnlaceRotoPostgres(codigo))
-            throw Perdida(c);
-        PQclear(PQexec(pg, "ROLLBACK"));
-        throw ErrorBD(QStringLiteral("Error de base de datos: %1\n(%2)").arg(texto, sql));
+        }
+        if (r.fallo >= 0) {
+            const QSqlError e(QString(), r.texto, QSqlError::StatementError, r.codigo);
+            throw ErrorBD(Describir(c, e, r.fallo < lote.size() ? lote[r.fallo].sql : QStringLiteral("COMMIT")));
+        }
+        for (qsizetype i = 0; i < lote.size(); ++i) {
+            if (lote[i].lectura)
+                c.anticipadas_.append({lote[i].sql, lote[i].valores, r.filas[i]});
+        }
+        return propia ? r.filas.last() : Filas();
+    }
+
+    // Whether a statement goes through libpq itself: something waits to go with it, or it is used once.
+    static bool PorLibpq(const Conexion& c, Consulta::Envio envio)
+    {
+        return c.dialecto().motor() == Dialecto::Motor::PostgreSQL
+               && (!c.inicio_.isEmpty() || !c.cola_.isEmpty() || envio == Consulta::Envio::Suelta);
+    }
+
+    // The rows of a read sent ahead with this text and values, taken from where they waited.
+    static std::optional<Filas> Tomar(const Conexion& c, const QString& sql, const QVariantList& valores)
+    {
+        for (qsizetype i = 0; i < c.anticipadas_.size(); ++i) {
+            if (c.anticipadas_[i].sql == sql && c.anticipadas_[i].valores == valores)
+                return c.anticipadas_.takeAt(i).filas;
+        }
+        return std::nullopt;
+    }
+
+    static void Encolar(const Conexion& c, const QString& sql, const QVariantList& valores, bool lectura)
+    {
+        if (c.dialecto().motor() != Dialecto::Motor::PostgreSQL)
+            return lectura ? void() : void(::Ejecutar(c, sql, valores));
+        if (!lectura && (c.profundidadTransaccion_ == 0 || c.caida_))
+            return void(::Ejecutar(c, sql, valores));
+        c.cola_.append({sql, valores, lectura});
+    }
+
+    // Confirmar on PostgreSQL: false when the driver's COMMIT is the one to send.
+    static bool Confirmar(const Conexion& c)
+    {
+        if (c.dialecto().motor() != Dialecto::Motor::PostgreSQL)
+            return false;
+        c.anticipadas_.clear();
+        // A write that sent nothing has nothing to commit.
+        if (!c.inicio_.isEmpty() && c.cola_.isEmpty()) {
+            c.inicio_.clear();
+            return true;
+        }
+        if (c.inicio_.isEmpty() && c.cola_.isEmpty())
+            return false;
+        Enviar(c, nullptr, true);
+        return true;
+    }
+
+    // Rolling back: false when nothing of the transaction reached the server.
+    static bool Deshacer(const Conexion& c)
+    {
+        const bool enviada = c.inicio_.isEmpty();
+        c.inicio_.clear();
+        c.cola_.clear();
+        c.anticipadas_.clear();
+        return enviada;
+    }
+
+    // Opens the transaction: on PostgreSQL its start waits to go with the first statement.
+    static void Abrir(Conexion& c)
+    {
+        if (c.dialecto().motor() != Dialecto::Motor::PostgreSQL)
+            return Empezar(c);
+        c.inicio_ = c.dialecto().InicioEscritura();
     }
 
     static void Empezar(Conexion& c)
     {
         const Dialecto& d = c.dialecto();
-        // PostgreSQL opens the transaction and takes the lock in one round trip, not one each.
-        if (d.motor() == Dialecto::Motor::PostgreSQL)
-            return EnUnMensaje(c, d.InicioEscritura().join(QStringLiteral("; ")));
         if (d.TransaccionDelDriver() && !c.db().transaction()) {
             if (Roto(c, c.db().lastError()))
                 throw Perdida(c);
@@ -315,6 +594,16 @@ public:
         }
     }
 };
+
+void Encolar(const Conexion& sesion, const QString& sql, const QVariantList& valores)
+{
+    Enlace::Encolar(sesion, sql, valores, false);
+}
+
+void Anticipar(const Conexion& sesion, const QString& sql, const QVariantList& valores)
+{
+    Enlace::Encolar(sesion, sql, valores, true);
+}
 
 QString ConexionPerdida::Texto(Escritura e, const QString& causa)
 {
@@ -349,11 +638,27 @@ Consulta::Viva::~Viva()
     --conexion.consultasVivas_;
 }
 
-Consulta::Consulta(const Conexion& sesion, const QString& sql, const QVariantList& valores) : viva_(sesion)
+Consulta::Consulta(const Conexion& sesion, const QString& sql, const QVariantList& valores, Envio envio) : viva_(sesion)
 {
     Enlace::Asegurar(sesion, 1);
     if (!sesion.db().isOpen())
         throw ErrorBD(QStringLiteral("Error de base de datos: no hay conexión abierta"));
+    if (auto anticipada = Enlace::Tomar(sesion, sql, valores)) {
+        pg_ = *anticipada;
+        libpq_ = true;
+        return;
+    }
+    // Rows sent ahead are for the statements that come next: any other one may change them.
+    sesion.anticipadas_.clear();
+    if (Enlace::PorLibpq(sesion, envio)) {
+        // Statements without values that are not reads may change what a kept one returns.
+        if (valores.isEmpty() && !EsLectura(sql))
+            sesion.preparadas_.clear();
+        const Conexion::Pendiente propia{sql, valores};
+        pg_ = Enlace::Enviar(sesion, &propia, false);
+        libpq_ = true;
+        return;
+    }
     if (Correr(sql, valores))
         return;
     if (!Enlace::Roto(sesion, Error()))
@@ -447,19 +752,6 @@ QVariant Consulta::ValorSqlite(int columna) const
     }
 }
 
-int Consulta::Columnas() const
-{
-    return sqlite_ ? sqlite3_column_count(sqlite_.get()) : q_.record().count();
-}
-
-void Consulta::Cerrar()
-{
-    if (sqlite_)
-        sqlite3_reset(sqlite_.get());
-    filaPendiente_ = false;
-    q_.finish();
-}
-
 bool Consulta::Correr(const QString& sql, const QVariantList& valores)
 {
     const Conexion& c = viva_.conexion;
@@ -470,7 +762,7 @@ bool Consulta::Correr(const QString& sql, const QVariantList& valores)
     // DDL may change what a kept statement returns: a statement without values that is not a read,
     // nor the start of a write, drops them all.
     if (valores.isEmpty() && !EsLectura(sql) && !c.dialecto().InicioEscritura().contains(sql))
-        c.OlvidarSentencias();
+        c.preparadas_.clear();
     // A kept statement in use by another Consulta (a nested read of the same text) stays with it.
     const auto it = valores.isEmpty() ? c.preparadas_.end() : c.preparadas_.find(sql);
     const bool preparada = it != c.preparadas_.end();
@@ -509,6 +801,40 @@ Consulta::~Consulta()
     c.preparadas_.insert(guardar_, std::move(q_));
 }
 
+QVariant Consulta::Valor(int columna) const
+{
+    if (sqlite_)
+        return ValorSqlite(columna);
+    if (!libpq_)
+        return q_.value(columna);
+    return trozo_ < pg_.size() ? ValorPostgres(pg_[trozo_].get(), fila_, columna) : QVariant();
+}
+
+int Consulta::Columnas() const
+{
+    if (sqlite_)
+        return sqlite3_column_count(sqlite_.get());
+    if (!libpq_)
+        return q_.record().count();
+    return pg_.isEmpty() ? 0 : PQnfields(pg_.last().get());
+}
+
+int Consulta::FilasAfectadas() const
+{
+    if (!libpq_)
+        return q_.numRowsAffected();
+    return pg_.isEmpty() ? 0 : QByteArray(PQcmdTuples(pg_.last().get())).toInt();
+}
+
+void Consulta::Cerrar()
+{
+    if (sqlite_)
+        sqlite3_reset(sqlite_.get());
+    filaPendiente_ = false;
+    pg_.clear();
+    q_.finish();
+}
+
 bool Consulta::Siguiente()
 {
     if (sqlite_) {
@@ -523,6 +849,11 @@ bool Consulta::Siguiente()
             return false;
         errorSqlite_ = ErrorSqlite(sqlite3_db_handle(sqlite_.get()), "Unable to fetch row");
         throw ErrorBD(Describir(viva_.conexion, errorSqlite_, sql_));
+    }
+    if (libpq_) {
+        for (++fila_; trozo_ < pg_.size() && fila_ >= PQntuples(pg_[trozo_].get()); fila_ = 0)
+            ++trozo_;
+        return trozo_ < pg_.size();
     }
     if (q_.next())
         return true;
@@ -561,7 +892,7 @@ Transaccion::Transaccion(Conexion& sesion) : sesion_(sesion)
     for (int intento = 0;; ++intento) {
         ++sesion_.profundidadTransaccion_;
         try {
-            Enlace::Empezar(sesion_);
+            Enlace::Abrir(sesion_);
             return;
         } catch (const ConexionPerdida&) {
             --sesion_.profundidadTransaccion_;
@@ -578,7 +909,9 @@ Transaccion::Transaccion(Conexion& sesion) : sesion_(sesion)
 Transaccion::~Transaccion()
 {
     --sesion_.profundidadTransaccion_;
-    if (exterior_ && !terminada_)
+    if (!exterior_ || terminada_)
+        return;
+    if (Enlace::Deshacer(sesion_))
         sesion_.db().rollback();
 }
 
@@ -587,6 +920,15 @@ void Transaccion::Confirmar()
     if (!exterior_ || terminada_)
         return;
     terminada_ = true;
+    try {
+        if (Enlace::Confirmar(sesion_))
+            return;
+    } catch (const ConexionPerdida&) {
+        throw;
+    } catch (const ErrorBD&) {
+        sesion_.db().rollback();
+        throw;
+    }
     if (!sesion_.db().commit()) {
         const QSqlError e = sesion_.db().lastError();
         if (Enlace::Roto(sesion_, e))

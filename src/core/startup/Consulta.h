@@ -9,24 +9,32 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QVector>
 
 #include <memory>
 #include <optional>
+
+struct pg_result;
 
 // One statement with its values bound as "?" parameters, run once on construction.
 // Rows are walked with Siguiente() and read by column position.
 class Consulta {
 public:
-    Consulta(const Conexion& sesion, const QString& sql, const QVariantList& valores = {});
+    enum class Envio {
+        Habitual,  // kept prepared on the link from its first use
+        Suelta,    // used once on a link (the log-in's): on PostgreSQL sent as it is, one round trip
+    };
+    Consulta(const Conexion& sesion, const QString& sql, const QVariantList& valores = {},
+             Envio envio = Envio::Habitual);
     ~Consulta();
     Consulta(const Consulta&) = delete;
     Consulta& operator=(const Consulta&) = delete;
     // The next row; false at the end. A link that breaks while the rows come throws, so that a
     // list cut short is never taken for the whole one.
     bool Siguiente();
-    QVariant Valor(int columna) const { return sqlite_ ? ValorSqlite(columna) : q_.value(columna); }
+    QVariant Valor(int columna) const;
     int Columnas() const;
-    int FilasAfectadas() const { return q_.numRowsAffected(); }
+    int FilasAfectadas() const;
     void Cerrar();
 
 private:
@@ -46,6 +54,12 @@ private:
 
     Viva viva_;
     QSqlQuery q_;
+    // PostgreSQL: whether the statement went through libpq itself (with other statements in one
+    // message, or on its own) and not the driver; then its results, read in turn.
+    bool libpq_ = false;
+    QVector<std::shared_ptr<pg_result>> pg_;
+    qsizetype trozo_ = 0;
+    int fila_ = -1;
     QString guardar_;  // the text under which q_ goes back among the kept statements; empty: it does not
     QString sql_;
     std::unique_ptr<sqlite3_stmt, Conexion::FinSqlite> sqlite_;
@@ -55,6 +69,19 @@ private:
 
 // Runs a writing statement; returns the number of rows it changed.
 int Ejecutar(const Conexion& sesion, const QString& sql, const QVariantList& valores = {});
+
+// A write whose count of rows is not needed. Inside a transaction on PostgreSQL it is held and
+// sent with the other held ones in one message (libpq's pipeline mode): before the next statement,
+// or with the COMMIT; a failure surfaces there, and the transaction rolls back as from any other.
+// Elsewhere it runs at once.
+void Encolar(const Conexion& sesion, const QString& sql, const QVariantList& valores = {});
+
+// A read a later Consulta of the same text and values will make: on PostgreSQL it is sent with
+// the next statement, in the same message, and its rows wait for that Consulta. Elsewhere nothing.
+void Anticipar(const Conexion& sesion, const QString& sql, const QVariantList& valores = {});
+
+// The text with its "?" markers numbered as PostgreSQL's own ($1, $2…); a "?" inside quotes stays.
+QString MarcasNumeradas(const QString& sql);
 
 // Column 0 of the first row, or nullopt when no row comes back.
 std::optional<QVariant> Escalar(const Conexion& sesion, const QString& sql, const QVariantList& valores = {});

@@ -226,14 +226,24 @@ qint64 Sesion::ProximoPid(const QString& tabla, const QString& columna) const
     return ProximosPid({tabla}, columna).first();
 }
 
-QVector<qint64> Sesion::ProximosPid(const QStringList& tablas, const QString& columna) const
+QString Sesion::SentenciaPids(const QStringList& tablas, const QString& columna) const
 {
     QStringList mayores;
     for (const QString& tabla : tablas)
         mayores << QLatin1Char('(')
                        + dialecto().Primero(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 DESC").arg(columna, tabla))
                        + QLatin1Char(')');
-    Consulta c(*this, QStringLiteral("SELECT ") + mayores.join(QStringLiteral(", ")));
+    return QStringLiteral("SELECT ") + mayores.join(QStringLiteral(", "));
+}
+
+void Sesion::AnticiparPids(const QStringList& tablas, const QString& columna) const
+{
+    Anticipar(*this, SentenciaPids(tablas, columna));
+}
+
+QVector<qint64> Sesion::ProximosPid(const QStringList& tablas, const QString& columna) const
+{
+    Consulta c(*this, SentenciaPids(tablas, columna));
     const bool hay = c.Siguiente();
     QVector<qint64> claves;
     // An empty table gives NULL: its first key is 1.

@@ -51,10 +51,14 @@ public:
     qint64 ProximoPid(const QString& tabla, const QString& columna = QStringLiteral("PID")) const;
     // The same for several tables at once, in one statement: one round trip for all the keys.
     QVector<qint64> ProximosPid(const QStringList& tablas, const QString& columna = QStringLiteral("PID")) const;
+    // Sends ProximosPid's read ahead, with the next statement (see Anticipar).
+    void AnticiparPids(const QStringList& tablas, const QString& columna = QStringLiteral("PID")) const;
 
     // Whether the ledger's rows carry their chained digest (a database of the current version; an
     // upgrade writes rows before the column exists). Read once; EsquemaCambiado() reads it again.
     bool LibroConHuellas() const;
+    // What the log-in's check of the database's shape saw, so that LibroConHuellas need not ask.
+    void RecordarHuellas(bool hay) const { huellas_ = hay; }
     void EsquemaCambiado()
     {
         huellas_.reset();
@@ -67,6 +71,8 @@ protected:
     bool Reconectar(QString& error) override;
 
 private:
+    QString SentenciaPids(const QStringList& tablas, const QString& columna) const;
+
     mutable std::optional<bool> huellas_;
     // Days from this computer's date to the server's, read once for the run log's lines.
     mutable std::optional<qint64> desfaseLog_;

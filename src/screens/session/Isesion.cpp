@@ -76,6 +76,7 @@ void Isesion::Ingreso_Click()
     s.estado.NivelUsuario = 0;
     s.estado.UsuarioActual.clear();
     esquema::Comprobacion version;
+    usuarios::AnticiparIngreso(s, Usr->text());
     if (!Protegido(ctx_, this, [&] { version = forma::ComprobarBase(s); }))
         return;
     if (!version.usable()) {
