@@ -26,26 +26,28 @@ QString Fecha(const QVariant& v)
     return v.isNull() ? QString() : FechaCorta(Dia(v));
 }
 
+int Cifras(QStringView t, qsizetype desde, qsizetype n)
+{
+    int valor = 0;
+    for (qsizetype i = desde; i < desde + n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        valor = valor * 10 + (c - u'0');
+    }
+    return valor;
+}
+
 QDate Dia(const QVariant& v)
 {
     // SQLite hands dates over as their ISO text; read by position, as Qt's parser costs a list
     // of them dearly. Any other shape goes through Qt.
     if (v.metaType().id() == QMetaType::QString) {
         const QString t = v.toString();
-        const auto cifras = [&](int desde, int n) {
-            int valor = 0;
-            for (int i = desde; i < desde + n; ++i) {
-                const char16_t c = t[i].unicode();
-                if (c < u'0' || c > u'9')
-                    return -1;
-                valor = valor * 10 + (c - u'0');
-            }
-            return valor;
-        };
         if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
-            const int anio = cifras(0, 4);
-            const int mes = cifras(5, 2);
-            const int dia = cifras(8, 2);
+            const int anio = Cifras(t, 0, 4);
+            const int mes = Cifras(t, 5, 2);
+            const int dia = Cifras(t, 8, 2);
             if (anio >= 0 && mes >= 0 && dia >= 0)
                 return QDate(anio, mes, dia);
         }

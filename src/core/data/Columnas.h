@@ -22,6 +22,10 @@ QString Fecha(const QVariant& v);
 // A date column as a date; NULL or what is not a date as an invalid one.
 QDate Dia(const QVariant& v);
 
+// The number the n characters of t from desde write, in ASCII digits; -1 when one is not a digit.
+// Dates and moments stored as text are read by position with it.
+int Cifras(QStringView t, qsizetype desde, qsizetype n);
+
 // A number column that may be NULL.
 std::optional<qint32> Numero(const QVariant& v);
 

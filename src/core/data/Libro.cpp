@@ -83,18 +83,10 @@ QDateTime LeerMomento(const QVariant& v)
     if (v.metaType().id() == QMetaType::QDateTime)
         return v.toDateTime();
     const QString t = v.toString();
-    const auto cifras = [&t](qsizetype desde, qsizetype n) {
-        int valor = 0;
-        for (qsizetype i = desde; i < desde + n; ++i) {
-            if (!t[i].isDigit())
-                return -1;
-            valor = valor * 10 + t[i].digitValue();
-        }
-        return valor;
-    };
+    using columnas::Cifras;
     if (t.size() == 19 && t[4] == u'-' && t[7] == u'-' && t[10] == u' ' && t[13] == u':' && t[16] == u':') {
-        const QDate fecha(cifras(0, 4), cifras(5, 2), cifras(8, 2));
-        const QTime hora(cifras(11, 2), cifras(14, 2), cifras(17, 2));
+        const QDate fecha(Cifras(t, 0, 4), Cifras(t, 5, 2), Cifras(t, 8, 2));
+        const QTime hora(Cifras(t, 11, 2), Cifras(t, 14, 2), Cifras(t, 17, 2));
         const QDateTime momento(fecha, hora);
         // A local time the clock skipped is left to the parser, which answers as it always has.
         if (fecha.isValid() && hora.isValid() && momento.date() == fecha && momento.time() == hora)
@@ -124,7 +116,7 @@ QVector<Movimiento> Leer(const Sesion& s, const QString& sql, const QVariantList
         m.Libreco = Numero(c.Valor(8));
         m.NrSerie = Numero(c.Valor(9));
         m.Servicio = Numero(c.Valor(10));
-        m.FechaViaje = c.Valor(11).toDate();
+        m.FechaViaje = columnas::Dia(c.Valor(11));
         m.Detalle = c.Valor(12).toString();
         m.Autoriza = c.Valor(13).toString();
         m.Motivo = c.Valor(14).toString();
