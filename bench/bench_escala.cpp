@@ -771,20 +771,30 @@ int Distancia(Sesion& s, const Opciones& o)
         QVector<long long> idas;
     };
     QVector<Accion> acciones;
-    const auto medir = [&](const QString& nombre, const std::function<void(int)>& f) {
+    // preparar runs before each repetition, untimed: what happens before the clerk acts.
+    const auto medir = [&](const QString& nombre, const std::function<void(int)>& f,
+                           const std::function<void()>& preparar = {}) {
         Accion a{{nombre, Clase::Escritura, {}}, {}};
-        long long antes = 0;
-        a.medida = Medir(nombre, Clase::Escritura, n, [&](int i) {
-            antes = relevo.Idas();
+        for (int i = 0; i <= n; ++i) {
+            if (preparar)
+                preparar();
+            const long long antes = relevo.Idas();
+            QElapsedTimer t;
+            t.start();
             f(i);
-            if (i > 0)
+            if (i > 0) {
+                a.medida.ms.append(double(t.nsecsElapsed()) / 1e6);
                 a.idas.append(relevo.Idas() - antes);
-        });
+            }
+        }
         acciones.append(a);
     };
+    // The log-in window opens the connection while it waits for the clerk.
+    const auto esperar = [&] { l.AbrirDeAntemano({}); };
+    medir(QStringLiteral("log-in window: the connection opened while it waits"), [&](int) { esperar(); });
     const auto ingreso = [&](const char* clave) {
         return [&, clave](int) {
-            if (!l.AbrirConexion({}))
+            if (!l.AbrirParaIngresar({}))
                 throw ErrorBD(l.ErrorConexion());
             usuarios::AnticiparIngreso(l, QString::fromLatin1(generador::Usuario));
             if (!forma::ComprobarBase(l).usable())
@@ -793,8 +803,8 @@ int Distancia(Sesion& s, const Opciones& o)
             l.estado.UsuarioActual = QString::fromLatin1(generador::Usuario);
         };
     };
-    medir(QStringLiteral("log-in, wrong password"), ingreso("no-es-la-clave"));
-    medir(QStringLiteral("log-in"), ingreso(generador::Clave));
+    medir(QStringLiteral("log-in, wrong password"), ingreso("no-es-la-clave"), esperar);
+    medir(QStringLiteral("log-in"), ingreso(generador::Clave), esperar);
     medir(QStringLiteral("services of the day"), [&](int i) {
         servicios::ListarServiciosDelDia(l, qint16(1 + i % 10), m.hoy.addDays(1 + i % 2), qint16(1 + i % 10 % 3));
     });

@@ -53,6 +53,16 @@ rendicion::Rendicion Liquidar(Sesion& s, const QString& codigo, qint32 nro, int 
     return rendicion::GuardarRendicion(s, r);
 }
 
+// A link of the office through a relay of its own, beside the fixture's link.
+struct Lejana {
+    explicit Lejana(const BaseDePrueba& b)
+        : relevo(b.config().Ip, quint16(b.config().Puerto.toInt())), sesion(b.OtraSesion(relevo.puerto()))
+    {
+    }
+    Relevo relevo;
+    std::unique_ptr<Sesion> sesion;
+};
+
 // A write of the office: prepares what it needs on the fixture's own link, then runs on the link
 // under test; true when the operation says it stored its data.
 struct Operacion {
@@ -83,6 +93,7 @@ private slots:
     void corteEnCadaMensaje_data();
     void corteEnCadaMensaje();
     void terminadaEntreAcciones();
+    void enlaceDeIngreso();
     void servidorDetenido();
     void discoLlenoOSoloLectura_data();
     void discoLlenoOSoloLectura();
@@ -117,10 +128,10 @@ void TestConexion::corteEnCadaMensaje()
     for (int i = 0; i < kLibrecos; ++i)
         QVERIFY(bool(stock::GuardarRango(fija, kStock + 50 * i, kStock + 50 * i + 49, "12")));
 
-    Relevo relevo(b.config().Ip, quint16(b.config().Puerto.toInt()));
-    const auto porRelevo = b.OtraSesion(relevo.puerto());
-    QVERIFY(porRelevo);
-    Sesion& enlace = *porRelevo;
+    Lejana lejana(b);
+    QVERIFY(lejana.sesion);
+    Relevo& relevo = lejana.relevo;
+    Sesion& enlace = *lejana.sesion;
     enlace.estado.UsuarioActual = "ana";
 
     const Operacion op = Elegir(operacion);
@@ -187,6 +198,41 @@ void TestConexion::terminadaEntreAcciones()
     QCOMPARE(librecos::ListarRangosLibres(s).Reg.size(), 1);
 }
 
+// The log-in window opens the link while it waits: the attempt spends no round trip on it, and
+// every attempt uses it until someone logs in. One the server ended meanwhile is opened again.
+void TestConexion::enlaceDeIngreso()
+{
+    BASE_DE_PRUEBA(b);
+    if (!BaseDePrueba::EsPostgres())
+        QSKIP("the link to a server");
+    Lejana lejana(b);
+    QVERIFY(lejana.sesion);
+    Relevo& relevo = lejana.relevo;
+    Sesion& s = *lejana.sesion;
+    const auto pid = [&] { return Escalar(s, "SELECT pg_backend_pid()")->toLongLong(); };
+
+    s.AbrirDeAntemano({});
+    QVERIFY(EnlaceVivo(s));
+    long long idas = relevo.Idas();
+    QVERIFY(s.AbrirParaIngresar({}));
+    QCOMPARE(relevo.Idas(), idas);
+    const qint64 primera = pid();
+    QVERIFY(s.AbrirParaIngresar({}));  // a second attempt, after a wrong password
+    QCOMPARE(pid(), primera);
+
+    QVERIFY(Escalar(b.sesion(), "SELECT pg_terminate_backend(?)", {primera})->toBool());
+    QTRY_VERIFY(!EnlaceVivo(s));
+    QVERIFY(s.AbrirParaIngresar({}));
+    const qint64 segunda = pid();
+    QVERIFY(segunda != primera);
+
+    s.Ingresado();  // the link is the session's now: the next log-in opens its own
+    idas = relevo.Idas();
+    QVERIFY(s.AbrirParaIngresar({}));
+    QVERIFY(relevo.Idas() > idas);
+    QVERIFY(pid() != segunda);
+}
+
 // The server stops: the action says the link is lost and could not be made again, nothing is
 // stored; once the server is back the same action works, without restarting the program.
 void TestConexion::servidorDetenido()
@@ -194,10 +240,10 @@ void TestConexion::servidorDetenido()
     BASE_DE_PRUEBA(b);
     if (!BaseDePrueba::EsPostgres())
         QSKIP("the link to a server");
-    Relevo relevo(b.config().Ip, quint16(b.config().Puerto.toInt()));
-    const auto porRelevo = b.OtraSesion(relevo.puerto());
-    QVERIFY(porRelevo);
-    Sesion& s = *porRelevo;
+    Lejana lejana(b);
+    QVERIFY(lejana.sesion);
+    Relevo& relevo = lejana.relevo;
+    Sesion& s = *lejana.sesion;
     s.estado.UsuarioActual = "ana";
     const qint64 antes = UltimoMovimiento(b.sesion());
 

@@ -139,6 +139,32 @@ private slots:
         QCOMPARE(Texto(w, "Usr"), ingresa ? QString() : QString("eva"));
     }
 
+    // A server's link is opened while the window waits, and the attempt logs in on it; the local
+    // database opens at the attempt.
+    void abreLaConexionMientrasEspera()
+    {
+        BASE_DE_PRUEBA(b);
+        b.Sql("INSERT INTO Usuarios (PID, Nusuario, Contra, Nombre, Nivel) VALUES (1, 'eva', ?, 'Eva Sol', 1)",
+              {contrasenas::Hash("x")});
+        PantallasDePrueba p(b.sesion());
+        auto& [m, v] = p;
+        const auto enlace = [&] { return b.sesion().db().connectionName(); };
+        const QString antes = enlace();
+        Isesion* w = v.Mostrar<Isesion>();
+        const bool servidor = BaseDePrueba::EsPostgres();
+        if (servidor)
+            QTRY_VERIFY(enlace() != antes);
+        else
+            QTest::qWait(400);
+        const QString abierto = enlace();
+        QCOMPARE(abierto != antes, servidor);
+
+        IngresarComo(w, "eva", "x");
+        QVERIFY(m.mostrados.isEmpty());
+        QVERIFY(!w->isVisible());
+        QCOMPARE(enlace() == abierto, servidor);
+    }
+
     void cfgConEnterAbreLaConfiguracion()
     {
         BASE_DE_PRUEBA(b);

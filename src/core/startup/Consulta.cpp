@@ -315,6 +315,21 @@ public:
         return hay ? *static_cast<PGconn* const*>(h.data()) : nullptr;
     }
 
+    static bool Vivo(const Conexion& c)
+    {
+        if (c.caida_ || !c.conectada())
+            return false;
+        bool hay = false;
+        PGconn* pg = Pg(c, hay);
+        if (!hay)
+            return true;
+        // Twice: a server that ends the session sends its last message, then closes the stream.
+        for (int i = 0; i < 2; ++i)
+            if (PQconsumeInput(pg) == 0)
+                return false;
+        return PQstatus(pg) == CONNECTION_OK;
+    }
+
     static bool Roto(const Conexion& c, const QSqlError& e)
     {
         switch (c.dialecto().motor()) {
@@ -603,6 +618,11 @@ void Encolar(const Conexion& sesion, const QString& sql, const QVariantList& val
 void Anticipar(const Conexion& sesion, const QString& sql, const QVariantList& valores)
 {
     Enlace::Encolar(sesion, sql, valores, true);
+}
+
+bool EnlaceVivo(const Conexion& sesion)
+{
+    return Enlace::Vivo(sesion);
 }
 
 QString ConexionPerdida::Texto(Escritura e, const QString& causa)

@@ -86,6 +86,11 @@ QString MarcasNumeradas(const QString& sql);
 // Column 0 of the first row, or nullopt when no row comes back.
 std::optional<QVariant> Escalar(const Conexion& sesion, const QString& sql, const QVariantList& valores = {});
 
+// Whether the link still stands, known without a round trip: on PostgreSQL what the server sent
+// while it sat idle (a closing, a shutdown) is read first. A link that broke in silence still
+// looks whole.
+bool EnlaceVivo(const Conexion& sesion);
+
 // Whether an ODBC error's SQLSTATEs (class 08, or the connection's time-out) say that the link to
 // the server is gone.
 bool EnlaceRotoOdbc(const QString& estados);

@@ -80,6 +80,7 @@ QString Sesion::CadenaSqlServer(const ConfigConexion& c)
 bool Sesion::AbrirConexion(const QString& rutaBase)
 {
     huellas_.reset();
+    deIngreso_.invalidate();
     OlvidarSentencias();
     if (!nombreConexion_.isEmpty()) {
         QSqlDatabase::database(nombreConexion_, false).close();
@@ -141,6 +142,26 @@ bool Sesion::AbrirConexion(const QString& rutaBase)
         error_ = e.texto();
         return false;
     }
+    return true;
+}
+
+void Sesion::AbrirDeAntemano(const QString& rutaBase)
+{
+    if (dialecto().motor() == Dialecto::Motor::SQLite)
+        return;
+    // A failure is not told here: the attempt opens it again and says why.
+    if (AbrirConexion(rutaBase))
+        deIngreso_.start();
+}
+
+bool Sesion::AbrirParaIngresar(const QString& rutaBase)
+{
+    if (deIngreso_.isValid() && !deIngreso_.hasExpired(kEsperaDeIngresoMs) && EnlaceVivo(*this))
+        return true;
+    if (!AbrirConexion(rutaBase))
+        return false;
+    if (dialecto().motor() != Dialecto::Motor::SQLite)
+        deIngreso_.start();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "Ubicacion.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,16 @@ public:
     // relative one under the program's folder) and is used only when Tipo is not 0.
     bool AbrirConexion(const QString& rutaBase);
     QString ErrorConexion() const { return error_; }
+
+    // The log-in's link. Opening one to a server costs several round trips, so the log-in window
+    // opens it while it waits (AbrirDeAntemano, nothing on the local database, which opens at
+    // once) and every attempt uses it (AbrirParaIngresar) until someone logs in (Ingresado). A
+    // link the server closed meanwhile, or one left waiting longer than kEsperaDeIngreso, is
+    // opened again at the attempt.
+    void AbrirDeAntemano(const QString& rutaBase);
+    bool AbrirParaIngresar(const QString& rutaBase);
+    void Ingresado() { deIngreso_.invalidate(); }
+    static constexpr qint64 kEsperaDeIngresoMs = 10 * 60 * 1000;
 
     // The engine AbrirConexion picks for these settings.
     static Dialecto::Motor MotorDe(const ConfigConexion& c);
@@ -74,6 +85,7 @@ private:
     QString SentenciaPids(const QStringList& tablas, const QString& columna) const;
 
     mutable std::optional<bool> huellas_;
+    QElapsedTimer deIngreso_;  // running while the link is the log-in's, opened for no session yet
     // Days from this computer's date to the server's, read once for the run log's lines.
     mutable std::optional<qint64> desfaseLog_;
     // The run log stays open for the session: opening the file for every line cost more than the

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 Isesion::Isesion(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
 {
@@ -43,6 +44,21 @@ Isesion::Isesion(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     connect(pwd, &QLineEdit::returnPressed, Ingreso, qOverload<>(&QWidget::setFocus));
     connect(Ingreso, &QPushButton::clicked, this, &Isesion::Ingreso_Click);
     respaldo_ = new RespaldoAutomatico(ctx_, this);
+
+    // Long enough for the window to be drawn first, far shorter than typing a name.
+    deAntemano_ = new QTimer(this);
+    deAntemano_->setSingleShot(true);
+    deAntemano_->setInterval(200);
+    connect(deAntemano_, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            ctx_.sesion.AbrirDeAntemano(ctx_.sesion.ubicacion().BaseLocal());
+    });
+}
+
+void Isesion::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    deAntemano_->start();
 }
 
 void Isesion::PrepararIngreso()
@@ -65,7 +81,8 @@ void Isesion::Usr_Enter()
 void Isesion::Ingreso_Click()
 {
     Sesion& s = ctx_.sesion;
-    if (!s.AbrirConexion(s.ubicacion().BaseLocal())) {
+    deAntemano_->stop();
+    if (!s.AbrirParaIngresar(s.ubicacion().BaseLocal())) {
         QString aviso = QStringLiteral("No se puede establecer una conexion con el servidor solicitado");
         // On the local database the reason is the file: missing, or damaged.
         if (s.dialecto().motor() == Dialecto::Motor::SQLite && !s.ErrorConexion().isEmpty())
@@ -95,6 +112,7 @@ void Isesion::Ingreso_Click()
             ctx_.mensajes.Critico(this, QStringLiteral("No existe el usuario"), QStringLiteral("Error en login"));
         return;
     }
+    s.Ingresado();
     emit Ingresado(rec.Nombre, rec.Fecha, rec.Nivel, s.config().Tipo == 0);
     if (rec.Nivel >= 1 && rec.Nivel <= 3) {
         hide();

@@ -7,9 +7,10 @@ struct Contexto;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class RespaldoAutomatico;
 
-// The log-in window: every attempt opens a new connection, checks the user and opens the main
+// The log-in window: opens the connection while it waits, checks the user and opens the main
 // window with the commands the user's level allows.
 class Isesion : public QWidget {
     Q_OBJECT
@@ -24,6 +25,9 @@ signals:
     // and whether the database is a server.
     void Ingresado(const QString& nombre, const QDate& fecha, qint16 nivel, bool servidor);
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void Usr_Enter();
     void Ingreso_Click();
@@ -33,4 +37,5 @@ private:
     QLineEdit* pwd;
     QPushButton* Ingreso;
     RespaldoAutomatico* respaldo_;
+    QTimer* deAntemano_;  // opens the connection once the window is on screen
 };
