@@ -96,10 +96,8 @@ bool MedirListas(const Sesion& s)
 
     // Free stock: the list, and the cells the grid shows.
     qint64 rangos = 0;
-    const double stock = Mejor([&] {
-        const ListaLibrecos l = librecos::ListarRangosLibres(s);
-        rangos = impresion_listas::FilasDeRangos(l, true).size();
-    });
+    const double stock =
+        Mejor([&] { rangos = impresion_listas::FilasDeRangos(librecos::ListarRangosLibres(s), true).size(); });
     const double pisoStock = Mejor([&] {
         Piso(s, QStringLiteral("SELECT pid, desde, hasta, Fecha FROM boletos where asignado =0 order by desde"), {});
     });

@@ -154,10 +154,9 @@ Resultado Escribir(Sesion& s, const Pedido& p)
     }
     if (p.informe == QLatin1String("ventas"))
         return Guardar(Ventas(s, *mes, f), p);
-    const ListaLibrecos libres =
-        f ? librecos::ListarRangosLibresFormula(s, f->formulario) : librecos::ListarRangosLibres(s);
+    ListaLibrecos libres = f ? librecos::ListarRangosLibresFormula(s, f->formulario) : librecos::ListarRangosLibres(s);
     return Guardar(impresion_listas::RangosLibres(
-                       impresion_listas::FilasDeRangos(libres, true),
+                       impresion_listas::FilasDeRangos(std::move(libres), true),
                        f ? f->formulario + QStringLiteral(" - ") + f->detalle : QStringLiteral("Todos")),
                    p);
 }

@@ -126,6 +126,44 @@ private slots:
         QCOMPARE(columnas::Texto(columna).isNull(), texto.isEmpty());
     }
 
+    // Numbers written as record text: as Qt writes them, and with zeros in front when asked.
+    void escritoComoQt_data()
+    {
+        QTest::addColumn<qint64>("numero");
+        QTest::addColumn<int>("minimo");
+        QTest::addColumn<QString>("texto");
+        for (const qint64 n : {qint64(0), qint64(7), qint64(-5), qint64(12000001), qint64(2147483647),
+                               std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()})
+            QTest::addRow("%lld", static_cast<long long>(n)) << n << 1 << QString::number(n);
+        QTest::newRow("six digits") << qint64(7) << 6 << "000007";
+        QTest::newRow("six, zero") << qint64(0) << 6 << "000000";
+        QTest::newRow("six, longer") << qint64(1234567) << 6 << "1234567";
+    }
+
+    void escritoComoQt()
+    {
+        QFETCH(qint64, numero);
+        QFETCH(int, minimo);
+        QFETCH(QString, texto);
+        QCOMPARE(columnas::Escrito(numero, minimo), texto);
+    }
+
+    // Numbers read back from record text: as Qt reads them, whatever the text.
+    void enteroComoQt_data()
+    {
+        QTest::addColumn<QString>("texto");
+        for (const char* t : {"12000001", "0", "0042", "", "-5", "+5", " 7", "7 ", "12a", "999999999999999999",
+                              "9223372036854775807", "9223372036854775808", "99999999999999999999", "1e3"})
+            QTest::newRow(*t ? t : "empty") << QString::fromLatin1(t);
+        QTest::newRow("other digits") << QString::fromUtf8("١٢");
+    }
+
+    void enteroComoQt()
+    {
+        QFETCH(QString, texto);
+        QCOMPARE(columnas::Entero(texto), texto.toLongLong());
+    }
+
     // The zone read once gives every local time the zone of the machine gave; a TZ set is kept.
     void zonaLeidaUnaVez()
     {

@@ -198,6 +198,36 @@ private slots:
         QVERIFY(ParteDeXlsx(ruta, "xl/styles.xml").contains("style=\"hair\""));
     }
 
+    // The cells of free ranges: the key with six digits on the queries screen, the count of tickets.
+    void filasDeRangos_data()
+    {
+        QTest::addColumn<qint32>("pid");
+        QTest::addColumn<bool>("seisCifras");
+        QTest::addColumn<QString>("nro");
+        QTest::newRow("padded") << 7 << true << "000007";
+        QTest::newRow("zero") << 0 << true << "000000";
+        QTest::newRow("six digits") << 123456 << true << "123456";
+        QTest::newRow("longer") << 1234567 << true << "1234567";
+        QTest::newRow("largest") << 2147483647 << true << "2147483647";
+        QTest::newRow("plain") << 7 << false << "7";
+    }
+
+    void filasDeRangos()
+    {
+        QFETCH(qint32, pid);
+        QFETCH(bool, seisCifras);
+        QFETCH(QString, nro);
+        ListaLibrecos l;
+        LibrecoReg& r = l.Reg.emplace_back();
+        r.PID = pid;
+        r.Desde = "555000001";
+        r.Hasta = "555000010";
+        r.FechaAux = "11/01/2026";
+        l.Cantidad = 1;
+        QCOMPARE(impresion_listas::FilasDeRangos(l, seisCifras),
+                 (QVector<QStringList>{{nro, "555000001", "555000010", "11/01/2026", "10"}}));
+    }
+
     void rangosLibres_data()
     {
         QTest::addColumn<QVector<QStringList>>("filas");

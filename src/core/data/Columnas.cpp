@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace columnas {
 
 QString Texto(const QVariant& v)
@@ -15,15 +17,47 @@ QString Texto(const QVariant& v)
     switch (v.metaType().id()) {
         case QMetaType::Int:
         case QMetaType::LongLong:
-            return QString::number(v.toLongLong());
+            return Escrito(v.toLongLong());
         default:
             return v.toString();
     }
 }
 
+QString Escrito(qint64 n, int minimo)
+{
+    char16_t t[24];
+    int i = 24;
+    // Negatives are written from the magnitude as unsigned, so that the smallest one fits too.
+    quint64 v = n < 0 ? 0 - quint64(n) : quint64(n);
+    do {
+        t[--i] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0 || 24 - i < std::min(minimo, 20));
+    if (n < 0)
+        t[--i] = u'-';
+    return QString(reinterpret_cast<const QChar*>(t + i), 24 - i);
+}
+
 QString Fecha(const QVariant& v)
 {
-    return v.isNull() ? QString() : FechaCorta(Dia(v));
+    if (v.isNull())
+        return QString();
+    // ISO text, the common case, is turned around in place: the day through QDate costs a list
+    // of them dearly. What is not a plain valid date goes the long way.
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString t = v.toString();
+        if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-') && t[0] != QLatin1Char('0')) {
+            const int anio = Cifras(t, 0, 4);
+            const int mes = Cifras(t, 5, 2);
+            const int dia = Cifras(t, 8, 2);
+            if (anio >= 0 && mes >= 0 && dia >= 0 && QDate::isValid(anio, mes, dia)) {
+                const QChar c[10] = {t[8], t[9], QLatin1Char('/'), t[5], t[6], QLatin1Char('/'), t[0], t[1],
+                                     t[2], t[3]};
+                return QString(c, 10);
+            }
+        }
+    }
+    return FechaCorta(Dia(v));
 }
 
 int Cifras(QStringView t, qsizetype desde, qsizetype n)
@@ -34,6 +68,20 @@ int Cifras(QStringView t, qsizetype desde, qsizetype n)
         if (c < u'0' || c > u'9')
             return -1;
         valor = valor * 10 + (c - u'0');
+    }
+    return valor;
+}
+
+qint64 Entero(QStringView t)
+{
+    // Up to 18 digits never overflow.
+    if (t.isEmpty() || t.size() > 18)
+        return t.toLongLong();
+    qint64 valor = 0;
+    for (const QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return t.toLongLong();
+        valor = valor * 10 + (c.unicode() - u'0');
     }
     return valor;
 }

@@ -26,6 +26,14 @@ QDate Dia(const QVariant& v);
 // Dates and moments stored as text are read by position with it.
 int Cifras(QStringView t, qsizetype desde, qsizetype n);
 
+// A number as text, as QString::number writes it; written here, as Qt's general writing costs a
+// long list dearly. At least minimo digits, with zeros in front (a key shown with six digits).
+QString Escrito(qint64 n, int minimo = 1);
+
+// The whole number a record text holds, as QString::toLongLong reads it (0 when it holds none);
+// plain digits are read here, as Qt's general reading costs a long list dearly.
+qint64 Entero(QStringView t);
+
 // A number column that may be NULL.
 std::optional<qint32> Numero(const QVariant& v);
 

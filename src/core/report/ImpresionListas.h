@@ -21,6 +21,8 @@ QString SeisCifras(qint32 pid);
 // The rows of a free-stock list as the grids show them: Nro (six digits when seisCifras),
 // Desde, Hasta, Fecha (carga) and Cantidad.
 QVector<QStringList> FilasDeRangos(const ListaLibrecos& lista, bool seisCifras);
+// The same from a list not kept afterwards: its texts move into the cells.
+QVector<QStringList> FilasDeRangos(ListaLibrecos&& lista, bool seisCifras);
 
 // Free stock: C2 "Formula: " and the chosen filter in bold, the titles on row 3 and one bold row
 // per range from row 4 (Nro, Desde, Hasta, Cantidad). Rows hold Nro, Desde (boleto),

@@ -3,6 +3,7 @@
 #include "Contexto.h"
 #include "controls/Grilla.h"
 #include "controls/Opcion.h"
+#include "data/Columnas.h"
 #include "data/Formularios.h"
 #include "data/Librecos.h"
 #include "report/ImpresionListas.h"
@@ -66,12 +67,14 @@ public:
 
     QVector<Fila> Filas(qint64 primera, qint64 ultima) override
     {
-        const ListaLibrecos l = librecos::RangosLibresEntre(s_, formula_, primera, ultima);
-        const QVector<QStringList> celdas = impresion_listas::FilasDeRangos(l, p_ == Pantalla::Consultas);
+        QVector<QStringList> celdas = impresion_listas::FilasDeRangos(
+            librecos::RangosLibresEntre(s_, formula_, primera, ultima), p_ == Pantalla::Consultas);
         QVector<Fila> filas;
         filas.reserve(celdas.size());
-        for (int i = 0; i < celdas.size(); ++i)
-            filas.append({l.Reg[i].Desde.toLongLong(), celdas[i]});
+        for (QStringList& c : celdas) {
+            const qint64 desde = columnas::Entero(c[1]);
+            filas.append({desde, std::move(c)});
+        }
         return filas;
     }
 
