@@ -669,6 +669,10 @@ std::unique_ptr<Sesion> PorRelevo(const Relevo& r, const QString& carpeta)
     auto s = std::make_unique<Sesion>(c, carpeta);
     if (!s->AbrirConexion({}))
         throw ErrorBD(s->ErrorConexion());
+    // The database's shape checked as at log-in, which also tells whether the ledger has digests:
+    // left to the first write, that catalogue read would go under the write lock.
+    if (!forma::ComprobarBase(*s).usable())
+        throw ErrorBD(QStringLiteral("the database's shape was refused"));
     s->estado.UsuarioActual = QString::fromLatin1(generador::Usuario);
     return s;
 }

@@ -41,7 +41,8 @@ qint32 Asignar(Sesion& s, int k)
     return r.desde;
 }
 
-rendicion::Rendicion Liquidar(Sesion& s, const QString& codigo, qint32 nro, int cantidad, bool desasignar)
+// The run as the settlement screen hands it over, from the booklet whose first unsettled ticket is nro.
+RendicionReg RunDe(Sesion& s, const QString& codigo, qint32 nro, int cantidad, bool desasignar)
 {
     RendicionReg r;
     static_cast<LibrecoReg&>(r) = rendicion::BuscarLibreco(s, nro, 0);
@@ -50,7 +51,12 @@ rendicion::Rendicion Liquidar(Sesion& s, const QString& codigo, qint32 nro, int 
     r.NroBoleto = nro;
     r.Cantidad = static_cast<qint16>(cantidad);
     r.Desasignar = desasignar;
-    return rendicion::GuardarRendicion(s, r);
+    return r;
+}
+
+rendicion::Rendicion Liquidar(Sesion& s, const QString& codigo, qint32 nro, int cantidad, bool desasignar)
+{
+    return rendicion::GuardarRendicion(s, RunDe(s, codigo, nro, cantidad, desasignar));
 }
 
 // A link of the office through a relay of its own, beside the fixture's link.
@@ -84,6 +90,22 @@ Operacion Elegir(const QString& nombre)
             }};
 }
 
+// The booklets delivered for the assignments, stored on the fixture's own link by ana, who is
+// logged in there and on the link through relevo, which is returned.
+std::unique_ptr<Sesion> Preparar(BaseDePrueba& b, const Relevo& relevo)
+{
+    Sesion& fija = b.sesion();
+    fija.estado.UsuarioActual = "ana";
+    for (int i = 0; i < kLibrecos; ++i) {
+        if (!stock::GuardarRango(fija, kStock + 50 * i, kStock + 50 * i + 49, "12"))
+            return nullptr;
+    }
+    auto enlace = b.OtraSesion(relevo.puerto());
+    if (enlace)
+        enlace->estado.UsuarioActual = "ana";
+    return enlace;
+}
+
 }  // namespace
 
 class TestConexion : public QObject {
@@ -92,6 +114,8 @@ class TestConexion : public QObject {
 private slots:
     void corteEnCadaMensaje_data();
     void corteEnCadaMensaje();
+    void dosViajesPorEscritura_data();
+    void dosViajesPorEscritura();
     void terminadaEntreAcciones();
     void enlaceDeIngreso();
     void servidorDetenido();
@@ -107,11 +131,11 @@ private slots:
 void TestConexion::corteEnCadaMensaje_data()
 {
     QTest::addColumn<QString>("operacion");
-    // Whether some cut leaves the write unsaved: a settlement sends its reads in one message, made
-    // good on a new link when cut, and its writes with the COMMIT in the next, found saved.
+    // Whether some cut leaves the write unsaved: a write sends its reads in one message, made good on
+    // a new link when cut, and its writes with the COMMIT in the next, found saved.
     QTest::addColumn<bool>("noGuardada");
-    QTest::newRow("carga") << "carga" << true;
-    QTest::newRow("asignación") << "asignación" << true;
+    QTest::newRow("carga") << "carga" << false;
+    QTest::newRow("asignación") << "asignación" << false;
     QTest::newRow("rendición") << "rendición" << false;
     QTest::newRow("rendición que cierra") << "rendición que cierra" << false;
 }
@@ -123,16 +147,11 @@ void TestConexion::corteEnCadaMensaje()
     BASE_DE_PRUEBA(b);
     if (!BaseDePrueba::EsPostgres())
         QSKIP("the link to a server");
+    Relevo relevo(b.config().Ip, quint16(b.config().Puerto.toInt()));
+    const auto porRelevo = Preparar(b, relevo);
+    QVERIFY(porRelevo);
     Sesion& fija = b.sesion();
-    fija.estado.UsuarioActual = "ana";
-    for (int i = 0; i < kLibrecos; ++i)
-        QVERIFY(bool(stock::GuardarRango(fija, kStock + 50 * i, kStock + 50 * i + 49, "12")));
-
-    Lejana lejana(b);
-    QVERIFY(lejana.sesion);
-    Relevo& relevo = lejana.relevo;
-    Sesion& enlace = *lejana.sesion;
-    enlace.estado.UsuarioActual = "ana";
+    Sesion& enlace = *porRelevo;
 
     const Operacion op = Elegir(operacion);
     std::set<Escritura> vistas;
@@ -171,6 +190,51 @@ void TestConexion::corteEnCadaMensaje()
     }
     QCOMPARE(vistas.count(Escritura::NoGuardada) > 0, noGuardada);
     QVERIFY(vistas.count(Escritura::Guardada));
+    QCOMPARE(libro::Verificar(fija).estado, libro::Verificacion::Estado::Integra);
+}
+
+// Every write of an office's day reaches the server in two round trips: its start, the write lock
+// and its reads in one message, every write and the COMMIT in the next. The lock is held for one
+// round trip, which bounds how many writes a second the offices make together.
+void TestConexion::dosViajesPorEscritura_data()
+{
+    QTest::addColumn<QString>("operacion");
+    for (const char* op : {"carga", "asignación", "rendición", "rendición que cierra"})
+        QTest::newRow(op) << QString::fromUtf8(op);
+}
+
+void TestConexion::dosViajesPorEscritura()
+{
+    QFETCH(QString, operacion);
+    BASE_DE_PRUEBA(b);
+    if (!BaseDePrueba::EsPostgres())
+        QSKIP("round trips to a server");
+    Relevo relevo(b.config().Ip, quint16(b.config().Puerto.toInt()));
+    const auto porRelevo = Preparar(b, relevo);
+    QVERIFY(porRelevo);
+    Sesion& fija = b.sesion();
+    Sesion& enlace = *porRelevo;
+    // Whether the ledger has digests is learnt at log-in, before an office's first write.
+    enlace.LibroConHuellas();
+    // What the clerk looked up is read on the fixture's own link: only the write goes through the relay.
+    for (int k = 1; k <= 2; ++k) {
+        std::function<bool()> escribir;
+        if (operacion == "carga") {
+            const qint32 desde = 30000001 + 100 * k;
+            escribir = [&, desde] { return bool(stock::GuardarRango(enlace, desde, desde + 99, "12")); };
+        } else if (operacion == "asignación") {
+            const librecos::RangoElegido r = PrimeroLibre(fija);
+            escribir = [&, r, k] {
+                return librecos::AsignarLibreco(enlace, ViajeDePrueba(kViaje.addDays(k), 9000000 + k), r);
+            };
+        } else {
+            const RendicionReg r = RunDe(fija, "V", Asignar(fija, k), operacion == "rendición" ? 10 : 50, false);
+            escribir = [&, r] { return rendicion::GuardarRendicion(enlace, r) == rendicion::Rendicion::Guardada; };
+        }
+        const long long antes = relevo.Idas();
+        QVERIFY(escribir());
+        QCOMPARE(relevo.Idas() - antes, 2LL);
+    }
     QCOMPARE(libro::Verificar(fija).estado, libro::Verificacion::Estado::Integra);
 }
 

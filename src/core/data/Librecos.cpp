@@ -132,27 +132,35 @@ bool AsignarLibreco(Sesion& s, const DatosAsignacion& d, const RangoElegido& r)
     textos::Comprobar(QStringLiteral("El origen"), d.origen);
     textos::Comprobar(QStringLiteral("El destino"), d.destino);
     Transaccion t(s);
-    const QVector<qint64> claves = s.ProximosPid({QStringLiteral("librecos"), QStringLiteral("ServiciosAsig")});
-    const qint64 libreco = claves[0];
-    // The range is taken first, and only while it is still the free range the office saw, so that
-    // one range never becomes two booklets.
-    const int tomados = Ejecutar(s,
-                                 QStringLiteral("UPDATE BOLETOS SET ASIGNADO = 1, Nrolibreco = ? WHERE PID = ? "
-                                                "and Asignado = 0 and Desde = ? and Hasta = ?"),
-                                 {libreco, r.pid, r.desde, r.hasta});
-    if (tomados != 1)
+    // The write's reads go with its start in one message, under the write lock: the keys and the
+    // ledger's last row ride ahead of the range's read.
+    const QStringList tablas{QStringLiteral("librecos"), QStringLiteral("ServiciosAsig")};
+    s.AnticiparPids(tablas);
+    libro::AnticiparUltimo(s);
+    // Taken only while it is still the free range the office saw, so that one range never becomes
+    // two booklets: read under the write lock, no other office can take it before this COMMIT.
+    if (!Escalar(s,
+                 QStringLiteral("SELECT PID FROM BOLETOS WHERE PID = ? and Asignado = 0 and Desde = ? and Hasta = ?"),
+                 {r.pid, r.desde, r.hasta}))
         return false;
+    const QVector<qint64> claves = s.ProximosPid(tablas);
+    const qint64 libreco = claves[0];
+    // Every write is held and goes with the COMMIT, in one message.
+    Encolar(s,
+            QStringLiteral("UPDATE BOLETOS SET ASIGNADO = 1, Nrolibreco = ? WHERE PID = ? "
+                           "and Asignado = 0 and Desde = ? and Hasta = ?"),
+            {libreco, r.pid, r.desde, r.hasta});
     // Dated today on the server by the statement itself.
-    Ejecutar(s,
-             QStringLiteral("INSERT INTO librecos (PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE) "
-                            "VALUES (?, %1, ?, ?, ?, ?, ?, ?, ?)")
-                 .arg(s.dialecto().Hoy()),
-             {libreco, d.hora, d.origen, d.destino, r.desde, r.hasta, d.formula, d.nrSerie});
+    Encolar(s,
+            QStringLiteral("INSERT INTO librecos (PID, FECHA, HORA, ORIGEN, DESTINO, DESDE, HASTA, FORMULA, NRSERIE) "
+                           "VALUES (?, %1, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(s.dialecto().Hoy()),
+            {libreco, d.hora, d.origen, d.destino, r.desde, r.hasta, d.formula, d.nrSerie});
     const qint64 asignacion = claves[1];
-    Ejecutar(s,
-             QStringLiteral("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) "
-                            "VALUES (?, ?, ?, ?, ?)"),
-             {asignacion, d.fecha, d.servicio, libreco, r.pid});
+    Encolar(s,
+            QStringLiteral("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {asignacion, d.fecha, d.servicio, libreco, r.pid});
     libro::Movimiento m = libro::Boletos(r.desde, r.hasta);
     m.Libreco = static_cast<qint32>(libreco);
     m.NrSerie = d.nrSerie;

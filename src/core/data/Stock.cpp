@@ -82,20 +82,24 @@ bool FormulaEnServicio(const Sesion& s, qint16 formula)
 
 namespace {
 
+// The last run sold or voided starting at or before a ticket, then the first one after it: both
+// in one statement, whose one value is that ticket (twice).
+QString SentenciaRunsVecinos(const Sesion& s)
+{
+    const QString columnas = QStringLiteral(
+        "SELECT NroBoleto, Cantidad, fechacarga FROM BoletosUtilizados WHERE Codigo IN ('V', 'A') AND Cantidad > 0 ");
+    const Dialecto& d = s.dialecto();
+    return QStringLiteral("SELECT 0, a.* FROM (%1) a UNION ALL SELECT 1, b.* FROM (%2) b ORDER BY 1")
+        .arg(d.Primero(columnas + QStringLiteral("AND NroBoleto <= ? ORDER BY NroBoleto DESC")),
+             d.Primero(columnas + QStringLiteral("AND NroBoleto > ? ORDER BY NroBoleto")));
+}
+
 // The run sold or voided that holds the first of the tickets desde..hasta any such run holds.
 // Sold and voided runs never share a ticket, so two index seeks decide: the last run starting at
 // or before desde, else the first one starting inside the range.
 std::optional<Rango> PrimerRunRendido(const Sesion& s, qint32 desde, qint32 hasta, QDate& fecha)
 {
-    // The run starting last at or before desde, then the first one after it: both in one statement.
-    const QString columnas = QStringLiteral(
-        "SELECT NroBoleto, Cantidad, fechacarga FROM BoletosUtilizados WHERE Codigo IN ('V', 'A') AND Cantidad > 0 ");
-    const Dialecto& d = s.dialecto();
-    Consulta c(s,
-               QStringLiteral("SELECT 0, a.* FROM (%1) a UNION ALL SELECT 1, b.* FROM (%2) b ORDER BY 1")
-                   .arg(d.Primero(columnas + QStringLiteral("AND NroBoleto <= ? ORDER BY NroBoleto DESC")),
-                        d.Primero(columnas + QStringLiteral("AND NroBoleto > ? ORDER BY NroBoleto"))),
-               {desde, desde});
+    Consulta c(s, SentenciaRunsVecinos(s), {desde, desde});
     while (c.Siguiente()) {
         const qint64 primero = c.Valor(1).toLongLong();
         const qint64 ultimo = primero + c.Valor(2).toLongLong() - 1;
@@ -133,6 +137,11 @@ Guardado GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& form
 {
     textos::Comprobar(QStringLiteral("El formulario"), formula);
     Transaccion t(s);
+    // The write's reads go with its start in one message, under the write lock: the key, the runs
+    // already settled about the range and the ledger's last row ride ahead of the stock's read.
+    s.AnticiparPids({QStringLiteral("BOLETOS")});
+    Anticipar(s, SentenciaRunsVecinos(s), {desde, desde});
+    libro::AnticiparUltimo(s);
     // A stored range shares a ticket with the new one when it starts before the new one ends and
     // ends after the new one starts. Stored ranges never share a ticket, so of those starting
     // before the new one ends only the one starting last can reach it: one index entry decides.
@@ -146,7 +155,8 @@ Guardado GuardarRango(Sesion& s, qint32 desde, qint32 hasta, const QString& form
     const qint64 pid = s.ProximoPid(QStringLiteral("BOLETOS"));
     if (pid > NumeroMaximo)
         throw ErrorBD(QStringLiteral("No se pueden cargar más rangos: se alcanzó el número 2147483647"));
-    Ejecutar(
+    // Held, with the ledger's row, for the COMMIT's message.
+    Encolar(
         s,
         QStringLiteral("INSERT INTO BOLETOS (PID, Desde, hasta, formula, Asignado, Fecha) values (?, ?, ?, ?, 0, %1)")
             .arg(s.dialecto().Hoy()),
