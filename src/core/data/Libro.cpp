@@ -9,8 +9,10 @@
 #include "startup/Sesion.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <limits>
+#include <sqlite3.h>
 
 namespace libro {
 
@@ -99,29 +101,34 @@ const char* const kColumnas =
     "SELECT PID, Momento, Usuario, Sector, Operacion, Formula, Desde, Hasta, Libreco, NrSerie, Servicio, "
     "FechaViaje, Detalle, Autoriza, Motivo, Huella FROM Movimientos";
 
+Movimiento LeerFila(const Consulta& c)
+{
+    Movimiento m;
+    m.PID = c.Valor(0).toLongLong();
+    m.Momento = LeerMomento(c.Valor(1));
+    m.Usuario = c.Valor(2).toString();
+    m.Sector = c.Valor(3).toString();
+    m.Codigo = c.Valor(4).toString();
+    m.Formula = Numero(c.Valor(5));
+    m.Desde = Numero(c.Valor(6));
+    m.Hasta = Numero(c.Valor(7));
+    m.Libreco = Numero(c.Valor(8));
+    m.NrSerie = Numero(c.Valor(9));
+    m.Servicio = Numero(c.Valor(10));
+    m.FechaViaje = columnas::Dia(c.Valor(11));
+    m.Detalle = c.Valor(12).toString();
+    m.Autoriza = c.Valor(13).toString();
+    m.Motivo = c.Valor(14).toString();
+    m.Huella = c.Valor(15).toString();
+    return m;
+}
+
 QVector<Movimiento> Leer(const Sesion& s, const QString& sql, const QVariantList& valores)
 {
     QVector<Movimiento> l;
     Consulta c(s, sql, valores);
-    while (c.Siguiente()) {
-        Movimiento& m = l.emplace_back();
-        m.PID = c.Valor(0).toLongLong();
-        m.Momento = LeerMomento(c.Valor(1));
-        m.Usuario = c.Valor(2).toString();
-        m.Sector = c.Valor(3).toString();
-        m.Codigo = c.Valor(4).toString();
-        m.Formula = Numero(c.Valor(5));
-        m.Desde = Numero(c.Valor(6));
-        m.Hasta = Numero(c.Valor(7));
-        m.Libreco = Numero(c.Valor(8));
-        m.NrSerie = Numero(c.Valor(9));
-        m.Servicio = Numero(c.Valor(10));
-        m.FechaViaje = columnas::Dia(c.Valor(11));
-        m.Detalle = c.Valor(12).toString();
-        m.Autoriza = c.Valor(13).toString();
-        m.Motivo = c.Valor(14).toString();
-        m.Huella = c.Valor(15).toString();
-    }
+    while (c.Siguiente())
+        l.append(LeerFila(c));
     return l;
 }
 
@@ -273,14 +280,32 @@ void Anotar(Sesion& s, const QVector<std::pair<Operacion, Movimiento>>& filas)
     t.Confirmar();
 }
 
+namespace {
+
+// The bytes the digest takes for each kind of field, from the value a row is read into.
+QByteArray BytesNumero(const std::optional<qint32>& n)
+{
+    return n ? QByteArray::number(*n) : QByteArray();
+}
+
+QByteArray BytesMomento(const QDateTime& m)
+{
+    return m.toString(QLatin1String(kMomento)).toLatin1();
+}
+
+QByteArray BytesDia(const QDate& d)
+{
+    return d.isValid() ? d.toString(Qt::ISODate).toLatin1() : QByteArray();
+}
+
+}  // namespace
+
 QString Huella(const Movimiento& m, const QString& anterior)
 {
-    const auto numero = [](const std::optional<qint32>& n) { return n ? QByteArray::number(*n) : QByteArray(); };
     return huellas::Encadenar(
-        anterior, {QByteArray::number(m.PID), m.Momento.toString(QLatin1String(kMomento)).toLatin1(),
-                   m.Usuario.toUtf8(), m.Sector.toUtf8(), m.Codigo.toUtf8(), numero(m.Formula), numero(m.Desde),
-                   numero(m.Hasta), numero(m.Libreco), numero(m.NrSerie), numero(m.Servicio),
-                   m.FechaViaje.isValid() ? m.FechaViaje.toString(Qt::ISODate).toLatin1() : QByteArray(),
+        anterior, {QByteArray::number(m.PID), BytesMomento(m.Momento), m.Usuario.toUtf8(), m.Sector.toUtf8(),
+                   m.Codigo.toUtf8(), BytesNumero(m.Formula), BytesNumero(m.Desde), BytesNumero(m.Hasta),
+                   BytesNumero(m.Libreco), BytesNumero(m.NrSerie), BytesNumero(m.Servicio), BytesDia(m.FechaViaje),
                    m.Detalle.toUtf8(), m.Autoriza.toUtf8(), m.Motivo.toUtf8()});
 }
 
@@ -289,25 +314,171 @@ namespace {
 // Rows read at a time: the whole ledger never sits in memory, whatever the driver keeps.
 constexpr int kPagina = 20000;
 
-// Walks every row in key order, a page at a time; visitar returns false to stop.
-void Recorrer(const Sesion& s, const std::function<bool(const Movimiento&)>& visitar)
+// The current row's key.
+qint64 Clave(const Consulta& c)
 {
-    // Keys are 32-bit on every engine.
-    qint64 desde = std::numeric_limits<qint32>::min();
+    if (sqlite3_stmt* st = c.SentenciaSqlite(); st && sqlite3_column_type(st, 0) == SQLITE_INTEGER)
+        return sqlite3_column_int64(st, 0);
+    return c.Valor(0).toLongLong();
+}
+
+// Walks the rows in key order, a page at a time, from the key after desde; visitar reads the
+// current row, whose key it is given, and returns false to stop.
+void Recorrer(const Sesion& s, qint64 desde, const std::function<bool(const Consulta&, qint64)>& visitar)
+{
+    const QString sql =
+        s.dialecto().Primeros(QString::fromLatin1(kColumnas) + QStringLiteral(" WHERE PID > ? ORDER BY PID"), kPagina);
     for (;;) {
-        const QVector<Movimiento> pagina =
-            Leer(s,
-                 s.dialecto().Primeros(QString::fromLatin1(kColumnas) + QStringLiteral(" WHERE PID > ? ORDER BY PID"),
-                                       kPagina),
-                 {desde});
-        for (const Movimiento& m : pagina) {
-            if (!visitar(m))
+        Consulta c(s, sql, {desde});
+        int leidas = 0;
+        while (c.Siguiente()) {
+            ++leidas;
+            desde = Clave(c);
+            if (!visitar(c, desde))
                 return;
         }
-        if (pagina.size() < kPagina)
+        if (leidas < kPagina)
             return;
-        desde = pagina.last().PID;
     }
+}
+
+// Keys are 32-bit on every engine: a walk from here starts at the first row.
+constexpr qint64 kAntesDelPrimero = std::numeric_limits<qint32>::min();
+
+// The digest's input of a row read for the check, taken from the statement's columns 0 to 14 (the
+// fields Huella covers, in its order) without building a Movimiento: each field gives the bytes
+// Huella gives for the value LeerFila reads. On SQLite the common shapes are taken as stored;
+// anything else goes that long way.
+class LectorHuellas {
+public:
+    void Leer(const Consulta& c, qint64 pid, QByteArrayView anterior)
+    {
+        st_ = c.SentenciaSqlite();
+        e_.Empezar(anterior);
+        Entero(pid);
+        Momento(c);
+        for (int i = 2; i <= 14; ++i) {
+            const int tipo = Tipo(i);
+            // NULL reads as empty text, as no number and as no date: no bytes, whatever the column.
+            if (tipo == SQLITE_NULL)
+                e_.Campo({});
+            else if (i >= 5 && i <= 10)
+                Numero(c, i, tipo);
+            else if (i == 11)
+                Dia(c, i, tipo);
+            else
+                Texto(c, i, tipo);
+        }
+    }
+    huellas::Hex Digesto() const { return e_.Digesto(); }
+
+private:
+    // The column's type on SQLite's own interface; -1 elsewhere.
+    int Tipo(int i) const { return st_ ? sqlite3_column_type(st_, i) : -1; }
+    QByteArrayView Crudo(int i) const
+    {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+        return {t, sqlite3_column_bytes(st_, i)};
+    }
+    void Entero(qint64 n)
+    {
+        char b[24];
+        const auto r = std::to_chars(b, b + sizeof b, n);
+        e_.Campo(QByteArrayView(b, r.ptr - b));
+    }
+    void Texto(const Consulta& c, int i, int tipo)
+    {
+        // ASCII reads back as the same bytes; other text goes through the decoder, which mends what is not UTF-8.
+        if (tipo == SQLITE_TEXT) {
+            const QByteArrayView t = Crudo(i);
+            if (std::all_of(t.begin(), t.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+                return e_.Campo(t);
+        }
+        e_.Campo(c.Valor(i).toString().toUtf8());
+    }
+    void Numero(const Consulta& c, int i, int tipo)
+    {
+        if (tipo == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_column_int64(st_, i);
+            if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
+                return Entero(n);
+        }
+        e_.Campo(BytesNumero(columnas::Numero(c.Valor(i))));
+    }
+    // A date as "yyyy-MM-dd" text, or nothing when it is not a date.
+    void Dia(const Consulta& c, int i, int tipo)
+    {
+        if (tipo == SQLITE_TEXT) {
+            const QByteArrayView t = Crudo(i);
+            if (const auto f = Fecha(t); f && t.size() == 10)
+                return e_.Campo(f->isValid() ? t : QByteArrayView());
+        }
+        e_.Campo(BytesDia(columnas::Dia(c.Valor(i))));
+    }
+    // A moment as "yyyy-MM-dd hh:mm:ss" text, which reads back as itself unless the local clock
+    // skipped it.
+    void Momento(const Consulta& c)
+    {
+        if (Tipo(1) == SQLITE_TEXT) {
+            const QByteArrayView t = Crudo(1);
+            const auto f = Fecha(t);
+            if (f && f->isValid() && t.size() == 19 && t[10] == ' ' && t[13] == ':' && t[16] == ':') {
+                const int h = Cifras(t, 11), m = Cifras(t, 14), sg = Cifras(t, 17);
+                if (QTime::isValid(h, m, sg) && HoraSeguida(*f, h))
+                    return e_.Campo(t);
+            }
+        }
+        e_.Campo(BytesMomento(LeerMomento(c.Valor(1))));
+    }
+    // The date, possibly invalid, that t starts with in "yyyy-MM-dd"; none when it has not that shape.
+    static std::optional<QDate> Fecha(QByteArrayView t)
+    {
+        if (t.size() < 10 || t[4] != '-' || t[7] != '-')
+            return std::nullopt;
+        const int a = Cifras(t, 0, 4), m = Cifras(t, 5), d = Cifras(t, 8);
+        if (a < 0 || m < 0 || d < 0)
+            return std::nullopt;
+        return QDate(a, m, d);
+    }
+    static int Cifras(QByteArrayView t, qsizetype desde, qsizetype n = 2)
+    {
+        int valor = 0;
+        for (qsizetype i = desde; i < desde + n; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return -1;
+            valor = valor * 10 + (t[i] - '0');
+        }
+        return valor;
+    }
+    // Whether every local time of that hour exists once on the clock, with one offset from UTC:
+    // asked once an hour, as the rows come in time order. A change of the clock inside the hour
+    // shows at its ends.
+    bool HoraSeguida(QDate fecha, int hora)
+    {
+        const qint64 clave = fecha.toJulianDay() * 24 + hora;
+        if (clave != horaVista_) {
+            const QTime desde(hora, 0), hasta(hora, 59, 59);
+            const QDateTime a(fecha, desde), b(fecha, hasta);
+            horaSeguida_ = a.date() == fecha && a.time() == desde && b.date() == fecha && b.time() == hasta
+                           && a.secsTo(b) == desde.secsTo(hasta) && a.offsetFromUtc() == b.offsetFromUtc();
+            horaVista_ = clave;
+        }
+        return horaSeguida_;
+    }
+
+    huellas::Entrada e_;
+    sqlite3_stmt* st_ = nullptr;
+    qint64 horaVista_ = std::numeric_limits<qint64>::min();
+    bool horaSeguida_ = false;
+};
+
+// The stored digest of the current row, as its bytes; empty when NULL.
+QByteArrayView HuellaGuardada(const Consulta& c, QByteArray& copia)
+{
+    if (sqlite3_stmt* st = c.SentenciaSqlite(); st && sqlite3_column_type(st, 15) == SQLITE_TEXT)
+        return {reinterpret_cast<const char*>(sqlite3_column_text(st, 15)), sqlite3_column_bytes(st, 15)};
+    copia = c.Valor(15).toString().toUtf8();
+    return copia;
 }
 
 }  // namespace
@@ -315,21 +486,26 @@ void Recorrer(const Sesion& s, const std::function<bool(const Movimiento&)>& vis
 Verificacion Verificar(const Sesion& s)
 {
     Verificacion v;
-    QString anterior;
-    Recorrer(s, [&](const Movimiento& m) {
-        const auto falla = [&](Verificacion::Estado e, qint64 pid) {
+    LectorHuellas lector;
+    huellas::Hex anterior{};
+    QByteArray copia;
+    Recorrer(s, kAntesDelPrimero, [&](const Consulta& c, qint64 pid) {
+        const auto falla = [&](Verificacion::Estado e, qint64 clave) {
             v.estado = e;
-            v.pid = pid;
+            v.pid = clave;
             return false;
         };
-        if (m.PID != v.ultimo + 1)
+        if (pid != v.ultimo + 1)
             return falla(Verificacion::Estado::Borrado, v.ultimo + 1);
-        if (m.Huella.isEmpty())
-            return falla(Verificacion::Estado::SinHuella, m.PID);
-        if (Huella(m, anterior) != m.Huella)
-            return falla(Verificacion::Estado::Cambiado, m.PID);
-        anterior = m.Huella;
-        v.ultimo = m.PID;
+        const QByteArrayView guardada = HuellaGuardada(c, copia);
+        if (guardada.isEmpty())
+            return falla(Verificacion::Estado::SinHuella, pid);
+        lector.Leer(c, pid, v.filas == 0 ? QByteArrayView() : QByteArrayView(anterior.data(), anterior.size()));
+        // The digest is ASCII: it matches only stored text of the same 64 characters.
+        anterior = lector.Digesto();
+        if (guardada != QByteArrayView(anterior.data(), anterior.size()))
+            return falla(Verificacion::Estado::Cambiado, pid);
+        v.ultimo = pid;
         ++v.filas;
         return true;
     });
@@ -370,7 +546,8 @@ qint64 Sellar(Sesion& s)
         sellados += huellas.size();
         huellas.clear();
     };
-    Recorrer(s, [&](const Movimiento& m) {
+    Recorrer(s, kAntesDelPrimero, [&](const Consulta& c, qint64) {
+        const Movimiento m = LeerFila(c);
         anterior = Huella(m, anterior);
         huellas.append({anterior, m.PID});
         if (huellas.size() == kPagina)
