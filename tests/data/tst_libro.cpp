@@ -533,6 +533,11 @@ private slots:
         QVERIFY2(v.integra(), qPrintable(v.Mensaje()));
         QCOMPARE(v.filas, qint64(filas));
         QVERIFY(v.Mensaje().contains(QString("%1 movimientos").arg(filas)));
+        // In two halves at once, the second on a link of its own: the same count.
+        const libro::Verificacion mitades = libro::Verificar(s, 2);
+        QVERIFY2(mitades.integra(), qPrintable(mitades.Mensaje()));
+        QCOMPARE(mitades.filas, v.filas);
+        QCOMPARE(mitades.ultimo, v.ultimo);
     }
 
     // The check reads each field's bytes straight from the row; whatever shape a row has, they must
@@ -666,6 +671,13 @@ private slots:
                                              << E::Cambiado << qint64(3);
         QTest::newRow("sin huella") << QStringList{"UPDATE Movimientos SET Huella = NULL WHERE PID = 2"} << E::SinHuella
                                     << qint64(2);
+        // Checked in two halves, rows 1-2 and 3-4: where they meet, and a fault in each.
+        QTest::newRow("borrada la última de la primera mitad")
+            << QStringList{"DELETE FROM Movimientos WHERE PID = 2"} << E::Borrado << qint64(2);
+        QTest::newRow("cambiadas en las dos mitades")
+            << QStringList{"UPDATE Movimientos SET Detalle = 'otro' WHERE PID IN (1, 4)"} << E::Cambiado << qint64(1);
+        QTest::newRow("sin huella la última de la primera mitad")
+            << QStringList{"UPDATE Movimientos SET Huella = NULL WHERE PID = 2"} << E::SinHuella << qint64(2);
         QTest::newRow("al final, sin sellar")
             << QStringList{"INSERT INTO Movimientos (PID, Momento, Operacion) VALUES (5, '2026-03-05 10:00:00', 'BAJA')"}
             << E::SinHuella << qint64(5);
@@ -686,9 +698,15 @@ private slots:
         QVERIFY(libro::Verificar(s).integra());
         for (const QString& q : sql)
             b.Sql(q);
+        // Walked whole, and in two halves at once: the same first fault in key order.
         const libro::Verificacion v = libro::Verificar(s);
-        QCOMPARE(v.estado, estado);
-        QCOMPARE(v.pid, pid);
+        const libro::Verificacion mitades = libro::Verificar(s, 2);
+        for (const libro::Verificacion& r : {v, mitades}) {
+            QCOMPARE(r.estado, estado);
+            QCOMPARE(r.pid, pid);
+        }
+        QCOMPARE(mitades.filas, v.filas);
+        QCOMPARE(mitades.ultimo, v.ultimo);
         QVERIFY(v.Mensaje().contains(QString::number(pid)));
     }
 };

@@ -13,6 +13,8 @@
 #include <functional>
 #include <limits>
 #include <sqlite3.h>
+#include <string>
+#include <thread>
 
 namespace libro {
 
@@ -483,33 +485,91 @@ QByteArrayView HuellaGuardada(const Consulta& c, QByteArray& copia)
 
 }  // namespace
 
-Verificacion Verificar(const Sesion& s)
+namespace {
+
+// Checks the rows after the key tras up to the key hasta, tras being taken as good: anterior is its
+// stored digest (tras is 0, and anterior empty, from the first row).
+Verificacion VerificarTramo(const Sesion& s, qint64 tras, qint64 hasta, std::string anterior)
 {
     Verificacion v;
+    v.ultimo = tras;
     LectorHuellas lector;
-    huellas::Hex anterior{};
     QByteArray copia;
-    Recorrer(s, kAntesDelPrimero, [&](const Consulta& c, qint64 pid) {
+    Recorrer(s, tras == 0 ? kAntesDelPrimero : tras, [&](const Consulta& c, qint64 pid) {
         const auto falla = [&](Verificacion::Estado e, qint64 clave) {
             v.estado = e;
             v.pid = clave;
             return false;
         };
+        if (pid > hasta)
+            return false;
         if (pid != v.ultimo + 1)
             return falla(Verificacion::Estado::Borrado, v.ultimo + 1);
         const QByteArrayView guardada = HuellaGuardada(c, copia);
         if (guardada.isEmpty())
             return falla(Verificacion::Estado::SinHuella, pid);
-        lector.Leer(c, pid, v.filas == 0 ? QByteArrayView() : QByteArrayView(anterior.data(), anterior.size()));
+        lector.Leer(c, pid, QByteArrayView(anterior.data(), qsizetype(anterior.size())));
         // The digest is ASCII: it matches only stored text of the same 64 characters.
-        anterior = lector.Digesto();
-        if (guardada != QByteArrayView(anterior.data(), anterior.size()))
+        const huellas::Hex h = lector.Digesto();
+        if (guardada != QByteArrayView(h.data(), h.size()))
             return falla(Verificacion::Estado::Cambiado, pid);
+        anterior.assign(h.data(), h.size());
         v.ultimo = pid;
         ++v.filas;
         return true;
     });
     return v;
+}
+
+// The rows after the key mitad, from its stored digest.
+Verificacion VerificarDesde(const Sesion& s, qint64 mitad)
+{
+    const std::optional<QVariant> huella =
+        Escalar(s, QStringLiteral("SELECT Huella FROM Movimientos WHERE PID = ?"), {mitad});
+    return VerificarTramo(s, mitad, std::numeric_limits<qint64>::max(),
+                          huella ? huella->toString().toStdString() : std::string());
+}
+
+}  // namespace
+
+Verificacion Verificar(const Sesion& s, qint64 filasEnDosMitades)
+{
+    const qint64 maximo = Escalar(s, QStringLiteral("SELECT MAX(PID) FROM Movimientos"))->toLongLong();
+    // Another link would not see the rows of a write under way.
+    if (maximo < std::max<qint64>(filasEnDosMitades, 2) || s.EnTransaccion())
+        return VerificarTramo(s, 0, std::numeric_limits<qint64>::max(), {});
+    // Each row needs only its fields and the digest stored in the row before it, so the second half
+    // is checked at the same time, on a link of its own in a thread of its own (a link belongs to
+    // the thread that opened it). Should that link fail, the second half is checked here after the first.
+    const qint64 mitad = maximo / 2;
+    std::optional<Verificacion> segunda;
+    // What the thread needs of the session, copied before it starts.
+    const ConfigConexion config = s.config();
+    const Ubicacion ubicacion = s.ubicacion();
+    const QString archivo = s.db().databaseName();
+    std::jthread hilo([&] {
+        try {
+            Sesion otra(config, ubicacion);
+            if (otra.AbrirConexion(archivo))
+                segunda = VerificarDesde(otra, mitad);
+        } catch (...) {
+            segunda.reset();
+        }
+    });
+    Verificacion v = VerificarTramo(s, 0, mitad, {});
+    hilo.join();
+    // The first failure in key order: the first half's, or a key missing where the halves meet.
+    if (!v.integra())
+        return v;
+    if (v.ultimo != mitad) {
+        v.estado = Verificacion::Estado::Borrado;
+        v.pid = v.ultimo + 1;
+        return v;
+    }
+    if (!segunda)
+        segunda = VerificarDesde(s, mitad);
+    segunda->filas += v.filas;
+    return *segunda;
 }
 
 QString Verificacion::Mensaje() const
