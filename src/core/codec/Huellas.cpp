@@ -1,5 +1,7 @@
 #include "Huellas.h"
 
+#include <algorithm>
+#include <cstring>
 #include <sodium.h>
 #include <stdexcept>
 
@@ -7,7 +9,7 @@ namespace huellas {
 
 void Entrada::Empezar(QByteArrayView anterior)
 {
-    bytes_.clear();
+    largo_ = 0;
     Campo(anterior);
 }
 
@@ -15,10 +17,17 @@ void Entrada::Campo(QByteArrayView b)
 {
     // The length first: no two different lists of fields give the same bytes.
     const quint32 largo = static_cast<quint32>(b.size());
-    const char prefijo[4] = {static_cast<char>(largo), static_cast<char>(largo >> 8), static_cast<char>(largo >> 16),
-                             static_cast<char>(largo >> 24)};
-    bytes_.append(prefijo, sizeof prefijo);
-    bytes_.append(b.data(), static_cast<size_t>(b.size()));
+    const size_t fin = largo_ + 4 + largo;
+    if (fin > bytes_.size())
+        bytes_.resize(std::max<size_t>(2 * fin, 1024));
+    char* p = bytes_.data() + largo_;
+    p[0] = static_cast<char>(largo);
+    p[1] = static_cast<char>(largo >> 8);
+    p[2] = static_cast<char>(largo >> 16);
+    p[3] = static_cast<char>(largo >> 24);
+    if (largo > 0)
+        std::memcpy(p + 4, b.data(), largo);
+    largo_ = fin;
 }
 
 Hex Entrada::Digesto() const
@@ -29,7 +38,7 @@ Hex Entrada::Digesto() const
     unsigned char salida[crypto_generichash_BYTES];
     static_assert(sizeof(Hex) == 2 * sizeof salida);
     crypto_generichash(salida, sizeof salida, reinterpret_cast<const unsigned char*>(bytes_.data()),
-                       static_cast<unsigned long long>(bytes_.size()), nullptr, 0);
+                       static_cast<unsigned long long>(largo_), nullptr, 0);
     // Not libsodium's hex, which takes constant time for secrets and costs as much as the digest here.
     static constexpr char kCifras[] = "0123456789abcdef";
     Hex h;

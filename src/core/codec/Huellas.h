@@ -6,7 +6,7 @@
 #include <QString>
 
 #include <array>
-#include <string>
+#include <vector>
 
 // Chained digests: each one covers some fields and the digest before it, so that changing,
 // removing or reordering anything already digested breaks every digest after it.
@@ -26,7 +26,8 @@ public:
     Hex Digesto() const;
 
 private:
-    std::string bytes_;
+    std::vector<char> bytes_;
+    size_t largo_ = 0;
 };
 
 // The digest of anterior followed by campos, as Entrada makes it.

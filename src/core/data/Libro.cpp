@@ -316,11 +316,25 @@ namespace {
 // Rows read at a time: the whole ledger never sits in memory, whatever the driver keeps.
 constexpr int kPagina = 20000;
 
+// A column of the current row on SQLite's own interface, read once: each call on the statement
+// costs its checks again. Null elsewhere.
+sqlite3_value* ValorCrudo(const Consulta& c, int i)
+{
+    sqlite3_stmt* st = c.SentenciaSqlite();
+    return st ? sqlite3_column_value(st, i) : nullptr;
+}
+
+QByteArrayView Crudo(sqlite3_value* v)
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return {t, sqlite3_value_bytes(v)};
+}
+
 // The current row's key.
 qint64 Clave(const Consulta& c)
 {
-    if (sqlite3_stmt* st = c.SentenciaSqlite(); st && sqlite3_column_type(st, 0) == SQLITE_INTEGER)
-        return sqlite3_column_int64(st, 0);
+    if (sqlite3_value* v = ValorCrudo(c, 0); v && sqlite3_value_type(v) == SQLITE_INTEGER)
+        return sqlite3_value_int64(v);
     return c.Valor(0).toLongLong();
 }
 
@@ -355,65 +369,57 @@ class LectorHuellas {
 public:
     void Leer(const Consulta& c, qint64 pid, QByteArrayView anterior)
     {
-        st_ = c.SentenciaSqlite();
         e_.Empezar(anterior);
         Entero(pid);
         Momento(c);
         for (int i = 2; i <= 14; ++i) {
-            const int tipo = Tipo(i);
+            sqlite3_value* v = ValorCrudo(c, i);
             // NULL reads as empty text, as no number and as no date: no bytes, whatever the column.
-            if (tipo == SQLITE_NULL)
+            if (v && sqlite3_value_type(v) == SQLITE_NULL)
                 e_.Campo({});
             else if (i >= 5 && i <= 10)
-                Numero(c, i, tipo);
+                Numero(c, i, v);
             else if (i == 11)
-                Dia(c, i, tipo);
+                Dia(c, i, v);
             else
-                Texto(c, i, tipo);
+                Texto(c, i, v);
         }
     }
     huellas::Hex Digesto() const { return e_.Digesto(); }
 
 private:
-    // The column's type on SQLite's own interface; -1 elsewhere.
-    int Tipo(int i) const { return st_ ? sqlite3_column_type(st_, i) : -1; }
-    QByteArrayView Crudo(int i) const
-    {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-        return {t, sqlite3_column_bytes(st_, i)};
-    }
     void Entero(qint64 n)
     {
         char b[24];
         const auto r = std::to_chars(b, b + sizeof b, n);
         e_.Campo(QByteArrayView(b, r.ptr - b));
     }
-    void Texto(const Consulta& c, int i, int tipo)
+    void Texto(const Consulta& c, int i, sqlite3_value* v)
     {
         // ASCII reads back as the same bytes; other text goes through the decoder, which mends what is not UTF-8.
-        if (tipo == SQLITE_TEXT) {
-            const QByteArrayView t = Crudo(i);
+        if (v && sqlite3_value_type(v) == SQLITE_TEXT) {
+            const QByteArrayView t = Crudo(v);
             if (std::all_of(t.begin(), t.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
                 return e_.Campo(t);
         }
         e_.Campo(c.Valor(i).toString().toUtf8());
     }
-    void Numero(const Consulta& c, int i, int tipo)
+    void Numero(const Consulta& c, int i, sqlite3_value* v)
     {
-        if (tipo == SQLITE_INTEGER) {
-            const qint64 n = sqlite3_column_int64(st_, i);
+        if (v && sqlite3_value_type(v) == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_value_int64(v);
             if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
                 return Entero(n);
         }
         e_.Campo(BytesNumero(columnas::Numero(c.Valor(i))));
     }
     // A date as "yyyy-MM-dd" text, or nothing when it is not a date.
-    void Dia(const Consulta& c, int i, int tipo)
+    void Dia(const Consulta& c, int i, sqlite3_value* v)
     {
-        if (tipo == SQLITE_TEXT) {
-            const QByteArrayView t = Crudo(i);
-            if (const auto f = Fecha(t); f && t.size() == 10)
-                return e_.Campo(f->isValid() ? t : QByteArrayView());
+        if (v && sqlite3_value_type(v) == SQLITE_TEXT) {
+            const QByteArrayView t = Crudo(v);
+            if (const auto f = LeerFecha(t); f && t.size() == 10)
+                return e_.Campo(f->valida ? t : QByteArrayView());
         }
         e_.Campo(BytesDia(columnas::Dia(c.Valor(i))));
     }
@@ -421,10 +427,10 @@ private:
     // skipped it.
     void Momento(const Consulta& c)
     {
-        if (Tipo(1) == SQLITE_TEXT) {
-            const QByteArrayView t = Crudo(1);
-            const auto f = Fecha(t);
-            if (f && f->isValid() && t.size() == 19 && t[10] == ' ' && t[13] == ':' && t[16] == ':') {
+        if (sqlite3_value* v = ValorCrudo(c, 1); v && sqlite3_value_type(v) == SQLITE_TEXT) {
+            const QByteArrayView t = Crudo(v);
+            const auto f = LeerFecha(t);
+            if (f && f->valida && t.size() == 19 && t[10] == ' ' && t[13] == ':' && t[16] == ':') {
                 const int h = Cifras(t, 11), m = Cifras(t, 14), sg = Cifras(t, 17);
                 if (QTime::isValid(h, m, sg) && HoraSeguida(*f, h))
                     return e_.Campo(t);
@@ -432,15 +438,19 @@ private:
         }
         e_.Campo(BytesMomento(LeerMomento(c.Valor(1))));
     }
-    // The date, possibly invalid, that t starts with in "yyyy-MM-dd"; none when it has not that shape.
-    static std::optional<QDate> Fecha(QByteArrayView t)
+    struct FechaLeida {
+        int anio, mes, dia;
+        bool valida;
+    };
+    // The date t starts with in "yyyy-MM-dd", possibly not a real one; none when it has not that shape.
+    static std::optional<FechaLeida> LeerFecha(QByteArrayView t)
     {
         if (t.size() < 10 || t[4] != '-' || t[7] != '-')
             return std::nullopt;
         const int a = Cifras(t, 0, 4), m = Cifras(t, 5), d = Cifras(t, 8);
         if (a < 0 || m < 0 || d < 0)
             return std::nullopt;
-        return QDate(a, m, d);
+        return FechaLeida{a, m, d, QDate::isValid(a, m, d)};
     }
     static int Cifras(QByteArrayView t, qsizetype desde, qsizetype n = 2)
     {
@@ -455,10 +465,11 @@ private:
     // Whether every local time of that hour exists once on the clock, with one offset from UTC:
     // asked once an hour, as the rows come in time order. A change of the clock inside the hour
     // shows at its ends.
-    bool HoraSeguida(QDate fecha, int hora)
+    bool HoraSeguida(const FechaLeida& f, int hora)
     {
-        const qint64 clave = fecha.toJulianDay() * 24 + hora;
+        const qint64 clave = ((qint64(f.anio) * 100 + f.mes) * 100 + f.dia) * 100 + hora;
         if (clave != horaVista_) {
+            const QDate fecha(f.anio, f.mes, f.dia);
             const QTime desde(hora, 0), hasta(hora, 59, 59);
             const QDateTime a(fecha, desde), b(fecha, hasta);
             horaSeguida_ = a.date() == fecha && a.time() == desde && b.date() == fecha && b.time() == hasta
@@ -469,16 +480,15 @@ private:
     }
 
     huellas::Entrada e_;
-    sqlite3_stmt* st_ = nullptr;
-    qint64 horaVista_ = std::numeric_limits<qint64>::min();
+    qint64 horaVista_ = -1;
     bool horaSeguida_ = false;
 };
 
 // The stored digest of the current row, as its bytes; empty when NULL.
 QByteArrayView HuellaGuardada(const Consulta& c, QByteArray& copia)
 {
-    if (sqlite3_stmt* st = c.SentenciaSqlite(); st && sqlite3_column_type(st, 15) == SQLITE_TEXT)
-        return {reinterpret_cast<const char*>(sqlite3_column_text(st, 15)), sqlite3_column_bytes(st, 15)};
+    if (sqlite3_value* v = ValorCrudo(c, 15); v && sqlite3_value_type(v) == SQLITE_TEXT)
+        return Crudo(v);
     copia = c.Valor(15).toString().toUtf8();
     return copia;
 }
