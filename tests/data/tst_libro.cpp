@@ -11,6 +11,7 @@
 #include "data/Usuarios.h"
 #include "startup/Consulta.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 
@@ -532,6 +533,90 @@ private slots:
         QVERIFY2(v.integra(), qPrintable(v.Mensaje()));
         QCOMPARE(v.filas, qint64(filas));
         QVERIFY(v.Mensaje().contains(QString("%1 movimientos").arg(filas)));
+        // In two halves at once, the second on a link of its own: the same count.
+        const libro::Verificacion mitades = libro::Verificar(s, 2);
+        QVERIFY2(mitades.integra(), qPrintable(mitades.Mensaje()));
+        QCOMPARE(mitades.filas, v.filas);
+        QCOMPARE(mitades.ultimo, v.ultimo);
+    }
+
+    // The check reads each field's bytes straight from the row; whatever shape a row has, they must
+    // be the bytes Huella takes from the row as the ledger reads it back, or a sealed ledger would
+    // be reported changed.
+    void huellaDeCadaForma_data()
+    {
+        QTest::addColumn<QVariantList>("campos");  // Momento, Usuario, Formula, FechaViaje, Detalle
+        QTest::addColumn<QByteArray>("zona");      // the local zone for the check; empty: the test's own
+        QTest::addColumn<bool>("soloSqlite");      // values a typed column would refuse
+        const QVariant nulo;
+        const QDate dia(2026, 3, 5);
+        QTest::newRow("nulos") << QVariantList{nulo, nulo, nulo, nulo, nulo} << QByteArray() << false;
+        QTest::newRow("textos vacíos") << QVariantList{"2026-03-05 10:00:00", "", 12, dia, ""} << QByteArray() << false;
+        QTest::newRow("nombres no ASCII")
+            << QVariantList{"2026-03-05 23:59:59", "José Ñúñez", 12, dia, "Ómnibus 🚌"} << QByteArray() << false;
+        QTest::newRow("texto con NUL") << QVariantList{"2026-03-05 10:00:00", QString::fromUtf8("a\0b", 3), 0, nulo,
+                                                       "x"}
+                                       << QByteArray() << true;
+        QTest::newRow("momento con fracción")
+            << QVariantList{"2026-03-05 10:00:00.250", "ana", -5, dia, nulo} << QByteArray() << false;
+        QTest::newRow("momento de otra forma")
+            << QVariantList{"2026-03-05T10:00:00", "ana", 12, nulo, nulo} << QByteArray() << true;
+        QTest::newRow("momento imposible")
+            << QVariantList{"2026-02-30 10:00:00", "ana", 12, nulo, nulo} << QByteArray() << true;
+        QTest::newRow("minuto imposible")
+            << QVariantList{"2026-03-05 10:61:00", "ana", 12, nulo, nulo} << QByteArray() << true;
+        QTest::newRow("viaje imposible") << QVariantList{"2026-03-05 10:00:00", "ana", 12, "2026-02-30", nulo}
+                                         << QByteArray() << true;
+        QTest::newRow("viaje de otra forma")
+            << QVariantList{"2026-03-05 10:00:00", "ana", 12, "5/3/2026", nulo} << QByteArray() << true;
+        QTest::newRow("número fuera de 32 bits")
+            << QVariantList{"2026-03-05 10:00:00", "ana", qint64(3000000000), dia, nulo} << QByteArray() << true;
+        QTest::newRow("número como texto")
+            << QVariantList{"2026-03-05 10:00:00", "ana", "doce", dia, nulo} << QByteArray() << true;
+        // Bytes as they came, and text that is not UTF-8 (Detalle is made text below).
+        QTest::newRow("bytes que no son UTF-8")
+            << QVariantList{"2026-03-05 10:00:00", QByteArray("Ana\xff"), 1.5, dia, QByteArray("Ca\xc3(")}
+            << QByteArray() << true;
+        // The clock skipped 00:00 to 01:00 there that night, and went back an hour in February.
+        QTest::newRow("hora que el reloj saltó")
+            << QVariantList{"2018-11-04 00:30:00", "ana", 12, dia, nulo} << QByteArray("America/Sao_Paulo") << false;
+        QTest::newRow("hora repetida") << QVariantList{"2019-02-16 23:30:00", "ana", 12, dia, nulo}
+                                       << QByteArray("America/Sao_Paulo") << false;
+        QTest::newRow("horario de verano")
+            << QVariantList{"2019-01-15 10:00:00", "ana", 12, dia, nulo} << QByteArray("America/Sao_Paulo") << false;
+    }
+
+    void huellaDeCadaForma()
+    {
+        QFETCH(QVariantList, campos);
+        QFETCH(QByteArray, zona);
+        QFETCH(bool, soloSqlite);
+        if (soloSqlite && BaseDePrueba::EsPostgres())
+            QSKIP("a typed column refuses that value");
+        const QByteArray zonaAntes = qgetenv("TZ");
+        const auto volver = qScopeGuard([&] { qputenv("TZ", zonaAntes); });
+        if (!zona.isEmpty())
+            qputenv("TZ", zona);
+        BASE_DE_PRUEBA(b);
+        Sesion& s = b.sesion();
+        b.LibroEditable();
+        b.Sql("DELETE FROM Movimientos");
+        s.estado.UsuarioActual = "ana";
+        libro::Anotar(s, libro::Operacion::Carga, libro::Boletos(12000001, 12000050));
+        b.Sql(
+            "INSERT INTO Movimientos (PID, Momento, Usuario, Sector, Operacion, Formula, Desde, Hasta, Libreco, "
+            "NrSerie, Servicio, FechaViaje, Detalle, Autoriza, Motivo) "
+            "VALUES (2, ?, ?, 'Terminal', 'BAJA', ?, 12000001, NULL, 3, 9000042, 17, ?, ?, 'Eva', '')",
+            campos);
+        b.Sql("UPDATE Movimientos SET Detalle = CAST(Detalle AS TEXT) WHERE PID = 2");
+        const QVector<libro::Movimiento> leidas = libro::ListarEntre(s, {}, 1, 2);
+        QCOMPARE(leidas.size(), 2);
+        b.Sql("UPDATE Movimientos SET Huella = ? WHERE PID = 2", {libro::Huella(leidas[1], leidas[0].Huella)});
+        // A row after it, chained to the digest the shape got.
+        libro::Anotar(s, libro::Operacion::Baja, libro::Boletos(12000001, 12000050));
+        const libro::Verificacion v = libro::Verificar(s);
+        QVERIFY2(v.integra(), qPrintable(v.Mensaje()));
+        QCOMPARE(v.filas, qint64(3));
     }
 
     // Whoever asks, the engine refuses to change, remove or empty ledger rows.
@@ -586,6 +671,13 @@ private slots:
                                              << E::Cambiado << qint64(3);
         QTest::newRow("sin huella") << QStringList{"UPDATE Movimientos SET Huella = NULL WHERE PID = 2"} << E::SinHuella
                                     << qint64(2);
+        // Checked in two halves, rows 1-2 and 3-4: where they meet, and a fault in each.
+        QTest::newRow("borrada la última de la primera mitad")
+            << QStringList{"DELETE FROM Movimientos WHERE PID = 2"} << E::Borrado << qint64(2);
+        QTest::newRow("cambiadas en las dos mitades")
+            << QStringList{"UPDATE Movimientos SET Detalle = 'otro' WHERE PID IN (1, 4)"} << E::Cambiado << qint64(1);
+        QTest::newRow("sin huella la última de la primera mitad")
+            << QStringList{"UPDATE Movimientos SET Huella = NULL WHERE PID = 2"} << E::SinHuella << qint64(2);
         QTest::newRow("al final, sin sellar")
             << QStringList{"INSERT INTO Movimientos (PID, Momento, Operacion) VALUES (5, '2026-03-05 10:00:00', 'BAJA')"}
             << E::SinHuella << qint64(5);
@@ -606,9 +698,15 @@ private slots:
         QVERIFY(libro::Verificar(s).integra());
         for (const QString& q : sql)
             b.Sql(q);
+        // Walked whole, and in two halves at once: the same first fault in key order.
         const libro::Verificacion v = libro::Verificar(s);
-        QCOMPARE(v.estado, estado);
-        QCOMPARE(v.pid, pid);
+        const libro::Verificacion mitades = libro::Verificar(s, 2);
+        for (const libro::Verificacion& r : {v, mitades}) {
+            QCOMPARE(r.estado, estado);
+            QCOMPARE(r.pid, pid);
+        }
+        QCOMPARE(mitades.filas, v.filas);
+        QCOMPARE(mitades.ultimo, v.ultimo);
         QVERIFY(v.Mensaje().contains(QString::number(pid)));
     }
 };

@@ -9,8 +9,12 @@
 #include "startup/Sesion.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <limits>
+#include <sqlite3.h>
+#include <string>
+#include <thread>
 
 namespace libro {
 
@@ -99,29 +103,34 @@ const char* const kColumnas =
     "SELECT PID, Momento, Usuario, Sector, Operacion, Formula, Desde, Hasta, Libreco, NrSerie, Servicio, "
     "FechaViaje, Detalle, Autoriza, Motivo, Huella FROM Movimientos";
 
+Movimiento LeerFila(const Consulta& c)
+{
+    Movimiento m;
+    m.PID = c.Valor(0).toLongLong();
+    m.Momento = LeerMomento(c.Valor(1));
+    m.Usuario = c.Valor(2).toString();
+    m.Sector = c.Valor(3).toString();
+    m.Codigo = c.Valor(4).toString();
+    m.Formula = Numero(c.Valor(5));
+    m.Desde = Numero(c.Valor(6));
+    m.Hasta = Numero(c.Valor(7));
+    m.Libreco = Numero(c.Valor(8));
+    m.NrSerie = Numero(c.Valor(9));
+    m.Servicio = Numero(c.Valor(10));
+    m.FechaViaje = columnas::Dia(c.Valor(11));
+    m.Detalle = c.Valor(12).toString();
+    m.Autoriza = c.Valor(13).toString();
+    m.Motivo = c.Valor(14).toString();
+    m.Huella = c.Valor(15).toString();
+    return m;
+}
+
 QVector<Movimiento> Leer(const Sesion& s, const QString& sql, const QVariantList& valores)
 {
     QVector<Movimiento> l;
     Consulta c(s, sql, valores);
-    while (c.Siguiente()) {
-        Movimiento& m = l.emplace_back();
-        m.PID = c.Valor(0).toLongLong();
-        m.Momento = LeerMomento(c.Valor(1));
-        m.Usuario = c.Valor(2).toString();
-        m.Sector = c.Valor(3).toString();
-        m.Codigo = c.Valor(4).toString();
-        m.Formula = Numero(c.Valor(5));
-        m.Desde = Numero(c.Valor(6));
-        m.Hasta = Numero(c.Valor(7));
-        m.Libreco = Numero(c.Valor(8));
-        m.NrSerie = Numero(c.Valor(9));
-        m.Servicio = Numero(c.Valor(10));
-        m.FechaViaje = columnas::Dia(c.Valor(11));
-        m.Detalle = c.Valor(12).toString();
-        m.Autoriza = c.Valor(13).toString();
-        m.Motivo = c.Valor(14).toString();
-        m.Huella = c.Valor(15).toString();
-    }
+    while (c.Siguiente())
+        l.append(LeerFila(c));
     return l;
 }
 
@@ -273,14 +282,32 @@ void Anotar(Sesion& s, const QVector<std::pair<Operacion, Movimiento>>& filas)
     t.Confirmar();
 }
 
+namespace {
+
+// The bytes the digest takes for each kind of field, from the value a row is read into.
+QByteArray BytesNumero(const std::optional<qint32>& n)
+{
+    return n ? QByteArray::number(*n) : QByteArray();
+}
+
+QByteArray BytesMomento(const QDateTime& m)
+{
+    return m.toString(QLatin1String(kMomento)).toLatin1();
+}
+
+QByteArray BytesDia(const QDate& d)
+{
+    return d.isValid() ? d.toString(Qt::ISODate).toLatin1() : QByteArray();
+}
+
+}  // namespace
+
 QString Huella(const Movimiento& m, const QString& anterior)
 {
-    const auto numero = [](const std::optional<qint32>& n) { return n ? QByteArray::number(*n) : QByteArray(); };
     return huellas::Encadenar(
-        anterior, {QByteArray::number(m.PID), m.Momento.toString(QLatin1String(kMomento)).toLatin1(),
-                   m.Usuario.toUtf8(), m.Sector.toUtf8(), m.Codigo.toUtf8(), numero(m.Formula), numero(m.Desde),
-                   numero(m.Hasta), numero(m.Libreco), numero(m.NrSerie), numero(m.Servicio),
-                   m.FechaViaje.isValid() ? m.FechaViaje.toString(Qt::ISODate).toLatin1() : QByteArray(),
+        anterior, {QByteArray::number(m.PID), BytesMomento(m.Momento), m.Usuario.toUtf8(), m.Sector.toUtf8(),
+                   m.Codigo.toUtf8(), BytesNumero(m.Formula), BytesNumero(m.Desde), BytesNumero(m.Hasta),
+                   BytesNumero(m.Libreco), BytesNumero(m.NrSerie), BytesNumero(m.Servicio), BytesDia(m.FechaViaje),
                    m.Detalle.toUtf8(), m.Autoriza.toUtf8(), m.Motivo.toUtf8()});
 }
 
@@ -289,51 +316,270 @@ namespace {
 // Rows read at a time: the whole ledger never sits in memory, whatever the driver keeps.
 constexpr int kPagina = 20000;
 
-// Walks every row in key order, a page at a time; visitar returns false to stop.
-void Recorrer(const Sesion& s, const std::function<bool(const Movimiento&)>& visitar)
+// A column of the current row on SQLite's own interface, read once: each call on the statement
+// costs its checks again. Null elsewhere.
+sqlite3_value* ValorCrudo(const Consulta& c, int i)
 {
-    // Keys are 32-bit on every engine.
-    qint64 desde = std::numeric_limits<qint32>::min();
+    sqlite3_stmt* st = c.SentenciaSqlite();
+    return st ? sqlite3_column_value(st, i) : nullptr;
+}
+
+QByteArrayView Crudo(sqlite3_value* v)
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return {t, sqlite3_value_bytes(v)};
+}
+
+// The current row's key.
+qint64 Clave(const Consulta& c)
+{
+    if (sqlite3_value* v = ValorCrudo(c, 0); v && sqlite3_value_type(v) == SQLITE_INTEGER)
+        return sqlite3_value_int64(v);
+    return c.Valor(0).toLongLong();
+}
+
+// Walks the rows in key order, a page at a time, from the key after desde; visitar reads the
+// current row, whose key it is given, and returns false to stop.
+void Recorrer(const Sesion& s, qint64 desde, const std::function<bool(const Consulta&, qint64)>& visitar)
+{
+    const QString sql =
+        s.dialecto().Primeros(QString::fromLatin1(kColumnas) + QStringLiteral(" WHERE PID > ? ORDER BY PID"), kPagina);
     for (;;) {
-        const QVector<Movimiento> pagina =
-            Leer(s,
-                 s.dialecto().Primeros(QString::fromLatin1(kColumnas) + QStringLiteral(" WHERE PID > ? ORDER BY PID"),
-                                       kPagina),
-                 {desde});
-        for (const Movimiento& m : pagina) {
-            if (!visitar(m))
+        Consulta c(s, sql, {desde});
+        int leidas = 0;
+        while (c.Siguiente()) {
+            ++leidas;
+            desde = Clave(c);
+            if (!visitar(c, desde))
                 return;
         }
-        if (pagina.size() < kPagina)
+        if (leidas < kPagina)
             return;
-        desde = pagina.last().PID;
     }
+}
+
+// Keys are 32-bit on every engine: a walk from here starts at the first row.
+constexpr qint64 kAntesDelPrimero = std::numeric_limits<qint32>::min();
+
+// The digest's input of a row read for the check, taken from the statement's columns 0 to 14 (the
+// fields Huella covers, in its order) without building a Movimiento: each field gives the bytes
+// Huella gives for the value LeerFila reads. On SQLite the common shapes are taken as stored;
+// anything else goes that long way.
+class LectorHuellas {
+public:
+    void Leer(const Consulta& c, qint64 pid, QByteArrayView anterior)
+    {
+        e_.Empezar(anterior);
+        Entero(pid);
+        Momento(c);
+        for (int i = 2; i <= 14; ++i) {
+            sqlite3_value* v = ValorCrudo(c, i);
+            // NULL reads as empty text, as no number and as no date: no bytes, whatever the column.
+            if (v && sqlite3_value_type(v) == SQLITE_NULL)
+                e_.Campo({});
+            else if (i >= 5 && i <= 10)
+                Numero(c, i, v);
+            else if (i == 11)
+                Dia(c, i, v);
+            else
+                Texto(c, i, v);
+        }
+    }
+    huellas::Hex Digesto() const { return e_.Digesto(); }
+
+private:
+    void Entero(qint64 n)
+    {
+        char b[24];
+        const auto r = std::to_chars(b, b + sizeof b, n);
+        e_.Campo(QByteArrayView(b, r.ptr - b));
+    }
+    void Texto(const Consulta& c, int i, sqlite3_value* v)
+    {
+        // ASCII reads back as the same bytes; other text goes through the decoder, which mends what is not UTF-8.
+        if (v && sqlite3_value_type(v) == SQLITE_TEXT) {
+            const QByteArrayView t = Crudo(v);
+            if (std::all_of(t.begin(), t.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+                return e_.Campo(t);
+        }
+        e_.Campo(c.Valor(i).toString().toUtf8());
+    }
+    void Numero(const Consulta& c, int i, sqlite3_value* v)
+    {
+        if (v && sqlite3_value_type(v) == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_value_int64(v);
+            if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
+                return Entero(n);
+        }
+        e_.Campo(BytesNumero(columnas::Numero(c.Valor(i))));
+    }
+    // A date as "yyyy-MM-dd" text, or nothing when it is not a date.
+    void Dia(const Consulta& c, int i, sqlite3_value* v)
+    {
+        if (v && sqlite3_value_type(v) == SQLITE_TEXT) {
+            const QByteArrayView t = Crudo(v);
+            if (const auto f = LeerFecha(t); f && t.size() == 10)
+                return e_.Campo(f->valida ? t : QByteArrayView());
+        }
+        e_.Campo(BytesDia(columnas::Dia(c.Valor(i))));
+    }
+    // A moment as "yyyy-MM-dd hh:mm:ss" text, which reads back as itself unless the local clock
+    // skipped it.
+    void Momento(const Consulta& c)
+    {
+        if (sqlite3_value* v = ValorCrudo(c, 1); v && sqlite3_value_type(v) == SQLITE_TEXT) {
+            const QByteArrayView t = Crudo(v);
+            const auto f = LeerFecha(t);
+            if (f && f->valida && t.size() == 19 && t[10] == ' ' && t[13] == ':' && t[16] == ':') {
+                const int h = Cifras(t, 11), m = Cifras(t, 14), sg = Cifras(t, 17);
+                if (QTime::isValid(h, m, sg) && HoraSeguida(*f, h))
+                    return e_.Campo(t);
+            }
+        }
+        e_.Campo(BytesMomento(LeerMomento(c.Valor(1))));
+    }
+    struct FechaLeida {
+        int anio, mes, dia;
+        bool valida;
+    };
+    // The date t starts with in "yyyy-MM-dd", possibly not a real one; none when it has not that shape.
+    static std::optional<FechaLeida> LeerFecha(QByteArrayView t)
+    {
+        if (t.size() < 10 || t[4] != '-' || t[7] != '-')
+            return std::nullopt;
+        const int a = Cifras(t, 0, 4), m = Cifras(t, 5), d = Cifras(t, 8);
+        if (a < 0 || m < 0 || d < 0)
+            return std::nullopt;
+        return FechaLeida{a, m, d, QDate::isValid(a, m, d)};
+    }
+    static int Cifras(QByteArrayView t, qsizetype desde, qsizetype n = 2)
+    {
+        int valor = 0;
+        for (qsizetype i = desde; i < desde + n; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return -1;
+            valor = valor * 10 + (t[i] - '0');
+        }
+        return valor;
+    }
+    // Whether every local time of that hour exists once on the clock, with one offset from UTC:
+    // asked once an hour, as the rows come in time order. A change of the clock inside the hour
+    // shows at its ends.
+    bool HoraSeguida(const FechaLeida& f, int hora)
+    {
+        const qint64 clave = ((qint64(f.anio) * 100 + f.mes) * 100 + f.dia) * 100 + hora;
+        if (clave != horaVista_) {
+            const QDate fecha(f.anio, f.mes, f.dia);
+            const QTime desde(hora, 0), hasta(hora, 59, 59);
+            const QDateTime a(fecha, desde), b(fecha, hasta);
+            horaSeguida_ = a.date() == fecha && a.time() == desde && b.date() == fecha && b.time() == hasta
+                           && a.secsTo(b) == desde.secsTo(hasta) && a.offsetFromUtc() == b.offsetFromUtc();
+            horaVista_ = clave;
+        }
+        return horaSeguida_;
+    }
+
+    huellas::Entrada e_;
+    qint64 horaVista_ = -1;
+    bool horaSeguida_ = false;
+};
+
+// The stored digest of the current row, as its bytes; empty when NULL.
+QByteArrayView HuellaGuardada(const Consulta& c, QByteArray& copia)
+{
+    if (sqlite3_value* v = ValorCrudo(c, 15); v && sqlite3_value_type(v) == SQLITE_TEXT)
+        return Crudo(v);
+    copia = c.Valor(15).toString().toUtf8();
+    return copia;
 }
 
 }  // namespace
 
-Verificacion Verificar(const Sesion& s)
+namespace {
+
+// Checks the rows after the key tras up to the key hasta, tras being taken as good: anterior is its
+// stored digest (tras is 0, and anterior empty, from the first row).
+Verificacion VerificarTramo(const Sesion& s, qint64 tras, qint64 hasta, std::string anterior)
 {
     Verificacion v;
-    QString anterior;
-    Recorrer(s, [&](const Movimiento& m) {
-        const auto falla = [&](Verificacion::Estado e, qint64 pid) {
+    v.ultimo = tras;
+    LectorHuellas lector;
+    QByteArray copia;
+    Recorrer(s, tras == 0 ? kAntesDelPrimero : tras, [&](const Consulta& c, qint64 pid) {
+        const auto falla = [&](Verificacion::Estado e, qint64 clave) {
             v.estado = e;
-            v.pid = pid;
+            v.pid = clave;
             return false;
         };
-        if (m.PID != v.ultimo + 1)
+        if (pid > hasta)
+            return false;
+        if (pid != v.ultimo + 1)
             return falla(Verificacion::Estado::Borrado, v.ultimo + 1);
-        if (m.Huella.isEmpty())
-            return falla(Verificacion::Estado::SinHuella, m.PID);
-        if (Huella(m, anterior) != m.Huella)
-            return falla(Verificacion::Estado::Cambiado, m.PID);
-        anterior = m.Huella;
-        v.ultimo = m.PID;
+        const QByteArrayView guardada = HuellaGuardada(c, copia);
+        if (guardada.isEmpty())
+            return falla(Verificacion::Estado::SinHuella, pid);
+        lector.Leer(c, pid, QByteArrayView(anterior.data(), qsizetype(anterior.size())));
+        // The digest is ASCII: it matches only stored text of the same 64 characters.
+        const huellas::Hex h = lector.Digesto();
+        if (guardada != QByteArrayView(h.data(), h.size()))
+            return falla(Verificacion::Estado::Cambiado, pid);
+        anterior.assign(h.data(), h.size());
+        v.ultimo = pid;
         ++v.filas;
         return true;
     });
     return v;
+}
+
+// The rows after the key mitad, from its stored digest.
+Verificacion VerificarDesde(const Sesion& s, qint64 mitad)
+{
+    const std::optional<QVariant> huella =
+        Escalar(s, QStringLiteral("SELECT Huella FROM Movimientos WHERE PID = ?"), {mitad});
+    return VerificarTramo(s, mitad, std::numeric_limits<qint64>::max(),
+                          huella ? huella->toString().toStdString() : std::string());
+}
+
+}  // namespace
+
+Verificacion Verificar(const Sesion& s, qint64 filasEnDosMitades)
+{
+    const qint64 maximo = Escalar(s, QStringLiteral("SELECT MAX(PID) FROM Movimientos"))->toLongLong();
+    // Another link would not see the rows of a write under way.
+    if (maximo < std::max<qint64>(filasEnDosMitades, 2) || s.EnTransaccion())
+        return VerificarTramo(s, 0, std::numeric_limits<qint64>::max(), {});
+    // Each row needs only its fields and the digest stored in the row before it, so the second half
+    // is checked at the same time, on a link of its own in a thread of its own (a link belongs to
+    // the thread that opened it). Should that link fail, the second half is checked here after the first.
+    const qint64 mitad = maximo / 2;
+    std::optional<Verificacion> segunda;
+    // What the thread needs of the session, copied before it starts.
+    const ConfigConexion config = s.config();
+    const Ubicacion ubicacion = s.ubicacion();
+    const QString archivo = s.db().databaseName();
+    std::jthread hilo([&] {
+        try {
+            Sesion otra(config, ubicacion);
+            if (otra.AbrirConexion(archivo))
+                segunda = VerificarDesde(otra, mitad);
+        } catch (...) {
+            segunda.reset();
+        }
+    });
+    Verificacion v = VerificarTramo(s, 0, mitad, {});
+    hilo.join();
+    // The first failure in key order: the first half's, or a key missing where the halves meet.
+    if (!v.integra())
+        return v;
+    if (v.ultimo != mitad) {
+        v.estado = Verificacion::Estado::Borrado;
+        v.pid = v.ultimo + 1;
+        return v;
+    }
+    if (!segunda)
+        segunda = VerificarDesde(s, mitad);
+    segunda->filas += v.filas;
+    return *segunda;
 }
 
 QString Verificacion::Mensaje() const
@@ -370,7 +616,8 @@ qint64 Sellar(Sesion& s)
         sellados += huellas.size();
         huellas.clear();
     };
-    Recorrer(s, [&](const Movimiento& m) {
+    Recorrer(s, kAntesDelPrimero, [&](const Consulta& c, qint64) {
+        const Movimiento m = LeerFila(c);
         anterior = Huella(m, anterior);
         huellas.append({anterior, m.PID});
         if (huellas.size() == kPagina)

@@ -147,7 +147,10 @@ struct Verificacion {
     QString Mensaje() const;
 };
 
-Verificacion Verificar(const Sesion& s);
+// From this many rows on, the two halves of the ledger are checked at the same time, the second on a
+// link of its own; the verdict is the same.
+constexpr qint64 kFilasEnDosMitades = 100000;
+Verificacion Verificar(const Sesion& s, qint64 filasEnDosMitades = kFilasEnDosMitades);
 
 // Seals every row: writes each one's digest in key order. For the upgrade that adds the digests,
 // before the ledger refuses changes. Returns the number of rows sealed.

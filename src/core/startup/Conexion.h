@@ -26,6 +26,7 @@ public:
     QSqlDatabase db() const { return QSqlDatabase::database(nombreConexion_, false); }
     bool conectada() const { return !nombreConexion_.isEmpty() && db().isOpen(); }
     const Dialecto& dialecto() const { return dialecto_; }
+    bool EnTransaccion() const { return profundidadTransaccion_ > 0; }
 
     // The statement that finds the ledger row of the write under way: when the link breaks while
     // it commits, that row tells whether the server kept the write. Set by the ledger.

@@ -36,6 +36,9 @@ public:
     int Columnas() const;
     int FilasAfectadas() const;
     void Cerrar();
+    // The engine's own statement while a read runs on SQLite's interface, else null: a walk over
+    // millions of rows takes the values from it as stored, without a variant each.
+    sqlite3_stmt* SentenciaSqlite() const { return sqlite_.get(); }
 
 private:
     // Counts the statements whose rows may still be read: the link is opened again only when
