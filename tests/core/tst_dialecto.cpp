@@ -186,6 +186,42 @@ private slots:
         QTEST(Sesion::CadenaSqlServer(*config::Interpretar(config)), "esperado");
     }
 
+    // Where the log-in window calls before it opens the connection: only where a plain call can go.
+    void direccionServidor_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("host");  // empty: no call
+        QTest::addColumn<int>("puerto");
+        QTest::newRow("postgresql") << "tipo=0\r\nip=10.1.2.3\r\npuerto=5433\r\nmotor=postgresql"
+                                    << "10.1.2.3" << 5433;
+        QTest::newRow("postgresql sin puerto") << "tipo=0\r\nip=db.oficina\r\npuerto=\r\nmotor=postgresql"
+                                               << "db.oficina" << 5432;
+        QTest::newRow("blancos alrededor") << "tipo=0\r\nip= 10.1.2.3 \r\npuerto=1433 "
+                                           << "10.1.2.3" << 1433;
+        QTest::newRow("sql server sin puerto") << "tipo=0\r\nip=10.1.2.3\r\npuerto="
+                                               << "" << 0;
+        QTest::newRow("puerto que no es") << "tipo=0\r\nip=10.1.2.3\r\npuerto=70000\r\nmotor=postgresql"
+                                          << "" << 0;
+        QTest::newRow("socket local") << "tipo=0\r\nip=/var/run/postgresql\r\nmotor=postgresql"
+                                      << "" << 0;
+        QTest::newRow("base local") << "tipo=1\r\nip=10.1.2.3\r\npuerto=1433"
+                                    << "" << 0;
+    }
+
+    void direccionServidor()
+    {
+        QFETCH(QString, config);
+        QFETCH(QString, host);
+        QFETCH(int, puerto);
+        const Sesion s(*config::Interpretar(config), QDir::tempPath());
+        const auto d = s.DireccionServidor();
+        QCOMPARE(d.has_value(), !host.isEmpty());
+        if (d) {
+            QCOMPARE(d->host, host);
+            QCOMPARE(int(d->puerto), puerto);
+        }
+    }
+
     void servidorInalcanzableFallaSinAbrir()
     {
         ConfigConexion c = *config::Interpretar("tipo=0\r\nip=127.0.0.1\r\npuerto=1\r\nmotor=postgresql");

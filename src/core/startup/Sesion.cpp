@@ -165,6 +165,22 @@ bool Sesion::AbrirParaIngresar(const QString& rutaBase)
     return true;
 }
 
+std::optional<Sesion::Direccion> Sesion::DireccionServidor() const
+{
+    const auto motor = dialecto().motor();
+    const QString host = config_.Ip.trimmed();
+    if (motor == Dialecto::Motor::SQLite || host.isEmpty() || host.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    bool ok = false;
+    const uint puerto = config_.Puerto.trimmed().toUInt(&ok);
+    if (ok && puerto > 0 && puerto <= 65535)
+        return Direccion{host, quint16(puerto)};
+    // PostgreSQL's own port when none is set; SQL Server would ask its instance browser.
+    if (motor == Dialecto::Motor::PostgreSQL && config_.Puerto.trimmed().isEmpty())
+        return Direccion{host, 5432};
+    return std::nullopt;
+}
+
 bool Sesion::Reconectar(QString& error)
 {
     // The same connection, opened again: its settings stand, the server gives a new session.

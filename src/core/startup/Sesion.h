@@ -40,6 +40,15 @@ public:
     void AbrirDeAntemano(const QString& rutaBase);
     bool AbrirParaIngresar(const QString& rutaBase);
     void Ingresado() { deIngreso_.invalidate(); }
+    // Where the connection dials, when a plain call can reach it: a server's name or address and
+    // port. None for the local database, a named SQL Server instance without a port, or a socket
+    // path. The log-in window calls it first, so that a server that does not answer never holds
+    // the window while the connection waits for it.
+    struct Direccion {
+        QString host;
+        quint16 puerto = 0;
+    };
+    std::optional<Direccion> DireccionServidor() const;
     static constexpr qint64 kEsperaDeIngresoMs = 10 * 60 * 1000;
 
     // The engine AbrirConexion picks for these settings.

@@ -10,7 +10,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpSocket>
 #include <QTimer>
+
+namespace {
+
+// As long as the connection itself waits for a server.
+constexpr int kEsperaLlamadaMs = 10000;
+
+}  // namespace
 
 Isesion::Isesion(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
 {
@@ -49,10 +57,28 @@ Isesion::Isesion(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
     deAntemano_ = new QTimer(this);
     deAntemano_->setSingleShot(true);
     deAntemano_->setInterval(200);
-    connect(deAntemano_, &QTimer::timeout, this, [this] {
+    connect(deAntemano_, &QTimer::timeout, this, &Isesion::LlamarAlServidor);
+}
+
+void Isesion::LlamarAlServidor()
+{
+    const auto direccion = ctx_.sesion.DireccionServidor();
+    if (!isVisible() || !direccion || llamada_)
+        return;
+    // The window never waits on the server: the connection, which holds the window while it
+    // opens, is opened only once the server took a call. A server that does not answer is left
+    // to the attempt, which says so.
+    llamada_ = new QTcpSocket(this);
+    QTcpSocket* llamada = llamada_;
+    connect(llamada, &QTcpSocket::connected, this, [this, llamada] {
+        llamada->abort();
+        llamada->deleteLater();
         if (isVisible())
             ctx_.sesion.AbrirDeAntemano(ctx_.sesion.ubicacion().BaseLocal());
     });
+    connect(llamada, &QTcpSocket::errorOccurred, llamada, &QObject::deleteLater);
+    QTimer::singleShot(kEsperaLlamadaMs, llamada, &QObject::deleteLater);
+    llamada->connectToHost(direccion->host, direccion->puerto);
 }
 
 void Isesion::showEvent(QShowEvent* e)
@@ -82,6 +108,7 @@ void Isesion::Ingreso_Click()
 {
     Sesion& s = ctx_.sesion;
     deAntemano_->stop();
+    delete llamada_;
     if (!s.AbrirParaIngresar(s.ubicacion().BaseLocal())) {
         QString aviso = QStringLiteral("No se puede establecer una conexion con el servidor solicitado");
         // On the local database the reason is the file: missing, or damaged.

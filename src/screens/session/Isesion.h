@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 
 struct Contexto;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTcpSocket;
 class QTimer;
 class RespaldoAutomatico;
 
@@ -31,11 +33,13 @@ protected:
 private:
     void Usr_Enter();
     void Ingreso_Click();
+    void LlamarAlServidor();
 
     Contexto& ctx_;
     QLineEdit* Usr;
     QLineEdit* pwd;
     QPushButton* Ingreso;
     RespaldoAutomatico* respaldo_;
-    QTimer* deAntemano_;  // opens the connection once the window is on screen
+    QTimer* deAntemano_;            // opens the connection once the window is on screen
+    QPointer<QTcpSocket> llamada_;  // the call that tells whether the server answers
 };
