@@ -357,7 +357,7 @@ private slots:
         QTest::newRow("restaurar sin confirmar") << "postgresql"
                                                  << "restaurar" << 0 << 1 << "--confirmar";
         QTest::newRow("restaurar confirmado") << "postgresql"
-                                              << "restaurar --confirmar" << 0 << 0 << "Base de datos librecos_test en";
+                                              << "restaurar --confirmar" << 0 << 0 << "Base de datos %1 en";
     }
 
     // The tool as it is run: what it says, its exit status, and no backup left half-written.
@@ -371,6 +371,8 @@ private slots:
         if (!motor.isEmpty() && motor != (BaseDePrueba::EsPostgres() ? "postgresql" : "sqlite"))
             QSKIP("another engine's case");
         BASE_DE_PRUEBA(b);
+        // The database the run was given, whatever its name.
+        mensaje.replace("%1", b.config().Base);
         EscribirConfig(b);
         Cargar(b.sesion(), 12, 1, 2000);
         QTemporaryDir destino;
