@@ -1,5 +1,6 @@
 #include "Prueba.h"
 #include "codec/Contrasenas.h"
+#include "codec/Huellas.h"
 #include "codec/Tbase.h"
 
 #include <QTest>
@@ -110,6 +111,47 @@ private slots:
         const auto v = contrasenas::Verificar(tecleada, guardada);
         QTEST(v.valida, "valida");
         QTEST(v.reescribir, "reescribir");
+    }
+
+    // The ledger's digests are stored: the same fields must give the same digest in every version of
+    // the program. Expected values made apart from the program (BLAKE2b-256 over each field with its
+    // length as four bytes, low first, the previous digest as the first field).
+    void huellaFija()
+    {
+        const QByteArrayList primera{"1",
+                                     "2026-12-14 10:00:00",
+                                     "ana",
+                                     "Central",
+                                     "C",
+                                     "12",
+                                     "12000001",
+                                     "12000050",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     "Carga de stock",
+                                     "",
+                                     QString("Año nuevo").toUtf8()};
+        const QString h1 = huellas::Encadenar({}, primera);
+        QCOMPARE(h1, QString("8867594db9d7107c1876ee00ff06ef55fc96d244c9b7d4fd07164d61f6b38e7a"));
+        const QByteArrayList segunda{"2",
+                                     "2026-12-14 10:05:30",
+                                     QString("josé").toUtf8(),
+                                     "Central",
+                                     "A",
+                                     "12",
+                                     "12000001",
+                                     "12000050",
+                                     "7",
+                                     "",
+                                     "301",
+                                     "2026-12-20",
+                                     "",
+                                     "",
+                                     ""};
+        QCOMPARE(huellas::Encadenar(h1, segunda),
+                 QString("550c221ef85dedcf65cc7ef9aaf6c875fea62ad70373fda96e4e1a504b8d6a87"));
     }
 
     void hashArgon2idDistintoCadaVez()

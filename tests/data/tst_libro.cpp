@@ -543,6 +543,38 @@ private slots:
     // The check reads each field's bytes straight from the row; whatever shape a row has, they must
     // be the bytes Huella takes from the row as the ledger reads it back, or a sealed ledger would
     // be reported changed.
+    // A row's fields as its digest takes them, pinned to a digest made apart from the program:
+    // the stored ledgers of every office verify only while these bytes stay the same.
+    void huellaDeUnaFilaFija()
+    {
+        libro::Movimiento m;
+        m.PID = 1;
+        m.Momento = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
+        m.Usuario = "ana";
+        m.Sector = "Central";
+        m.Codigo = "C";
+        m.Formula = 12;
+        m.Desde = 12000001;
+        m.Hasta = 12000050;
+        m.Detalle = "Carga de stock";
+        m.Motivo = "Año nuevo";
+        const QString h1 = libro::Huella(m, {});
+        QCOMPARE(h1, QString("8867594db9d7107c1876ee00ff06ef55fc96d244c9b7d4fd07164d61f6b38e7a"));
+        libro::Movimiento n;
+        n.PID = 2;
+        n.Momento = QDateTime(QDate(2026, 12, 14), QTime(10, 5, 30));
+        n.Usuario = "josé";
+        n.Sector = "Central";
+        n.Codigo = "A";
+        n.Formula = 12;
+        n.Desde = 12000001;
+        n.Hasta = 12000050;
+        n.Libreco = 7;
+        n.Servicio = 301;
+        n.FechaViaje = QDate(2026, 12, 20);
+        QCOMPARE(libro::Huella(n, h1), QString("550c221ef85dedcf65cc7ef9aaf6c875fea62ad70373fda96e4e1a504b8d6a87"));
+    }
+
     void huellaDeCadaForma_data()
     {
         QTest::addColumn<QVariantList>("campos");  // Momento, Usuario, Formula, FechaViaje, Detalle
