@@ -83,6 +83,9 @@ Operacion Elegir(const QString& nombre)
                 [](Sesion& s, int, qint32 desde) { return bool(stock::GuardarRango(s, desde, desde + 99, "12")); }};
     if (nombre == "asignación")
         return {[](Sesion&, int) { return 0; }, [](Sesion& s, int k, qint32) { return Asignar(s, k) != 0; }};
+    if (nombre == "baja de rango")
+        return {[](Sesion&, int) { return 0; },
+                [](Sesion& s, int, qint32) { return librecos::BorrarRango(s, PrimeroLibre(s)); }};
     const bool cierra = nombre == "rendición que cierra";
     return {[](Sesion& s, int k) { return Asignar(s, k); },
             [cierra](Sesion& s, int, qint32 nro) {
@@ -136,6 +139,7 @@ void TestConexion::corteEnCadaMensaje_data()
     QTest::addColumn<bool>("noGuardada");
     QTest::newRow("carga") << "carga" << false;
     QTest::newRow("asignación") << "asignación" << false;
+    QTest::newRow("baja de rango") << "baja de rango" << false;
     QTest::newRow("rendición") << "rendición" << false;
     QTest::newRow("rendición que cierra") << "rendición que cierra" << false;
 }
@@ -199,7 +203,7 @@ void TestConexion::corteEnCadaMensaje()
 void TestConexion::dosViajesPorEscritura_data()
 {
     QTest::addColumn<QString>("operacion");
-    for (const char* op : {"carga", "asignación", "rendición", "rendición que cierra"})
+    for (const char* op : {"carga", "asignación", "baja de rango", "rendición", "rendición que cierra"})
         QTest::newRow(op) << QString::fromUtf8(op);
 }
 
@@ -227,6 +231,9 @@ void TestConexion::dosViajesPorEscritura()
             escribir = [&, r, k] {
                 return librecos::AsignarLibreco(enlace, ViajeDePrueba(kViaje.addDays(k), 9000000 + k), r);
             };
+        } else if (operacion == "baja de rango") {
+            const librecos::RangoElegido r = PrimeroLibre(fija);
+            escribir = [&, r] { return librecos::BorrarRango(enlace, r); };
         } else {
             const RendicionReg r = RunDe(fija, "V", Asignar(fija, k), operacion == "rendición" ? 10 : 50, false);
             escribir = [&, r] { return rendicion::GuardarRendicion(enlace, r) == rendicion::Rendicion::Guardada; };

@@ -126,6 +126,20 @@ std::optional<qint32> NumeroSerie(const QString& nserie)
     return cifras::LeerNumero32(QStringLiteral("9") + nserie);
 }
 
+namespace {
+
+// Whether the range is still the free range the office saw. Read under the write lock: no other
+// office can take or remove it before this write's COMMIT.
+bool SigueLibre(const Sesion& s, const RangoElegido& r)
+{
+    return Escalar(s,
+                   QStringLiteral("SELECT PID FROM BOLETOS WHERE PID = ? and Asignado = 0 and Desde = ? and Hasta = ?"),
+                   {r.pid, r.desde, r.hasta})
+        .has_value();
+}
+
+}  // namespace
+
 bool AsignarLibreco(Sesion& s, const DatosAsignacion& d, const RangoElegido& r)
 {
     textos::Comprobar(QStringLiteral("El horario"), d.hora);
@@ -138,10 +152,8 @@ bool AsignarLibreco(Sesion& s, const DatosAsignacion& d, const RangoElegido& r)
     s.AnticiparPids(tablas);
     libro::AnticiparUltimo(s);
     // Taken only while it is still the free range the office saw, so that one range never becomes
-    // two booklets: read under the write lock, no other office can take it before this COMMIT.
-    if (!Escalar(s,
-                 QStringLiteral("SELECT PID FROM BOLETOS WHERE PID = ? and Asignado = 0 and Desde = ? and Hasta = ?"),
-                 {r.pid, r.desde, r.hasta}))
+    // two booklets.
+    if (!SigueLibre(s, r))
         return false;
     const QVector<qint64> claves = s.ProximosPid(tablas);
     const qint64 libreco = claves[0];
@@ -186,10 +198,13 @@ std::optional<RangoElegido> AsignarLibrecos(Sesion& s, const DatosAsignacion& d,
 bool BorrarRango(Sesion& s, const RangoElegido& r)
 {
     Transaccion t(s);
-    if (Ejecutar(s, QStringLiteral("Delete from Boletos where PID = ? and Asignado = 0 and Desde = ? and Hasta = ?"),
-                 {r.pid, r.desde, r.hasta})
-        != 1)
+    // The ledger's last row rides ahead of the range's re-check, with the write's start; the
+    // removal is held for the COMMIT's message.
+    libro::AnticiparUltimo(s);
+    if (!SigueLibre(s, r))
         return false;
+    Encolar(s, QStringLiteral("Delete from Boletos where PID = ? and Asignado = 0 and Desde = ? and Hasta = ?"),
+            {r.pid, r.desde, r.hasta});
     libro::Movimiento m = libro::Boletos(r.desde, r.hasta);
     m.Detalle = QStringLiteral("Rango ") + QString::number(r.pid);
     libro::Anotar(s, libro::Operacion::Baja, m);
