@@ -50,6 +50,12 @@ librecos::LibrecoVisto Visto(Sesion& s, qint32 desde)
     return {c.Valor(0).toInt(), desde, c.Valor(1).toInt(), c.Valor(2).toInt()};
 }
 
+// The bus of the booklet corrected, as the settlement screen does it.
+bool Corregir(Sesion& s, const librecos::LibrecoVisto& l)
+{
+    return rendicion::ActualizarDatoLibreco(s, 44, 0, l.nrSerie.value_or(0), l.pid) == rendicion::Correccion::Hecha;
+}
+
 // The run as the settlement screen hands it over, from the booklet whose first unsettled ticket is nro.
 RendicionReg RunDe(Sesion& s, const QString& codigo, qint32 nro, int cantidad, bool desasignar)
 {
@@ -97,6 +103,9 @@ Operacion Elegir(const QString& nombre)
                 [](Sesion& s, int, qint32 desde) {
                     return librecos::DesasignarLibreco(s, Visto(s, desde)) == librecos::Desasignacion::Hecha;
                 }};
+    if (nombre == "corrección")
+        return {[](Sesion& s, int k) { return Asignar(s, k); },
+                [](Sesion& s, int, qint32 desde) { return Corregir(s, Visto(s, desde)); }};
     if (nombre == "baja de rango")
         return {[](Sesion&, int) { return 0; },
                 [](Sesion& s, int, qint32) { return librecos::BorrarRango(s, PrimeroLibre(s)); }};
@@ -155,6 +164,7 @@ void TestConexion::corteEnCadaMensaje_data()
     QTest::newRow("asignación") << "asignación" << false;
     QTest::newRow("desasignación") << "desasignación" << false;
     QTest::newRow("baja de rango") << "baja de rango" << false;
+    QTest::newRow("corrección") << "corrección" << false;
     QTest::newRow("rendición") << "rendición" << false;
     QTest::newRow("rendición que cierra") << "rendición que cierra" << false;
 }
@@ -219,7 +229,7 @@ void TestConexion::dosViajesPorEscritura_data()
 {
     QTest::addColumn<QString>("operacion");
     for (const char* op :
-         {"carga", "asignación", "desasignación", "baja de rango", "rendición", "rendición que cierra"})
+         {"carga", "asignación", "desasignación", "baja de rango", "corrección", "rendición", "rendición que cierra"})
         QTest::newRow(op) << QString::fromUtf8(op);
 }
 
@@ -250,6 +260,9 @@ void TestConexion::dosViajesPorEscritura()
         } else if (operacion == "desasignación") {
             const librecos::LibrecoVisto l = Visto(fija, Asignar(fija, k));
             escribir = [&, l] { return librecos::DesasignarLibreco(enlace, l) == librecos::Desasignacion::Hecha; };
+        } else if (operacion == "corrección") {
+            const librecos::LibrecoVisto l = Visto(fija, Asignar(fija, k));
+            escribir = [&, l] { return Corregir(enlace, l); };
         } else if (operacion == "baja de rango") {
             const librecos::RangoElegido r = PrimeroLibre(fija);
             escribir = [&, r] { return librecos::BorrarRango(enlace, r); };
