@@ -130,8 +130,8 @@ Resultado Retroceder(Sesion& s, const rendicion::RunRendido& run, Deshecho& d)
             const qint64 desde = c.Valor(0).toLongLong();
             if (desde != run.hasta() + 1)
                 return Con(Estado::NoEsLaUltima, run.hasta() + 1);
-            Ejecutar(s, QStringLiteral("UPDATE Librecos SET DESDE = ? WHERE PID = ? AND DESDE = ?"),
-                     {run.desde, *libreco, desde});
+            Encolar(s, QStringLiteral("UPDATE Librecos SET DESDE = ? WHERE PID = ? AND DESDE = ?"),
+                    {run.desde, *libreco, desde});
             d.libreco = *libreco;
             return Con(Estado::Hecha);
         }
@@ -163,9 +163,10 @@ void AnotarAnulacion(Sesion& s, const rendicion::RunRendido& run, const Pedido& 
     m.Detalle = DetalleDe(run);
     m.Autoriza = p.usuario.toLower();
     m.Motivo = p.motivo;
-    libro::Anotar(s, libro::Operacion::RendicionAnulada, m);
+    // Both rows in one statement, after one read of the ledger's last row.
+    QVector<std::pair<libro::Operacion, libro::Movimiento>> filas{{libro::Operacion::RendicionAnulada, m}};
     if (noVendido || d.sobranteDesde > d.sobranteHasta)
-        return;
+        return libro::Anotar(s, filas);
     // The unused tickets the run had given back to stock return to the booklet too.
     libro::Movimiento sobrantes = libro::Boletos(d.sobranteDesde, d.sobranteHasta);
     sobrantes.Libreco = m.Libreco;
@@ -175,7 +176,8 @@ void AnotarAnulacion(Sesion& s, const rendicion::RunRendido& run, const Pedido& 
     sobrantes.Detalle = QStringLiteral("Sobrantes del stock vuelven al libreco");
     sobrantes.Autoriza = m.Autoriza;
     sobrantes.Motivo = m.Motivo;
-    libro::Anotar(s, libro::Operacion::RendicionAnulada, sobrantes);
+    filas.append({libro::Operacion::RendicionAnulada, sobrantes});
+    libro::Anotar(s, filas);
 }
 
 }  // namespace
@@ -243,8 +245,9 @@ Resultado Anular(Sesion& s, const rendicion::RunRendido& visto, const Pedido& p)
     if (!r.hecha())
         return r;
     totales::QuitarLiquidacion(s, run->dato);
-    Ejecutar(s, QStringLiteral("DELETE FROM BoletosUtilizados WHERE PID = ?"), {run->pid});
-    Ejecutar(s, QStringLiteral("DELETE FROM DatosLibrecos WHERE Pid = ?"), {run->dato});
+    // Held with the other writes: they go with the next statement, or with the COMMIT, in one message.
+    Encolar(s, QStringLiteral("DELETE FROM BoletosUtilizados WHERE PID = ?"), {run->pid});
+    Encolar(s, QStringLiteral("DELETE FROM DatosLibrecos WHERE Pid = ?"), {run->dato});
     AnotarAnulacion(s, *run, p, d);
     t.Confirmar();
     return Con(Estado::Hecha, d.sobranteDesde, d.sobranteHasta);
