@@ -156,6 +156,8 @@ void AnotarAnulacion(Sesion& s, const rendicion::RunRendido& run, const Pedido& 
     libro::Movimiento m = libro::Boletos(run.desde, noVendido ? d.sobranteHasta : run.hasta());
     m.Libreco = d.libreco;
     m.NrSerie = run.nrSerie;
+    // The ledger is not written before Anotar: its last row rides with the trip's read.
+    libro::AnticiparUltimo(s);
     if (const auto viaje = librecos::ViajeDelLibreco(s, d.libreco)) {
         m.Servicio = viaje->servicio;
         m.FechaViaje = viaje->fecha;
@@ -233,6 +235,10 @@ Resultado Anular(Sesion& s, const rendicion::RunRendido& visto, const Pedido& p)
     if (const auto rechazo = Aprobacion(s, p))
         return Con(*rechazo);
     Transaccion t(s);
+    // The reads that follow the run's re-check ride ahead of it, with the write's start: they
+    // name the run the office saw, which the re-check requires.
+    esquema::AnticiparPrimerRunContado(s);
+    cierres::AnticiparLeer(s, visto.pid);
     // Read again under the lock: another office may have undone or replaced the run meanwhile.
     const auto run = rendicion::RunPorDato(s, visto.dato);
     if (!run || !(*run == visto))

@@ -56,25 +56,41 @@ void Guardar(Sesion& s, qint64 run, qint32 pid, qint32 stockPid)
             {run, pid, run});
 }
 
+namespace {
+
+QString SentenciaLibreco()
+{
+    return QStringLiteral(
+               "SELECT %1, StockPid, StockDesde, StockFormula, StockFecha FROM LibrecosCerrados WHERE Run = ?")
+        .arg(QLatin1String(kLibreco));
+}
+
+QString SentenciaServicios()
+{
+    return QStringLiteral(
+        "SELECT PID, FECHA, NroServicio, NroAsignacion FROM ServiciosAsigCerrados WHERE Run = ? ORDER BY PID");
+}
+
+}  // namespace
+
+void AnticiparLeer(const Sesion& s, qint64 run)
+{
+    Anticipar(s, SentenciaLibreco(), {run});
+    Anticipar(s, SentenciaServicios(), {run});
+}
+
 std::optional<Cierre> Leer(const Sesion& s, qint64 run)
 {
     Cierre cierre;
     {
-        Consulta c(s,
-                   QStringLiteral("SELECT %1, StockPid, StockDesde, StockFormula, StockFecha FROM LibrecosCerrados "
-                                  "WHERE Run = ?")
-                       .arg(QLatin1String(kLibreco)),
-                   {run});
+        Consulta c(s, SentenciaLibreco(), {run});
         if (!c.Siguiente())
             return std::nullopt;
         const QVariantList fila = Fila(c, 16);
         cierre.libreco = fila.mid(0, 12);
         cierre.stock = fila.mid(12);
     }
-    Consulta c(s,
-               QStringLiteral("SELECT PID, FECHA, NroServicio, NroAsignacion FROM ServiciosAsigCerrados WHERE Run = ? "
-                              "ORDER BY PID"),
-               {run});
+    Consulta c(s, SentenciaServicios(), {run});
     while (c.Siguiente())
         cierre.servicios << Fila(c, 4);
     return cierre;
