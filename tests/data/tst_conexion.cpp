@@ -41,6 +41,21 @@ qint32 Asignar(Sesion& s, int k)
     return r.desde;
 }
 
+// The booklet handed out from its first ticket desde, as the list of booklets shows it.
+librecos::LibrecoVisto Visto(Sesion& s, qint32 desde)
+{
+    Consulta c(s, QStringLiteral("SELECT PID, HASTA, NRSERIE FROM Librecos WHERE DESDE = ?"), {desde});
+    if (!c.Siguiente())
+        return {};
+    return {c.Valor(0).toInt(), desde, c.Valor(1).toInt(), c.Valor(2).toInt()};
+}
+
+// The bus of the booklet corrected, as the settlement screen does it.
+bool Corregir(Sesion& s, const librecos::LibrecoVisto& l)
+{
+    return rendicion::ActualizarDatoLibreco(s, 44, 0, l.nrSerie.value_or(0), l.pid) == rendicion::Correccion::Hecha;
+}
+
 // The run as the settlement screen hands it over, from the booklet whose first unsettled ticket is nro.
 RendicionReg RunDe(Sesion& s, const QString& codigo, qint32 nro, int cantidad, bool desasignar)
 {
@@ -83,6 +98,17 @@ Operacion Elegir(const QString& nombre)
                 [](Sesion& s, int, qint32 desde) { return bool(stock::GuardarRango(s, desde, desde + 99, "12")); }};
     if (nombre == "asignación")
         return {[](Sesion&, int) { return 0; }, [](Sesion& s, int k, qint32) { return Asignar(s, k) != 0; }};
+    if (nombre == "desasignación")
+        return {[](Sesion& s, int k) { return Asignar(s, k); },
+                [](Sesion& s, int, qint32 desde) {
+                    return librecos::DesasignarLibreco(s, Visto(s, desde)) == librecos::Desasignacion::Hecha;
+                }};
+    if (nombre == "corrección")
+        return {[](Sesion& s, int k) { return Asignar(s, k); },
+                [](Sesion& s, int, qint32 desde) { return Corregir(s, Visto(s, desde)); }};
+    if (nombre == "baja de rango")
+        return {[](Sesion&, int) { return 0; },
+                [](Sesion& s, int, qint32) { return librecos::BorrarRango(s, PrimeroLibre(s)); }};
     const bool cierra = nombre == "rendición que cierra";
     return {[](Sesion& s, int k) { return Asignar(s, k); },
             [cierra](Sesion& s, int, qint32 nro) {
@@ -136,6 +162,9 @@ void TestConexion::corteEnCadaMensaje_data()
     QTest::addColumn<bool>("noGuardada");
     QTest::newRow("carga") << "carga" << false;
     QTest::newRow("asignación") << "asignación" << false;
+    QTest::newRow("desasignación") << "desasignación" << false;
+    QTest::newRow("baja de rango") << "baja de rango" << false;
+    QTest::newRow("corrección") << "corrección" << false;
     QTest::newRow("rendición") << "rendición" << false;
     QTest::newRow("rendición que cierra") << "rendición que cierra" << false;
 }
@@ -199,7 +228,8 @@ void TestConexion::corteEnCadaMensaje()
 void TestConexion::dosViajesPorEscritura_data()
 {
     QTest::addColumn<QString>("operacion");
-    for (const char* op : {"carga", "asignación", "rendición", "rendición que cierra"})
+    for (const char* op :
+         {"carga", "asignación", "desasignación", "baja de rango", "corrección", "rendición", "rendición que cierra"})
         QTest::newRow(op) << QString::fromUtf8(op);
 }
 
@@ -227,6 +257,15 @@ void TestConexion::dosViajesPorEscritura()
             escribir = [&, r, k] {
                 return librecos::AsignarLibreco(enlace, ViajeDePrueba(kViaje.addDays(k), 9000000 + k), r);
             };
+        } else if (operacion == "desasignación") {
+            const librecos::LibrecoVisto l = Visto(fija, Asignar(fija, k));
+            escribir = [&, l] { return librecos::DesasignarLibreco(enlace, l) == librecos::Desasignacion::Hecha; };
+        } else if (operacion == "corrección") {
+            const librecos::LibrecoVisto l = Visto(fija, Asignar(fija, k));
+            escribir = [&, l] { return Corregir(enlace, l); };
+        } else if (operacion == "baja de rango") {
+            const librecos::RangoElegido r = PrimeroLibre(fija);
+            escribir = [&, r] { return librecos::BorrarRango(enlace, r); };
         } else {
             const RendicionReg r = RunDe(fija, "V", Asignar(fija, k), operacion == "rendición" ? 10 : 50, false);
             escribir = [&, r] { return rendicion::GuardarRendicion(enlace, r) == rendicion::Rendicion::Guardada; };

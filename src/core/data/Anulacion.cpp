@@ -130,8 +130,8 @@ Resultado Retroceder(Sesion& s, const rendicion::RunRendido& run, Deshecho& d)
             const qint64 desde = c.Valor(0).toLongLong();
             if (desde != run.hasta() + 1)
                 return Con(Estado::NoEsLaUltima, run.hasta() + 1);
-            Ejecutar(s, QStringLiteral("UPDATE Librecos SET DESDE = ? WHERE PID = ? AND DESDE = ?"),
-                     {run.desde, *libreco, desde});
+            Encolar(s, QStringLiteral("UPDATE Librecos SET DESDE = ? WHERE PID = ? AND DESDE = ?"),
+                    {run.desde, *libreco, desde});
             d.libreco = *libreco;
             return Con(Estado::Hecha);
         }
@@ -156,6 +156,8 @@ void AnotarAnulacion(Sesion& s, const rendicion::RunRendido& run, const Pedido& 
     libro::Movimiento m = libro::Boletos(run.desde, noVendido ? d.sobranteHasta : run.hasta());
     m.Libreco = d.libreco;
     m.NrSerie = run.nrSerie;
+    // The ledger is not written before Anotar: its last row rides with the trip's read.
+    libro::AnticiparUltimo(s);
     if (const auto viaje = librecos::ViajeDelLibreco(s, d.libreco)) {
         m.Servicio = viaje->servicio;
         m.FechaViaje = viaje->fecha;
@@ -163,9 +165,10 @@ void AnotarAnulacion(Sesion& s, const rendicion::RunRendido& run, const Pedido& 
     m.Detalle = DetalleDe(run);
     m.Autoriza = p.usuario.toLower();
     m.Motivo = p.motivo;
-    libro::Anotar(s, libro::Operacion::RendicionAnulada, m);
+    // Both rows in one statement, after one read of the ledger's last row.
+    QVector<std::pair<libro::Operacion, libro::Movimiento>> filas{{libro::Operacion::RendicionAnulada, m}};
     if (noVendido || d.sobranteDesde > d.sobranteHasta)
-        return;
+        return libro::Anotar(s, filas);
     // The unused tickets the run had given back to stock return to the booklet too.
     libro::Movimiento sobrantes = libro::Boletos(d.sobranteDesde, d.sobranteHasta);
     sobrantes.Libreco = m.Libreco;
@@ -175,7 +178,8 @@ void AnotarAnulacion(Sesion& s, const rendicion::RunRendido& run, const Pedido& 
     sobrantes.Detalle = QStringLiteral("Sobrantes del stock vuelven al libreco");
     sobrantes.Autoriza = m.Autoriza;
     sobrantes.Motivo = m.Motivo;
-    libro::Anotar(s, libro::Operacion::RendicionAnulada, sobrantes);
+    filas.append({libro::Operacion::RendicionAnulada, sobrantes});
+    libro::Anotar(s, filas);
 }
 
 }  // namespace
@@ -231,6 +235,10 @@ Resultado Anular(Sesion& s, const rendicion::RunRendido& visto, const Pedido& p)
     if (const auto rechazo = Aprobacion(s, p))
         return Con(*rechazo);
     Transaccion t(s);
+    // The reads that follow the run's re-check ride ahead of it, with the write's start: they
+    // name the run the office saw, which the re-check requires.
+    esquema::AnticiparPrimerRunContado(s);
+    cierres::AnticiparLeer(s, visto.pid);
     // Read again under the lock: another office may have undone or replaced the run meanwhile.
     const auto run = rendicion::RunPorDato(s, visto.dato);
     if (!run || !(*run == visto))
@@ -243,8 +251,9 @@ Resultado Anular(Sesion& s, const rendicion::RunRendido& visto, const Pedido& p)
     if (!r.hecha())
         return r;
     totales::QuitarLiquidacion(s, run->dato);
-    Ejecutar(s, QStringLiteral("DELETE FROM BoletosUtilizados WHERE PID = ?"), {run->pid});
-    Ejecutar(s, QStringLiteral("DELETE FROM DatosLibrecos WHERE Pid = ?"), {run->dato});
+    // Held with the other writes: they go with the next statement, or with the COMMIT, in one message.
+    Encolar(s, QStringLiteral("DELETE FROM BoletosUtilizados WHERE PID = ?"), {run->pid});
+    Encolar(s, QStringLiteral("DELETE FROM DatosLibrecos WHERE Pid = ?"), {run->dato});
     AnotarAnulacion(s, *run, p, d);
     t.Confirmar();
     return Con(Estado::Hecha, d.sobranteDesde, d.sobranteHasta);

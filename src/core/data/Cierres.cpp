@@ -56,25 +56,41 @@ void Guardar(Sesion& s, qint64 run, qint32 pid, qint32 stockPid)
             {run, pid, run});
 }
 
+namespace {
+
+QString SentenciaLibreco()
+{
+    return QStringLiteral(
+               "SELECT %1, StockPid, StockDesde, StockFormula, StockFecha FROM LibrecosCerrados WHERE Run = ?")
+        .arg(QLatin1String(kLibreco));
+}
+
+QString SentenciaServicios()
+{
+    return QStringLiteral(
+        "SELECT PID, FECHA, NroServicio, NroAsignacion FROM ServiciosAsigCerrados WHERE Run = ? ORDER BY PID");
+}
+
+}  // namespace
+
+void AnticiparLeer(const Sesion& s, qint64 run)
+{
+    Anticipar(s, SentenciaLibreco(), {run});
+    Anticipar(s, SentenciaServicios(), {run});
+}
+
 std::optional<Cierre> Leer(const Sesion& s, qint64 run)
 {
     Cierre cierre;
     {
-        Consulta c(s,
-                   QStringLiteral("SELECT %1, StockPid, StockDesde, StockFormula, StockFecha FROM LibrecosCerrados "
-                                  "WHERE Run = ?")
-                       .arg(QLatin1String(kLibreco)),
-                   {run});
+        Consulta c(s, SentenciaLibreco(), {run});
         if (!c.Siguiente())
             return std::nullopt;
         const QVariantList fila = Fila(c, 16);
         cierre.libreco = fila.mid(0, 12);
         cierre.stock = fila.mid(12);
     }
-    Consulta c(s,
-               QStringLiteral("SELECT PID, FECHA, NroServicio, NroAsignacion FROM ServiciosAsigCerrados WHERE Run = ? "
-                              "ORDER BY PID"),
-               {run});
+    Consulta c(s, SentenciaServicios(), {run});
     while (c.Siguiente())
         cierre.servicios << Fila(c, 4);
     return cierre;
@@ -82,28 +98,29 @@ std::optional<Cierre> Leer(const Sesion& s, qint64 run)
 
 void Reponer(Sesion& s, qint64 run, const Cierre& c, const Claves& claves, bool stockLibre)
 {
+    // Every write is held and goes with the next statement, or with the COMMIT, in one message.
     QVariantList libreco = c.libreco;
     libreco[0] = claves.libreco;
-    Ejecutar(s, QStringLiteral("INSERT INTO Librecos (%1) VALUES (%2)").arg(QLatin1String(kLibreco), Marcas(12)),
-             libreco);
+    Encolar(s, QStringLiteral("INSERT INTO Librecos (%1) VALUES (%2)").arg(QLatin1String(kLibreco), Marcas(12)),
+            libreco);
     if (stockLibre)
-        Ejecutar(s, QStringLiteral("UPDATE BOLETOS SET Asignado = 1, NroLibreco = ?, Desde = ? WHERE PID = ?"),
-                 {claves.libreco, c.stock.value(1), claves.stock});
+        Encolar(s, QStringLiteral("UPDATE BOLETOS SET Asignado = 1, NroLibreco = ?, Desde = ? WHERE PID = ?"),
+                {claves.libreco, c.stock.value(1), claves.stock});
     else
-        Ejecutar(s,
-                 QStringLiteral("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) "
-                                "VALUES (?, ?, ?, ?, 1, ?, ?)"),
-                 {claves.stock, c.stock.value(1), c.hasta(), c.stock.value(2), c.stock.value(3), claves.libreco});
+        Encolar(s,
+                QStringLiteral("INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) "
+                               "VALUES (?, ?, ?, ?, 1, ?, ?)"),
+                {claves.stock, c.stock.value(1), c.hasta(), c.stock.value(2), c.stock.value(3), claves.libreco});
     for (int i = 0; i < c.servicios.size(); ++i) {
         const QVariantList& v = c.servicios[i];
-        Ejecutar(s,
-                 QStringLiteral("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) "
-                                "VALUES (?, ?, ?, ?, ?)"),
-                 {claves.servicios.value(i), v.value(1), v.value(2), claves.libreco,
-                  v.value(3).toInt() == c.stockPid() ? QVariant(claves.stock) : v.value(3)});
+        Encolar(s,
+                QStringLiteral("INSERT INTO ServiciosAsig (PID, FECHA, NroServicio, Asignado, NroAsignacion) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {claves.servicios.value(i), v.value(1), v.value(2), claves.libreco,
+                 v.value(3).toInt() == c.stockPid() ? QVariant(claves.stock) : v.value(3)});
     }
-    Ejecutar(s, QStringLiteral("DELETE FROM LibrecosCerrados WHERE Run = ?"), {run});
-    Ejecutar(s, QStringLiteral("DELETE FROM ServiciosAsigCerrados WHERE Run = ?"), {run});
+    Encolar(s, QStringLiteral("DELETE FROM LibrecosCerrados WHERE Run = ?"), {run});
+    Encolar(s, QStringLiteral("DELETE FROM ServiciosAsigCerrados WHERE Run = ?"), {run});
 }
 
 }  // namespace cierres

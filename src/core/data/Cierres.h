@@ -32,6 +32,8 @@ void Guardar(Sesion& s, qint64 run, qint32 pid, qint32 stockPid);
 // What the run with key run took away; nullopt when it finished no booklet, or did so before
 // this was kept.
 std::optional<Cierre> Leer(const Sesion& s, qint64 run);
+// Sends Leer's reads ahead, with the next statement (see Anticipar).
+void AnticiparLeer(const Sesion& s, qint64 run);
 
 // Puts the booklet back as it stood, under the keys given (its own, unless another took them
 // meanwhile), and forgets what was kept. The caller has checked that nothing stands in the way;

@@ -126,6 +126,27 @@ std::optional<qint32> NumeroSerie(const QString& nserie)
     return cifras::LeerNumero32(QStringLiteral("9") + nserie);
 }
 
+namespace {
+
+// Whether the range is still the free range the office saw. Read under the write lock: no other
+// office can take or remove it before this write's COMMIT.
+bool SigueLibre(const Sesion& s, const RangoElegido& r)
+{
+    return Escalar(s,
+                   QStringLiteral("SELECT PID FROM BOLETOS WHERE PID = ? and Asignado = 0 and Desde = ? and Hasta = ?"),
+                   {r.pid, r.desde, r.hasta})
+        .has_value();
+}
+
+// The trip the booklet was handed to: the first of its services.
+QString SentenciaViaje(const Sesion& s)
+{
+    return s.dialecto().Primero(
+        QStringLiteral("SELECT NroServicio, FECHA FROM ServiciosAsig WHERE Asignado = ? ORDER BY PID"));
+}
+
+}  // namespace
+
 bool AsignarLibreco(Sesion& s, const DatosAsignacion& d, const RangoElegido& r)
 {
     textos::Comprobar(QStringLiteral("El horario"), d.hora);
@@ -138,10 +159,8 @@ bool AsignarLibreco(Sesion& s, const DatosAsignacion& d, const RangoElegido& r)
     s.AnticiparPids(tablas);
     libro::AnticiparUltimo(s);
     // Taken only while it is still the free range the office saw, so that one range never becomes
-    // two booklets: read under the write lock, no other office can take it before this COMMIT.
-    if (!Escalar(s,
-                 QStringLiteral("SELECT PID FROM BOLETOS WHERE PID = ? and Asignado = 0 and Desde = ? and Hasta = ?"),
-                 {r.pid, r.desde, r.hasta}))
+    // two booklets.
+    if (!SigueLibre(s, r))
         return false;
     const QVector<qint64> claves = s.ProximosPid(tablas);
     const qint64 libreco = claves[0];
@@ -186,10 +205,13 @@ std::optional<RangoElegido> AsignarLibrecos(Sesion& s, const DatosAsignacion& d,
 bool BorrarRango(Sesion& s, const RangoElegido& r)
 {
     Transaccion t(s);
-    if (Ejecutar(s, QStringLiteral("Delete from Boletos where PID = ? and Asignado = 0 and Desde = ? and Hasta = ?"),
-                 {r.pid, r.desde, r.hasta})
-        != 1)
+    // The ledger's last row rides ahead of the range's re-check, with the write's start; the
+    // removal is held for the COMMIT's message.
+    libro::AnticiparUltimo(s);
+    if (!SigueLibre(s, r))
         return false;
+    Encolar(s, QStringLiteral("Delete from Boletos where PID = ? and Asignado = 0 and Desde = ? and Hasta = ?"),
+            {r.pid, r.desde, r.hasta});
     libro::Movimiento m = libro::Boletos(r.desde, r.hasta);
     m.Detalle = QStringLiteral("Rango ") + QString::number(r.pid);
     libro::Anotar(s, libro::Operacion::Baja, m);
@@ -199,10 +221,7 @@ bool BorrarRango(Sesion& s, const RangoElegido& r)
 
 std::optional<Viaje> ViajeDelLibreco(const Sesion& s, qint32 pid)
 {
-    Consulta c(s,
-               s.dialecto().Primero(QStringLiteral("SELECT NroServicio, FECHA FROM ServiciosAsig WHERE Asignado = ? "
-                                                   "ORDER BY PID")),
-               {pid});
+    Consulta c(s, SentenciaViaje(s), {pid});
     if (!c.Siguiente())
         return std::nullopt;
     return Viaje{c.Valor(0).toInt(), c.Valor(1).toDate()};
@@ -211,6 +230,16 @@ std::optional<Viaje> ViajeDelLibreco(const Sesion& s, qint32 pid)
 Desasignacion DesasignarLibreco(Sesion& s, const LibrecoVisto& l)
 {
     Transaccion t(s);
+    const qint32 pid = l.pid;
+    // Settling moves the booklet's first ticket past the start of its stock range.
+    const QString rendidoSql = QStringLiteral("SELECT PID FROM Boletos WHERE NroLibreco = ? and Desde <> ?");
+    // The write's reads go with its start in one message, under the write lock: the booklet's trip,
+    // whether it has settled tickets and the ledger's last row ride ahead of the booklet's re-check.
+    // The settled tickets are looked for from the first ticket the office saw: they matter only while
+    // the booklet still starts there.
+    Anticipar(s, SentenciaViaje(s), {pid});
+    Anticipar(s, rendidoSql, {pid, l.desde});
+    libro::AnticiparUltimo(s);
     // The key, the last ticket and the serial name the booklet the office saw; its first ticket
     // moves on as it is settled.
     const QString visto = QStringLiteral("SELECT DESDE FROM Librecos WHERE PID = ? and HASTA = ? and ");
@@ -218,21 +247,16 @@ Desasignacion DesasignarLibreco(Sesion& s, const LibrecoVisto& l)
                                  : Escalar(s, visto + QStringLiteral("NrSerie is null"), {l.pid, l.hasta});
     if (!desde)
         return Desasignacion::NoEncontrado;
-    if (desde->toInt() != l.desde)
+    if (desde->toInt() != l.desde || Escalar(s, rendidoSql, {pid, l.desde}))
         return Desasignacion::ConBoletosRendidos;
-    const qint32 pid = l.pid;
     const auto viaje = ViajeDelLibreco(s, pid);
-    // Settling moves the booklet's first ticket past the start of its stock range.
-    const auto rendido = Escalar(s, QStringLiteral("SELECT PID FROM Boletos WHERE NroLibreco = ? and Desde <> ?"),
-                                 {pid, desde->toInt()});
-    if (rendido)
-        return Desasignacion::ConBoletosRendidos;
-    Ejecutar(s,
-             QStringLiteral("Update boletos set Asignado = 0, NroLibreco= 0 where PID in "
-                            "(select PID from Boletos where NroLibreco = ?)"),
-             {pid});
-    Ejecutar(s, QStringLiteral("Delete from Librecos where PID = ?"), {pid});
-    Ejecutar(s, QStringLiteral("Delete from ServiciosAsig where Asignado = ?"), {pid});
+    // Every write is held and goes with the COMMIT, in one message.
+    Encolar(s,
+            QStringLiteral("Update boletos set Asignado = 0, NroLibreco= 0 where PID in "
+                           "(select PID from Boletos where NroLibreco = ?)"),
+            {pid});
+    Encolar(s, QStringLiteral("Delete from Librecos where PID = ?"), {pid});
+    Encolar(s, QStringLiteral("Delete from ServiciosAsig where Asignado = ?"), {pid});
     libro::Movimiento m = libro::Boletos(l.desde, l.hasta);
     m.Libreco = pid;
     m.NrSerie = l.nrSerie;

@@ -397,9 +397,12 @@ Correccion ActualizarDatoLibreco(Sesion& s, qint64 valor, qint16 campo, qint32 n
         || valor > std::numeric_limits<qint32>::max())
         return Correccion::Rechazada;
     Transaccion t(s);
+    // The ledger's last row rides ahead of the booklet's re-check, with the write's start; the
+    // correction is held for the COMMIT's message.
+    libro::AnticiparUltimo(s);
     if (!Escalar(s, QStringLiteral("SELECT PID FROM Librecos WHERE PID = ? AND NRSERIE = ?"), {pidVisto, nrSerie}))
         return Correccion::SinLibreco;
-    Ejecutar(s, QString::fromLatin1(kCampos[campo].sentencia), {static_cast<qint32>(valor), nrSerie});
+    Encolar(s, QString::fromLatin1(kCampos[campo].sentencia), {static_cast<qint32>(valor), nrSerie});
     libro::Movimiento m;
     m.Libreco = pidVisto;
     m.NrSerie = nrSerie;

@@ -105,10 +105,10 @@ void QuitarLiquidacion(Sesion& s, qint32 dato)
         Acumular(s, *clave, -r.cantidad);
         // A day left with nothing goes, as if the run had never been: the totals stay what the
         // runs make them.
-        Ejecutar(s,
-                 QStringLiteral("DELETE FROM VentasDiarias WHERE Codigo = ? AND Fecha = ? AND Formula = ? "
-                                "AND SinFormula = ? AND Cantidad = 0"),
-                 *clave);
+        Encolar(s,
+                QStringLiteral("DELETE FROM VentasDiarias WHERE Codigo = ? AND Fecha = ? AND Formula = ? "
+                               "AND SinFormula = ? AND Cantidad = 0"),
+                *clave);
     }
 }
 

@@ -283,6 +283,11 @@ Comprobacion ComprobarVersion(int v)
     return {EstadoVersion::Vigente, v, {}};
 }
 
+void AnticiparPrimerRunContado(const Sesion& sesion)
+{
+    Anticipar(sesion, QStringLiteral("SELECT PrimerRun FROM VersionEsquema"));
+}
+
 qint64 PrimerRunContado(const Sesion& sesion)
 {
     const auto v = Escalar(sesion, QStringLiteral("SELECT PrimerRun FROM VersionEsquema"));

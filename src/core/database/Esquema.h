@@ -69,6 +69,8 @@ qint64 PrimeroCorto(qint64 boleto);
 // The first BoletosUtilizados key the ledger accounts for: the runs recorded before the ledger
 // began are outside its balance.
 qint64 PrimerRunContado(const Sesion& sesion);
+// Sends PrimerRunContado's read ahead, with the next statement (see Anticipar).
+void AnticiparPrimerRunContado(const Sesion& sesion);
 
 struct Actualizacion {
     enum class Resultado { Actualizada, YaVigente, Rechazada };
