@@ -56,11 +56,17 @@ struct Medida {
 };
 
 // Runs f once unmeasured, then n times measured; f gets the iteration number.
-Medida Medir(const QString& nombre, Clase clase, int n, const std::function<void(int)>& f)
+// f(0) warms up, f(1) to f(n) are timed; preparar runs before each, untimed.
+Medida Medir(const QString& nombre, Clase clase, int n, const std::function<void(int)>& f,
+             const std::function<void()>& preparar = {})
 {
     Medida m{nombre, clase, {}};
+    if (preparar)
+        preparar();
     f(0);
     for (int i = 1; i <= n; ++i) {
+        if (preparar)
+            preparar();
         QElapsedTimer t;
         t.start();
         f(i);
@@ -779,18 +785,19 @@ int Distancia(Sesion& s, const Opciones& o)
     const auto medir = [&](const QString& nombre, const std::function<void(int)>& f,
                            const std::function<void()>& preparar = {}) {
         Accion a{{nombre, Clase::Escritura, {}}, {}};
-        for (int i = 0; i <= n; ++i) {
-            if (preparar)
-                preparar();
-            const long long antes = relevo.Idas();
-            QElapsedTimer t;
-            t.start();
-            f(i);
-            if (i > 0) {
-                a.medida.ms.append(double(t.nsecsElapsed()) / 1e6);
-                a.idas.append(relevo.Idas() - antes);
-            }
-        }
+        long long antes = 0;
+        a.medida = Medir(
+            nombre, Clase::Escritura, n,
+            [&](int i) {
+                f(i);
+                if (i > 0)
+                    a.idas.append(relevo.Idas() - antes);
+            },
+            [&] {
+                if (preparar)
+                    preparar();
+                antes = relevo.Idas();
+            });
         acciones.append(a);
     };
     // The log-in window opens the connection while it waits for the clerk.

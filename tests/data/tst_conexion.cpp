@@ -117,19 +117,19 @@ Operacion Elegir(const QString& nombre)
 }
 
 // The booklets delivered for the assignments, stored on the fixture's own link by ana, who is
-// logged in there and on the link through relevo, which is returned.
-std::unique_ptr<Sesion> Preparar(BaseDePrueba& b, const Relevo& relevo)
+// logged in there and on the distant link too; false when it could not be done.
+bool Preparar(BaseDePrueba& b, Lejana& lejana)
 {
     Sesion& fija = b.sesion();
     fija.estado.UsuarioActual = "ana";
     for (int i = 0; i < kLibrecos; ++i) {
         if (!stock::GuardarRango(fija, kStock + 50 * i, kStock + 50 * i + 49, "12"))
-            return nullptr;
+            return false;
     }
-    auto enlace = b.OtraSesion(relevo.puerto());
-    if (enlace)
-        enlace->estado.UsuarioActual = "ana";
-    return enlace;
+    if (!lejana.sesion)
+        return false;
+    lejana.sesion->estado.UsuarioActual = "ana";
+    return true;
 }
 
 }  // namespace
@@ -176,11 +176,11 @@ void TestConexion::corteEnCadaMensaje()
     BASE_DE_PRUEBA(b);
     if (!BaseDePrueba::EsPostgres())
         QSKIP("the link to a server");
-    Relevo relevo(b.config().Ip, quint16(b.config().Puerto.toInt()));
-    const auto porRelevo = Preparar(b, relevo);
-    QVERIFY(porRelevo);
+    Lejana lejana(b);
+    QVERIFY(Preparar(b, lejana));
+    Relevo& relevo = lejana.relevo;
     Sesion& fija = b.sesion();
-    Sesion& enlace = *porRelevo;
+    Sesion& enlace = *lejana.sesion;
 
     const Operacion op = Elegir(operacion);
     std::set<Escritura> vistas;
@@ -239,11 +239,11 @@ void TestConexion::dosViajesPorEscritura()
     BASE_DE_PRUEBA(b);
     if (!BaseDePrueba::EsPostgres())
         QSKIP("round trips to a server");
-    Relevo relevo(b.config().Ip, quint16(b.config().Puerto.toInt()));
-    const auto porRelevo = Preparar(b, relevo);
-    QVERIFY(porRelevo);
+    Lejana lejana(b);
+    QVERIFY(Preparar(b, lejana));
+    Relevo& relevo = lejana.relevo;
     Sesion& fija = b.sesion();
-    Sesion& enlace = *porRelevo;
+    Sesion& enlace = *lejana.sesion;
     // Whether the ledger has digests is learnt at log-in, before an office's first write.
     enlace.LibroConHuellas();
     // What the clerk looked up is read on the fixture's own link: only the write goes through the relay.

@@ -46,30 +46,69 @@ QString Fecha(const QVariant& v)
     // of them dearly. What is not a plain valid date goes the long way.
     if (v.metaType().id() == QMetaType::QString) {
         const QString t = v.toString();
-        if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-') && t[0] != QLatin1Char('0')) {
-            const int anio = Cifras(t, 0, 4);
-            const int mes = Cifras(t, 5, 2);
-            const int dia = Cifras(t, 8, 2);
-            if (anio >= 0 && mes >= 0 && dia >= 0 && QDate::isValid(anio, mes, dia)) {
-                const QChar c[10] = {t[8], t[9], QLatin1Char('/'), t[5], t[6], QLatin1Char('/'), t[0], t[1],
-                                     t[2], t[3]};
-                return QString(c, 10);
-            }
+        const auto d = t.size() == 10 && t[0] != QLatin1Char('0') ? LeerIso(t) : std::nullopt;
+        if (d && QDate::isValid(d->anio, d->mes, d->dia)) {
+            const QChar c[10] = {t[8], t[9], QLatin1Char('/'), t[5], t[6], QLatin1Char('/'), t[0], t[1], t[2], t[3]};
+            return QString(c, 10);
         }
     }
     return FechaCorta(Dia(v));
 }
 
-int Cifras(QStringView t, qsizetype desde, qsizetype n)
+namespace {
+
+int Codigo(QChar c)
+{
+    return c.unicode();
+}
+
+int Codigo(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+template <typename Vista> int CifrasDe(Vista t, qsizetype desde, qsizetype n)
 {
     int valor = 0;
     for (qsizetype i = desde; i < desde + n; ++i) {
-        const char16_t c = t[i].unicode();
-        if (c < u'0' || c > u'9')
+        const int c = Codigo(t[i]);
+        if (c < '0' || c > '9')
             return -1;
-        valor = valor * 10 + (c - u'0');
+        valor = valor * 10 + (c - '0');
     }
     return valor;
+}
+
+template <typename Vista> std::optional<DiaIso> IsoDe(Vista t)
+{
+    if (t.size() < 10 || Codigo(t[4]) != '-' || Codigo(t[7]) != '-')
+        return std::nullopt;
+    const DiaIso d{CifrasDe(t, 0, 4), CifrasDe(t, 5, 2), CifrasDe(t, 8, 2)};
+    if (d.anio < 0 || d.mes < 0 || d.dia < 0)
+        return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
+int Cifras(QStringView t, qsizetype desde, qsizetype n)
+{
+    return CifrasDe(t, desde, n);
+}
+
+int Cifras(QByteArrayView t, qsizetype desde, qsizetype n)
+{
+    return CifrasDe(t, desde, n);
+}
+
+std::optional<DiaIso> LeerIso(QStringView t)
+{
+    return IsoDe(t);
+}
+
+std::optional<DiaIso> LeerIso(QByteArrayView t)
+{
+    return IsoDe(t);
 }
 
 qint64 Entero(QStringView t)
@@ -92,13 +131,8 @@ QDate Dia(const QVariant& v)
     // of them dearly. Any other shape goes through Qt.
     if (v.metaType().id() == QMetaType::QString) {
         const QString t = v.toString();
-        if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
-            const int anio = Cifras(t, 0, 4);
-            const int mes = Cifras(t, 5, 2);
-            const int dia = Cifras(t, 8, 2);
-            if (anio >= 0 && mes >= 0 && dia >= 0)
-                return QDate(anio, mes, dia);
-        }
+        if (const auto d = t.size() == 10 ? LeerIso(t) : std::nullopt)
+            return QDate(d->anio, d->mes, d->dia);
     }
     return v.toDate();
 }

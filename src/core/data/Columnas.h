@@ -25,6 +25,17 @@ QDate Dia(const QVariant& v);
 // The number the n characters of t from desde write, in ASCII digits; -1 when one is not a digit.
 // Dates and moments stored as text are read by position with it.
 int Cifras(QStringView t, qsizetype desde, qsizetype n);
+int Cifras(QByteArrayView t, qsizetype desde, qsizetype n);
+
+// The year, month and day of the "yyyy-MM-dd" that t starts with, in ASCII digits; none when t
+// does not start with that shape. The day itself may not exist (QDate::isValid tells).
+struct DiaIso {
+    int anio;
+    int mes;
+    int dia;
+};
+std::optional<DiaIso> LeerIso(QStringView t);
+std::optional<DiaIso> LeerIso(QByteArrayView t);
 
 // A number as text, as QString::number writes it; written here, as Qt's general writing costs a
 // long list dearly. At least minimo digits, with zeros in front (a key shown with six digits).

@@ -418,8 +418,8 @@ private:
     {
         if (v && sqlite3_value_type(v) == SQLITE_TEXT) {
             const QByteArrayView t = Crudo(v);
-            if (const auto f = LeerFecha(t); f && t.size() == 10)
-                return e_.Campo(f->valida ? t : QByteArrayView());
+            if (const auto f = t.size() == 10 ? columnas::LeerIso(t) : std::nullopt)
+                return e_.Campo(Existe(*f) ? t : QByteArrayView());
         }
         e_.Campo(BytesDia(columnas::Dia(c.Valor(i))));
     }
@@ -429,43 +429,21 @@ private:
     {
         if (sqlite3_value* v = ValorCrudo(c, 1); v && sqlite3_value_type(v) == SQLITE_TEXT) {
             const QByteArrayView t = Crudo(v);
-            const auto f = LeerFecha(t);
-            if (f && f->valida && t.size() == 19 && t[10] == ' ' && t[13] == ':' && t[16] == ':') {
-                const int h = Cifras(t, 11), m = Cifras(t, 14), sg = Cifras(t, 17);
+            const auto f = columnas::LeerIso(t);
+            if (f && Existe(*f) && t.size() == 19 && t[10] == ' ' && t[13] == ':' && t[16] == ':') {
+                const int h = columnas::Cifras(t, 11, 2), m = columnas::Cifras(t, 14, 2),
+                          sg = columnas::Cifras(t, 17, 2);
                 if (QTime::isValid(h, m, sg) && HoraSeguida(*f, h))
                     return e_.Campo(t);
             }
         }
         e_.Campo(BytesMomento(LeerMomento(c.Valor(1))));
     }
-    struct FechaLeida {
-        int anio, mes, dia;
-        bool valida;
-    };
-    // The date t starts with in "yyyy-MM-dd", possibly not a real one; none when it has not that shape.
-    static std::optional<FechaLeida> LeerFecha(QByteArrayView t)
-    {
-        if (t.size() < 10 || t[4] != '-' || t[7] != '-')
-            return std::nullopt;
-        const int a = Cifras(t, 0, 4), m = Cifras(t, 5), d = Cifras(t, 8);
-        if (a < 0 || m < 0 || d < 0)
-            return std::nullopt;
-        return FechaLeida{a, m, d, QDate::isValid(a, m, d)};
-    }
-    static int Cifras(QByteArrayView t, qsizetype desde, qsizetype n = 2)
-    {
-        int valor = 0;
-        for (qsizetype i = desde; i < desde + n; ++i) {
-            if (t[i] < '0' || t[i] > '9')
-                return -1;
-            valor = valor * 10 + (t[i] - '0');
-        }
-        return valor;
-    }
+    static bool Existe(const columnas::DiaIso& f) { return QDate::isValid(f.anio, f.mes, f.dia); }
     // Whether every local time of that hour exists once on the clock, with one offset from UTC:
     // asked once an hour, as the rows come in time order. A change of the clock inside the hour
     // shows at its ends.
-    bool HoraSeguida(const FechaLeida& f, int hora)
+    bool HoraSeguida(const columnas::DiaIso& f, int hora)
     {
         const qint64 clave = ((qint64(f.anio) * 100 + f.mes) * 100 + f.dia) * 100 + hora;
         if (clave != horaVista_) {

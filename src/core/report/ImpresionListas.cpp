@@ -155,13 +155,7 @@ QStringList CeldasDeRango(qint32 pid, QString desde, QString hasta, QString fech
 
 QVector<QStringList> FilasDeRangos(const ListaLibrecos& lista, bool seisCifras)
 {
-    QVector<QStringList> filas;
-    filas.reserve(std::max(lista.Cantidad, 0));
-    for (int n = 0; n < lista.Cantidad; ++n) {
-        const LibrecoReg& r = lista.Reg[n];
-        filas.append(CeldasDeRango(r.PID, r.Desde, r.Hasta, r.FechaAux, seisCifras));
-    }
-    return filas;
+    return FilasDeRangos(ListaLibrecos(lista), seisCifras);
 }
 
 QVector<QStringList> FilasDeRangos(ListaLibrecos&& lista, bool seisCifras)

@@ -70,7 +70,7 @@ Opciones Leer(const ConfigConexion& c)
 
 QString OpcionesDriver(const Opciones& o)
 {
-    QString opciones = QStringLiteral("connect_timeout=10");
+    QString opciones = QStringLiteral("connect_timeout=%1").arg(kEsperaConexionS);
     if (!o.sslmode.isEmpty())
         opciones += QStringLiteral(";sslmode=") + o.sslmode;
     if (!o.sslrootcert.isEmpty())

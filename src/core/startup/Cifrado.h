@@ -23,6 +23,9 @@ struct Opciones {
 Opciones Leer(const ConfigConexion& c);
 
 // The QPSQL connect options for these settings (connect_timeout included).
+// How long opening a connection waits for a server that does not answer.
+constexpr int kEsperaConexionS = 10;
+
 QString OpcionesDriver(const Opciones& o);
 
 // The same settings for pg_dump and pg_restore, as environment variables.

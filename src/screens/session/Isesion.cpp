@@ -4,6 +4,7 @@
 #include "RespaldoAutomatico.h"
 #include "data/Usuarios.h"
 #include "database/Forma.h"
+#include "startup/Cifrado.h"
 #include "startup/Sesion.h"
 
 #include <QGridLayout>
@@ -12,13 +13,6 @@
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTimer>
-
-namespace {
-
-// As long as the connection itself waits for a server.
-constexpr int kEsperaLlamadaMs = 10000;
-
-}  // namespace
 
 Isesion::Isesion(Contexto& ctx, QWidget* padre) : QWidget(padre), ctx_(ctx)
 {
@@ -77,7 +71,8 @@ void Isesion::LlamarAlServidor()
             ctx_.sesion.AbrirDeAntemano(ctx_.sesion.ubicacion().BaseLocal());
     });
     connect(llamada, &QTcpSocket::errorOccurred, llamada, &QObject::deleteLater);
-    QTimer::singleShot(kEsperaLlamadaMs, llamada, &QObject::deleteLater);
+    // As long as the connection itself would wait for the server.
+    QTimer::singleShot(cifrado::kEsperaConexionS * 1000, llamada, &QObject::deleteLater);
     llamada->connectToHost(direccion->host, direccion->puerto);
 }
 
