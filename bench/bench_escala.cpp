@@ -391,9 +391,13 @@ Medida PisoLectura(const Sesion& s, int n)
 }
 
 // The short lists a clerk reads many times a day: services of the day, booklets settled in part,
-// the alarm. Each statement's cost rather than its rows is what they measure.
-QVector<Medida> LecturasCortas(const Sesion& s, const Muestras& m, int n)
+// the alarm. Each statement's cost rather than its rows is what they measure. They take under a
+// millisecond, where the median of a few samples moves with any other work on the machine: they
+// are read at least this many times.
+constexpr int kRepeticionesCortas = 100;
+QVector<Medida> LecturasCortas(const Sesion& s, const Muestras& m, int repeticiones)
 {
+    const int n = std::max(repeticiones, kRepeticionesCortas);
     return {Medir(QStringLiteral("services of the day"), Clase::Lectura, n,
                   [&](int i) {
                       servicios::ListarServiciosDelDia(s, qint16(1 + i % 10), m.hoy.addDays(1 + i % 2),

@@ -30,9 +30,24 @@ void SinIndices(BaseDePrueba& b, int version)
     }
 }
 
+// A database written by a version after this one.
+QString Posterior()
+{
+    return QString("UPDATE VersionEsquema SET Version = %1").arg(esquema::VersionActual + 1);
+}
+
+// The index of the assignments by travel date, dropped to go back to a database of version 8.
+void SinVersion9(BaseDePrueba& b)
+{
+    SinIndices(b, 9);
+    b.Sql("UPDATE VersionEsquema SET Version = 8");
+    b.sesion().EsquemaCambiado();
+}
+
 // The index of the assignments by service, dropped to go back to a database of version 7.
 void SinVersion8(BaseDePrueba& b)
 {
+    SinVersion9(b);
     SinIndices(b, 8);
     b.Sql("UPDATE VersionEsquema SET Version = 7");
     b.sesion().EsquemaCambiado();
@@ -145,7 +160,7 @@ private slots:
         QTest::newRow("vigente") << QStringList{} << EstadoVersion::Vigente << esquema::VersionActual << "";
         QTest::newRow("version 1") << QStringList{"DROP TABLE Movimientos", "DROP TABLE VersionEsquema"}
                                    << EstadoVersion::Antigua << 1 << "librecos-admin actualizar";
-        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 9"} << EstadoVersion::Nueva << 9
+        QTest::newRow("mas nueva") << QStringList{Posterior()} << EstadoVersion::Nueva << esquema::VersionActual + 1
                                    << QString("más nueva que la versión %1").arg(esquema::VersionActual);
         QStringList todas;
         for (const QString& t : esquema::Tablas())
@@ -349,7 +364,7 @@ private slots:
     void actualizarRechazada_data()
     {
         QTest::addColumn<QStringList>("sentencias");
-        QTest::newRow("mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 9"};
+        QTest::newRow("mas nueva") << QStringList{Posterior()};
         QStringList todas;
         for (const QString& t : esquema::Tablas())
             todas << "DROP TABLE " + t;
@@ -382,18 +397,28 @@ private slots:
         QVERIFY(!b.sesion().db().tables().contains("movimientos", Qt::CaseInsensitive));
     }
 
-    // A database of version 7 gets the index of the assignments by service, and is then exactly
-    // the program's shape; its ledger row says from which version.
-    void actualizarVersion7()
+    // A database of version 7 or 8 gets the indexes it lacks, and is then exactly the program's
+    // shape; its ledger row says from which version.
+    void actualizarVersionReciente_data()
     {
+        QTest::addColumn<int>("version");
+        QTest::newRow("7") << 7;
+        QTest::newRow("8") << 8;
+    }
+    void actualizarVersionReciente()
+    {
+        QFETCH(int, version);
         BASE_DE_PRUEBA(b);
         Sesion& s = b.sesion();
-        SinVersion8(b);
+        if (version == 7)
+            SinVersion8(b);
+        else
+            SinVersion9(b);
         QVERIFY(!forma::Diferencias(s, esquema::VersionActual).isEmpty());
 
         const esquema::Actualizacion a = esquema::Actualizar(s);
         QCOMPARE(a.resultado, Resultado::Actualizada);
-        QCOMPARE(a.mensaje, QString("Actualizada de la versión 7 a la %1").arg(esquema::VersionActual));
+        QCOMPARE(a.mensaje, QString("Actualizada de la versión %1 a la %2").arg(version).arg(esquema::VersionActual));
         QCOMPARE(esquema::LeerVersion(s), esquema::VersionActual);
         QCOMPARE(forma::Diferencias(s, esquema::VersionActual), QStringList());
     }

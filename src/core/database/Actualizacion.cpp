@@ -142,6 +142,7 @@ void Crear(Sesion& sesion)
     Paso6(sesion);
     Paso7(sesion);
     PasoDdl(sesion, 8);
+    PasoDdl(sesion, 9);
     AnotarEsquema(sesion, QStringLiteral("Tablas creadas en la versión %1").arg(VersionActual));
     t.Confirmar();
 }
@@ -183,7 +184,9 @@ Actualizacion Actualizar(Sesion& sesion)
     }
     if (c.version < 7)
         Paso7(sesion);
-    PasoDdl(sesion, 8);
+    if (c.version < 8)
+        PasoDdl(sesion, 8);
+    PasoDdl(sesion, 9);
     AnotarEsquema(sesion, detalle);
     t.Confirmar();
     return {R::Actualizada, detalle};

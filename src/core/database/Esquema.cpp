@@ -179,6 +179,10 @@ QStringList Version8(const Dialecto& d)
     return s;
 }
 
+// Version 9: the alarm reads the overdue assignments' booklets from the index of their travel
+// dates alone, without visiting each assignment's row.
+const char* const kVersion9 = "CREATE INDEX ix_serviciosasig_vencidas ON ServiciosAsig (FECHA, Asignado)";
+
 bool Contiene(const QStringList& tablas, const QString& tabla)
 {
     return tablas.contains(tabla, Qt::CaseInsensitive);
@@ -216,6 +220,8 @@ QStringList SentenciasVersion(const Dialecto& dialecto, int version)
         s << RangosLargos(dialecto);
     } else if (version == 8) {
         s << Version8(dialecto);
+    } else if (version == 9) {
+        s << QString::fromLatin1(kVersion9);
     }
     return s;
 }

@@ -15,8 +15,9 @@ namespace esquema {
 // earlier versions could leave assigned with no ticket; version 5 keeps what undoing a settlement
 // needs; version 6 seals the ledger: a chained digest on every row, and no row changed or removed;
 // version 7 keeps the daily sales totals and indexes apart the ranges longer than a booklet;
-// version 8 indexes the assignments by service and the ledger by operation and by user.
-constexpr int VersionActual = 8;
+// version 8 indexes the assignments by service and the ledger by operation and by user; version 9
+// indexes the assignments by travel date with their booklets, for the alarm.
+constexpr int VersionActual = 9;
 
 // CREATE TABLE and CREATE INDEX statements of the eleven tables of version 1 for one engine.
 QStringList Sentencias(const Dialecto& dialecto);
