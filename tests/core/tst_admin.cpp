@@ -133,10 +133,10 @@ private slots:
         QTest::newRow("roles del servidor en la base local")
             << "" << QStringList{"servidor", "preparar", "--propietario", "a", "--oficinas", "b"} << 1
             << "Los roles del servidor se preparan solo en PostgreSQL";
-        // A database of version 1: no ledger, no version table, none of the indexes of versions 3,
-        // 7 and 8 nor the tables of versions 5 and 7.
+        // A database of version 1: no ledger, no version table, none of the indexes of versions 3
+        // on nor the tables of versions 5 and 7.
         QString version1 = "DROP TABLE VentasDiarias; DROP TABLE LibrecosCerrados; DROP TABLE ServiciosAsigCerrados; ";
-        for (const int version : {3, 7, 8}) {
+        for (int version = 3; version <= esquema::VersionActual; ++version) {
             for (const QString& ddl : esquema::SentenciasVersion(Dialecto(Dialecto::Motor::SQLite), version)
                                           .filter(QRegularExpression("^CREATE INDEX")))
                 version1 += "DROP INDEX " + ddl.section(' ', 2, 2) + "; ";

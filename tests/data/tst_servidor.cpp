@@ -337,8 +337,8 @@ private slots:
         DosRoles r(b);
         QVERIFY2(r.preparacion.ok, qPrintable(r.preparacion.mensaje));
         // Back to version 4, before the ledger's guard and digests, the tables that keep what
-        // undoing a settlement needs and the totals and indexes of versions 7 and 8.
-        for (const int version : {7, 8}) {
+        // undoing a settlement needs and the totals and indexes of versions 7 on.
+        for (int version = 7; version <= esquema::VersionActual; ++version) {
             for (const QString& ddl :
                  esquema::SentenciasVersion(b.sesion().dialecto(), version).filter(QRegularExpression("^CREATE INDEX")))
                 b.Sql("DROP INDEX " + ddl.section(' ', 2, 2));

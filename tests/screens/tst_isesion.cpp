@@ -214,8 +214,9 @@ private slots:
         QTest::addColumn<QString>("aviso");
         QTest::newRow("version anterior") << QStringList{"DROP TABLE Movimientos", "DROP TABLE VersionEsquema"}
                                           << "Actualícela con: librecos-admin actualizar";
-        QTest::newRow("version mas nueva") << QStringList{"UPDATE VersionEsquema SET Version = 9"}
-                                           << QString("más nueva que la versión %1").arg(esquema::VersionActual);
+        QTest::newRow("version mas nueva")
+            << QStringList{QString("UPDATE VersionEsquema SET Version = %1").arg(esquema::VersionActual + 1)}
+            << QString("más nueva que la versión %1").arg(esquema::VersionActual);
     }
 
     void versionDeLaBase()
