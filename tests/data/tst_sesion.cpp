@@ -136,6 +136,33 @@ private slots:
         QVERIFY(!c.Siguiente());
     }
 
+    // PostgreSQL's reads go through libpq itself: every type comes back as the driver would give it.
+    void lecturaPostgresComoElDriver()
+    {
+        BASE_DE_PRUEBA(b);
+        if (!BaseDePrueba::EsPostgres())
+            QSKIP("libpq's own reading is PostgreSQL's");
+        const QString sql =
+            "SELECT 12000001::int4, 7::int2, 99000000123::int8, -5::int8, true, 2.5::float8, 2.5::numeric, "
+            "'ñandú 08:30'::text, ''::text, NULL::text, DATE '2026-12-05', NULL::date, DATE '0044-03-15 BC', "
+            "TIMESTAMP '2026-12-05 23:59:01.25', TIME '08:30', '\\x00ff'::bytea, NULL::int4, 'x'::char(3), ?";
+        const QVariantList valores{QString("dado")};
+        QSqlQuery q(b.sesion().db());
+        QVERIFY(q.prepare(sql));
+        q.bindValue(0, valores[0]);
+        QVERIFY(q.exec() && q.next());
+        Consulta c(b.sesion(), sql, valores);
+        QVERIFY(c.Siguiente());
+        QCOMPARE(c.Columnas(), q.record().count());
+        for (int i = 0; i < c.Columnas(); ++i) {
+            const QByteArray columna = QByteArray::number(i);
+            QVERIFY2(c.Valor(i).metaType() == q.value(i).metaType(), columna);
+            QVERIFY2(c.Valor(i).isNull() == q.value(i).isNull(), columna);
+            QVERIFY2(c.Valor(i) == q.value(i), columna);
+        }
+        QVERIFY(!c.Siguiente());
+    }
+
     // A kept read used again starts from its first row, whether it was read to the end or not; two
     // reads of the same text at once each keep their own rows.
     void lecturasGuardadasEmpiezanDeNuevo()

@@ -115,7 +115,8 @@ void Leer(const Sesion& s, const Fuente& f, const std::optional<Ventana>& v, QMa
 {
     const QString otraClase = QString::fromLatin1(f.otraClase);
     for (const auto& [sql, valores] : Lecturas(f, v)) {
-        Consulta c(s, sql, valores);
+        // Every run of every form: taken as the rows come, never all held.
+        Consulta c(s, sql, valores, Consulta::Envio::Flujo);
         PorFormula* p = nullptr;
         // The stretch the rows so far have covered without a gap, once there is one.
         std::optional<QPair<qint64, qint64>> tramo;

@@ -35,7 +35,7 @@ public:
     // Drops the statements kept prepared, and the writes held: before the link is closed or opened again.
     void OlvidarSentencias() const
     {
-        preparadas_.clear();
+        OlvidarPreparadas();
         lecturasSqlite_.clear();
         inicio_.clear();
         cola_.clear();
@@ -61,6 +61,7 @@ private:
         QString sql;
         QVariantList valores;
         bool lectura = false;  // a read whose rows wait for the Consulta that asks it
+        bool suelta = false;   // used once: not kept prepared
     };
     struct Anticipada {
         QString sql;
@@ -77,6 +78,19 @@ private:
     // Statements with values, kept prepared by their text for the rest of the link's life: on a
     // server each new one costs a round trip to prepare and another to free.
     mutable QHash<QString, QSqlQuery> preparadas_;
+    // PostgreSQL's reads, kept prepared on the server under a name of their own: after the first
+    // use only the values go, in the same message as any other statement. A new generation of names
+    // after the kept ones are dropped, so that no name is used twice on one link.
+    mutable std::unordered_map<QString, QByteArray> nombresPg_;
+    mutable int generacionPg_ = 0;
+    mutable int siguienteNombrePg_ = 0;
+    void OlvidarPreparadas() const
+    {
+        preparadas_.clear();
+        nombresPg_.clear();
+        ++generacionPg_;
+        siguienteNombrePg_ = 0;
+    }
     // SQLite's reads, kept the same way but prepared on the engine's own interface (see Consulta).
     struct FinSqlite {
         void operator()(sqlite3_stmt* s) const;

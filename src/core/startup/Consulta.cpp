@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QTime>
 
+#include <cstdlib>
+#include <cstring>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <utility>
@@ -86,6 +88,9 @@ bool Correr(QSqlQuery& q, const QString& sql, const QVariantList& valores, bool 
         q.bindValue(i, Ensanchar(valores[i]));
     return q.exec();
 }
+
+// Statements kept per link at most; past it the ones used once more are dropped.
+constexpr qsizetype kSentenciasGuardadas = 256;
 
 // Reads only: asking them again on a new link cannot store anything twice.
 bool EsLectura(const QString& sql)
@@ -192,6 +197,26 @@ std::optional<QByteArray> TextoPostgres(const QVariant& v)
 }
 
 // A column as the driver would give it: by the column's type, NULL as a null of that type.
+// A date as the server writes it, "yyyy-MM-dd", read by position; anything else the long way.
+QDate Dia(const char* v)
+{
+    const auto cifras = [v](int desde, int n) {
+        int x = 0;
+        for (int i = desde; i < desde + n; ++i) {
+            if (v[i] < '0' || v[i] > '9')
+                return -1;
+            x = 10 * x + (v[i] - '0');
+        }
+        return x;
+    };
+    if (std::strlen(v) == 10 && v[4] == '-' && v[7] == '-') {
+        const int a = cifras(0, 4), m = cifras(5, 2), d = cifras(8, 2);
+        if (a >= 0 && m >= 0 && d >= 0)
+            return QDate(a, m, d);
+    }
+    return QDate::fromString(QString::fromLatin1(v), Qt::ISODate);
+}
+
 QVariant ValorPostgres(const PGresult* r, int fila, int columna)
 {
     QMetaType tipo;
@@ -239,13 +264,14 @@ QVariant ValorPostgres(const PGresult* r, int fila, int columna)
             return v[0] == 't';
         case QMetaType::LongLong:
             // As the driver reads it: unsigned unless negative.
-            return v[0] == '-' ? QVariant(QByteArray(v).toLongLong()) : QVariant(QByteArray(v).toULongLong());
+            return v[0] == '-' ? QVariant(qlonglong(std::strtoll(v, nullptr, 10)))
+                               : QVariant(qulonglong(std::strtoull(v, nullptr, 10)));
         case QMetaType::Int:
-            return QByteArray(v).toInt();
+            return int(std::strtol(v, nullptr, 10));
         case QMetaType::Double:
             return QByteArray(v).toDouble();
         case QMetaType::QDate:
-            return QDate::fromString(QString::fromLatin1(v), Qt::ISODate);
+            return Dia(v);
         case QMetaType::QTime:
             return QTime::fromString(QString::fromLatin1(v), Qt::ISODate);
         case QMetaType::QDateTime:
@@ -424,6 +450,51 @@ public:
         QVector<Filas> filas;  // each statement's results
     };
 
+    // Drops the kept statements before a change of the tables: the server's reads kept by name go
+    // too, in one round trip, so that none runs against a table it no longer fits.
+    static void OlvidarPreparadas(const Conexion& c)
+    {
+        bool hay = false;
+        PGconn* pg = c.nombresPg_.empty() ? nullptr : Pg(c, hay);
+        if (pg != nullptr && PQstatus(pg) == CONNECTION_OK) {
+            QByteArray sql;
+            for (const auto& [texto, nombre] : c.nombresPg_)
+                sql += "DEALLOCATE " + nombre + ';';
+            PQclear(PQexec(pg, sql.constData()));
+        }
+        c.OlvidarPreparadas();
+    }
+
+    // How a statement of a message goes: under the name it is kept prepared by (after preparing it
+    // first when preparar), or unnamed, parsed again each time, when the name is empty.
+    struct Preparada {
+        QByteArray nombre;
+        bool preparar = false;
+    };
+
+    // Reads are kept prepared, as many as the link keeps; a read used once, and any write, is not.
+    static QVector<Preparada> Nombrar(const Conexion& c, const QVector<Conexion::Pendiente>& lote)
+    {
+        QVector<Preparada> envios(lote.size());
+        std::unordered_map<QString, QByteArray> nuevos;  // the same text twice in one message
+        for (qsizetype i = 0; i < lote.size(); ++i) {
+            const Conexion::Pendiente& p = lote[i];
+            if (p.suelta || !EsLectura(p.sql))
+                continue;
+            if (const auto k = c.nombresPg_.find(p.sql); k != c.nombresPg_.end()) {
+                envios[i].nombre = k->second;
+            } else if (const auto n = nuevos.find(p.sql); n != nuevos.end()) {
+                envios[i].nombre = n->second;
+            } else if (c.nombresPg_.size() + nuevos.size() < size_t(kSentenciasGuardadas)) {
+                envios[i] = {QByteArray("librecos_") + QByteArray::number(c.generacionPg_) + '_'
+                                 + QByteArray::number(c.siguienteNombrePg_++),
+                             true};
+                nuevos.emplace(p.sql, envios[i].nombre);
+            }
+        }
+        return envios;
+    }
+
     // The statements in one message through libpq's pipeline mode: one round trip for all.
     static Respuesta EnUnViaje(const Conexion& c, const QVector<Conexion::Pendiente>& lote)
     {
@@ -443,39 +514,64 @@ public:
             r.texto = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
             return r;
         }
+        const QVector<Preparada> envios = Nombrar(c, lote);
         bool enviado = true;
-        for (const Conexion::Pendiente& p : lote) {
+        for (qsizetype i = 0; i < lote.size(); ++i) {
+            const Conexion::Pendiente& p = lote[i];
             QVector<std::optional<QByteArray>> textos;
             QVector<const char*> valores;
             for (const QVariant& v : p.valores)
                 textos.append(TextoPostgres(Ensanchar(v)));
             for (const auto& t : textos)
                 valores.append(t ? t->constData() : nullptr);
-            enviado = enviado
-                      && PQsendQueryParams(pg, MarcasNumeradas(p.sql).toUtf8().constData(), int(valores.size()),
-                                           nullptr, valores.constData(), nullptr, nullptr, 0)
-                             == 1;
+            const QByteArray& nombre = envios[i].nombre;
+            if (envios[i].preparar)
+                enviado =
+                    enviado
+                    && PQsendPrepare(pg, nombre.constData(), MarcasNumeradas(p.sql).toUtf8().constData(), 0, nullptr)
+                           == 1;
+            if (nombre.isEmpty())
+                enviado = enviado
+                          && PQsendQueryParams(pg, MarcasNumeradas(p.sql).toUtf8().constData(), int(valores.size()),
+                                               nullptr, valores.constData(), nullptr, nullptr, 0)
+                                 == 1;
+            else
+                enviado = enviado
+                          && PQsendQueryPrepared(pg, nombre.constData(), int(valores.size()), valores.constData(),
+                                                 nullptr, nullptr, 0)
+                                 == 1;
             r.enviada = true;
         }
         enviado = enviado && PQpipelineSync(pg) == 1;
-        // Each statement's results end with a null; the sync's own result closes the message.
-        qsizetype indice = 0;
+        // What was sent, in order: each statement, after its preparing when it had one.
+        QVector<std::pair<qsizetype, bool>> partes;
+        for (qsizetype i = 0; i < lote.size(); ++i) {
+            if (envios[i].preparar)
+                partes.append({i, true});
+            partes.append({i, false});
+        }
+        // Each part's results end with a null; the sync's own result closes the message.
+        qsizetype parte = 0;
         bool fin = false;
         for (int nulos = 0; enviado && !fin && nulos < 2;) {
             PGresult* res = PQgetResult(pg);
             if (res == nullptr) {
-                ++indice;
+                ++parte;
                 ++nulos;
                 continue;
             }
             nulos = 0;
             const ExecStatusType estado = PQresultStatus(res);
+            const qsizetype indice = parte < partes.size() ? partes[parte].first : lote.size();
+            const bool preparando = parte < partes.size() && partes[parte].second;
             if (estado == PGRES_PIPELINE_SYNC) {
                 fin = true;
             } else if (estado == PGRES_FATAL_ERROR && r.fallo < 0) {
                 r.fallo = indice;
                 r.texto = QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
                 r.codigo = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+            } else if (preparando && estado == PGRES_COMMAND_OK) {
+                c.nombresPg_.emplace(lote[indice].sql, envios[indice].nombre);
             } else if ((estado == PGRES_TUPLES_OK || estado == PGRES_SINGLE_TUPLE || estado == PGRES_COMMAND_OK)
                        && indice < lote.size()) {
                 r.filas[indice].append(std::shared_ptr<pg_result>(res, PQclear));
@@ -531,10 +627,13 @@ public:
     }
 
     // Whether a statement goes through libpq itself: something waits to go with it, or it is used once.
-    static bool PorLibpq(const Conexion& c, Consulta::Envio envio)
+    // Reads go through libpq itself too, kept prepared under a name: the driver reads their rows
+    // one result at a time and copies each value into a variant, several times libpq's own work.
+    static bool PorLibpq(const Conexion& c, const QString& sql, Consulta::Envio envio)
     {
         return c.dialecto().motor() == Dialecto::Motor::PostgreSQL
-               && (!c.inicio_.isEmpty() || !c.cola_.isEmpty() || envio == Consulta::Envio::Suelta);
+               && (!c.inicio_.isEmpty() || !c.cola_.isEmpty() || envio == Consulta::Envio::Suelta
+                   || (envio == Consulta::Envio::Habitual && EsLectura(sql)));
     }
 
     // The rows of a read sent ahead with this text and values, taken from where they waited.
@@ -670,11 +769,11 @@ Consulta::Consulta(const Conexion& sesion, const QString& sql, const QVariantLis
     }
     // Rows sent ahead are for the statements that come next: any other one may change them.
     sesion.anticipadas_.clear();
-    if (Enlace::PorLibpq(sesion, envio)) {
+    if (Enlace::PorLibpq(sesion, sql, envio)) {
         // Statements without values that are not reads may change what a kept one returns.
         if (valores.isEmpty() && !EsLectura(sql))
-            sesion.preparadas_.clear();
-        const Conexion::Pendiente propia{sql, valores};
+            Enlace::OlvidarPreparadas(sesion);
+        const Conexion::Pendiente propia{sql, valores, false, envio == Envio::Suelta};
         pg_ = Enlace::Enviar(sesion, &propia, false);
         libpq_ = true;
         return;
@@ -696,9 +795,6 @@ Consulta::Consulta(const Conexion& sesion, const QString& sql, const QVariantLis
         throw Enlace::Perdida(sesion);
     throw ErrorBD(Describir(sesion, q_.lastError(), sql));
 }
-
-// Statements kept per link at most; past it the ones used once more are dropped.
-constexpr qsizetype kSentenciasGuardadas = 256;
 
 void Conexion::FinSqlite::operator()(sqlite3_stmt* s) const
 {
@@ -782,7 +878,7 @@ bool Consulta::Correr(const QString& sql, const QVariantList& valores)
     // DDL may change what a kept statement returns: a statement without values that is not a read,
     // nor the start of a write, drops them all.
     if (valores.isEmpty() && !EsLectura(sql) && !c.dialecto().InicioEscritura().contains(sql))
-        c.preparadas_.clear();
+        Enlace::OlvidarPreparadas(c);
     // A kept statement in use by another Consulta (a nested read of the same text) stays with it.
     const auto it = valores.isEmpty() ? c.preparadas_.end() : c.preparadas_.find(sql);
     const bool preparada = it != c.preparadas_.end();

@@ -23,6 +23,7 @@ public:
     enum class Envio {
         Habitual,  // kept prepared on the link from its first use
         Suelta,    // used once on a link (the log-in's): on PostgreSQL sent as it is, one round trip
+        Flujo,     // rows of a read of any size, taken as they come and never all held at once
     };
     Consulta(const Conexion& sesion, const QString& sql, const QVariantList& valores = {},
              Envio envio = Envio::Habitual);
