@@ -89,10 +89,31 @@ private slots:
         QCOMPARE(QList<qint64>(ClavesRangosLibres(b.sesion(), formula, 0, 10)), desdes);
         QCOMPARE(QList<qint64>(ClavesRangosLibres(b.sesion(), formula, desdes.value(0), 10)), desdes.mid(1));
         QCOMPARE(QList<qint64>(ClavesRangosLibres(b.sesion(), formula, 0, 1)), desdes.mid(0, 1));
+        // The cells read straight from the statement, keyed by first ticket: the list's, the whole
+        // list or a page of it.
+        const auto leidas = [&](std::optional<std::pair<qint64, qint64>> entre) {
+            QList<qint64> claves;
+            QVector<QStringList> celdas;
+            LeerRangosLibres(
+                b.sesion(), formula, true,
+                [&](qint64 desde, QStringList&& fila) {
+                    claves << desde;
+                    celdas << fila;
+                },
+                entre);
+            return std::pair(claves, celdas);
+        };
+        QVector<QStringList> celdas, cortas;
+        for (const LibrecoReg& r : l.Reg) {
+            celdas << CeldasDeRango(r.PID, r.Desde, r.Hasta, r.FechaAux, true);
+            cortas << CeldasDeRango(r.PID, r.Desde, r.Hasta, r.FechaAux, false);
+        }
+        QCOMPARE(leidas(std::nullopt), std::pair(desdes, celdas));
+        QCOMPARE(CeldasRangosLibres(b.sesion(), formula, false), cortas);
         if (!desdes.isEmpty()) {
-            QCOMPARE(Pids(RangosLibresEntre(b.sesion(), formula, desdes.first(), desdes.last())), pids);
-            QCOMPARE(Pids(RangosLibresEntre(b.sesion(), formula, desdes.last(), desdes.last())),
-                     pids.mid(pids.size() - 1));
+            QCOMPARE(leidas(std::pair(desdes.first(), desdes.last())), std::pair(desdes, celdas));
+            QCOMPARE(leidas(std::pair(desdes.last(), desdes.last())),
+                     std::pair(desdes.mid(desdes.size() - 1), celdas.mid(celdas.size() - 1)));
         }
     }
 

@@ -9,7 +9,9 @@
 
 // The records keep text fields: how a row's columns become that text, and how values go back
 // into a statement.
+class Consulta;
 class Sesion;
+struct sqlite3_value;
 
 namespace columnas {
 
@@ -41,6 +43,9 @@ std::optional<DiaIso> LeerIso(QByteArrayView t);
 // long list dearly. At least minimo digits, with zeros in front (a key shown with six digits).
 QString Escrito(qint64 n, int minimo = 1);
 
+// A list's key as the query screen shows it, six digits with leading zeros.
+QString SeisCifras(qint32 pid);
+
 // The whole number a record text holds, as QString::toLongLong reads it (0 when it holds none);
 // plain digits are read here, as Qt's general reading costs a long list dearly.
 qint64 Entero(QStringView t);
@@ -54,6 +59,19 @@ QVariant Valor(const std::optional<qint32>& n);
 // A record text to bind into a text column: a null QString would bind as NULL, and these columns
 // keep empty text instead.
 QString SinNulo(const QString& t);
+
+// Column i of the current row on SQLite's own interface, read once: each call on the statement
+// costs its checks again. Null on the other engines, where Consulta::Valor reads it.
+sqlite3_value* ValorCrudo(const Consulta& c, int i);
+// A text value's bytes as stored (UTF-8).
+QByteArrayView Crudo(sqlite3_value* v);
+
+// Column i of the current row as the readers above give it, taken as stored on SQLite where its
+// shape allows: a whole number as QVariant::toLongLong reads it, record text, and a date as
+// dd/MM/yyyy.
+qint64 Entero(const Consulta& c, int i);
+QString Texto(const Consulta& c, int i);
+QString Fecha(const Consulta& c, int i);
 
 // Column 0 of the first n rows of select ("... ORDER BY" its key) as keys: a page of a long list.
 QVector<qint64> Claves(const Sesion& s, const QString& select, const QVariantList& valores, int n);
