@@ -117,6 +117,26 @@ private slots:
         }
     }
 
+    // Loading dates that repeat, change and go missing from one range to the next: each row's cells
+    // are those of its own record.
+    void celdasConFechasQueCambian()
+    {
+        BASE_DE_PRUEBA(b);
+        const QVariant sinFecha(QMetaType::fromType<QDate>());
+        const QVariantList fechas{kCarga, kCarga, sinFecha, kCarga, kViaje, sinFecha, sinFecha, kViaje};
+        for (int i = 0; i < fechas.size(); ++i)
+            b.Sql(
+                "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) "
+                "VALUES (?, ?, ?, '12', 0, ?, 0)",
+                {i + 1, 1000 + 10 * i, 1004 + 10 * i, fechas[i]});
+        QVector<QStringList> esperadas;
+        for (const LibrecoReg& r : ListarRangosLibres(b.sesion()).Reg)
+            esperadas << CeldasDeRango(r.PID, r.Desde, r.Hasta, r.FechaAux, true);
+        QCOMPARE(esperadas.size(), fechas.size());
+        QCOMPARE(esperadas[2][3], QString());
+        QCOMPARE(CeldasRangosLibres(b.sesion(), QString(), true), esperadas);
+    }
+
     void numeroSerie_data()
     {
         QTest::addColumn<QString>("texto");

@@ -6,6 +6,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <array>
 #include <sqlite3.h>
 
 namespace columnas {
@@ -31,7 +32,9 @@ QString SeisCifras(qint32 pid)
     return Escrito(pid, 6);
 }
 
-QString Escrito(qint64 n, int minimo)
+namespace {
+
+QString EscribirNumero(qint64 n, int minimo)
 {
     char16_t t[24];
     int i = 24;
@@ -44,6 +47,22 @@ QString Escrito(qint64 n, int minimo)
     if (n < 0)
         t[--i] = u'-';
     return QString(reinterpret_cast<const QChar*>(t + i), 24 - i);
+}
+
+}  // namespace
+
+QString Escrito(qint64 n, int minimo)
+{
+    constexpr int kCompartidos = 100;
+    static const auto compartidos = [] {
+        std::array<QString, kCompartidos> t;
+        for (int i = 0; i < kCompartidos; ++i)
+            t[i] = EscribirNumero(i, 1);
+        return t;
+    }();
+    if (n >= 0 && n < kCompartidos && minimo <= 1)
+        return compartidos[n];
+    return EscribirNumero(n, minimo);
 }
 
 namespace {
@@ -215,6 +234,26 @@ QString Fecha(const Consulta& c, int i)
             return std::move(*t);
     }
     return Fecha(c.Valor(i));
+}
+
+QString FechasSeguidas::Leer(const Consulta& c, int i)
+{
+    if (sqlite3_value* v = ValorCrudo(c, i); v && sqlite3_value_type(v) == SQLITE_TEXT) {
+        const QByteArrayView t = Crudo(v);
+        if (visto_ != Visto::Crudo || t != crudo_) {
+            crudo_ = t.toByteArray();
+            texto_ = Fecha(c, i);
+            visto_ = Visto::Crudo;
+        }
+        return texto_;
+    }
+    QVariant v = c.Valor(i);
+    if (visto_ != Visto::Valor || v.metaType() != valor_.metaType() || v != valor_) {
+        texto_ = Fecha(v);
+        valor_ = std::move(v);
+        visto_ = Visto::Valor;
+    }
+    return texto_;
 }
 
 QVector<qint64> Claves(const Sesion& s, const QString& select, const QVariantList& valores, int n)

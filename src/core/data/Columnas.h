@@ -41,6 +41,7 @@ std::optional<DiaIso> LeerIso(QByteArrayView t);
 
 // A number as text, as QString::number writes it; written here, as Qt's general writing costs a
 // long list dearly. At least minimo digits, with zeros in front (a key shown with six digits).
+// Small numbers (counts) are written once and shared.
 QString Escrito(qint64 n, int minimo = 1);
 
 // A list's key as the query screen shows it, six digits with leading zeros.
@@ -72,6 +73,20 @@ QByteArrayView Crudo(sqlite3_value* v);
 qint64 Entero(const Consulta& c, int i);
 QString Texto(const Consulta& c, int i);
 QString Fecha(const Consulta& c, int i);
+
+// A date column read row after row, as Fecha above: a value that repeats the row before's gives
+// the same text, shared, not written again (a long list's rows come mostly in runs of one date).
+class FechasSeguidas {
+public:
+    QString Leer(const Consulta& c, int i);
+
+private:
+    enum class Visto { Nada, Crudo, Valor };
+    Visto visto_ = Visto::Nada;
+    QByteArray crudo_;  // the value as SQLite stored it
+    QVariant valor_;    // the value as Consulta::Valor gives it, elsewhere
+    QString texto_;
+};
 
 // Column 0 of the first n rows of select ("... ORDER BY" its key) as keys: a page of a long list.
 QVector<qint64> Claves(const Sesion& s, const QString& select, const QVariantList& valores, int n);

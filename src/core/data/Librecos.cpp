@@ -84,11 +84,12 @@ void LeerRangosLibres(const Sesion& s, const QString& formula, bool seisCifras, 
     }
     sql += QStringLiteral(" ORDER BY desde");
     Consulta c(s, sql, valores);
+    columnas::FechasSeguidas fechas;
     while (c.Siguiente()) {
         QString desde = columnas::Texto(c, 1);
         const qint64 clave = columnas::Entero(desde);
         fila(clave, CeldasDeRango(static_cast<qint32>(columnas::Entero(c, 0)), std::move(desde), columnas::Texto(c, 2),
-                                  columnas::Fecha(c, 3), seisCifras));
+                                  fechas.Leer(c, 3), seisCifras));
     }
 }
 

@@ -69,10 +69,11 @@ const QStringList& ModeloGrilla::fila(int i) const
         if (paginas_.size() >= kPaginasGuardadas)
             paginas_.remove(usadas_.takeFirst());
         it = paginas_.insert(p, std::move(pagina));
-    } else {
+        usadas_.append(p);
+    } else if (usadas_.last() != p) {  // rows are mostly read in turn: the page in use stays last
         usadas_.removeOne(p);
+        usadas_.append(p);
     }
-    usadas_.append(p);
     return it->at(i % kFilasPorPagina);
 }
 
