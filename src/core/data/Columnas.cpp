@@ -11,6 +11,24 @@
 
 namespace columnas {
 
+namespace {
+
+// A whole number as QVariant::toLongLong reads it; the common types taken as they are held, without
+// Qt's general conversion.
+qint64 EnteroDe(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+        case QMetaType::Int:
+            return v.value<int>();
+        case QMetaType::LongLong:
+            return v.value<qlonglong>();
+        default:
+            return v.toLongLong();
+    }
+}
+
+}  // namespace
+
 QString Texto(const QVariant& v)
 {
     if (v.isNull())
@@ -19,7 +37,7 @@ QString Texto(const QVariant& v)
     switch (v.metaType().id()) {
         case QMetaType::Int:
         case QMetaType::LongLong:
-            return Escrito(v.toLongLong());
+            return Escrito(EnteroDe(v));
         default:
             return v.toString();
     }
@@ -207,7 +225,7 @@ qint64 Entero(const Consulta& c, int i)
 {
     if (sqlite3_value* v = ValorCrudo(c, i); v && sqlite3_value_type(v) == SQLITE_INTEGER)
         return sqlite3_value_int64(v);
-    return c.Valor(i).toLongLong();
+    return EnteroDe(c.Valor(i));
 }
 
 QString Texto(const Consulta& c, int i)
