@@ -7,7 +7,6 @@
 #include "queries/ListasLibrecos.h"
 #include "report/EscritorXlsx.h"
 #include "report/HojaMovimientos.h"
-#include "report/ImpresionListas.h"
 #include "report/PaginasHoja.h"
 #include "startup/Sesion.h"
 
@@ -96,8 +95,7 @@ bool MedirListas(const Sesion& s)
 
     // Free stock: the list, and the cells the grid shows.
     qint64 rangos = 0;
-    const double stock =
-        Mejor([&] { rangos = impresion_listas::FilasDeRangos(librecos::ListarRangosLibres(s), true).size(); });
+    const double stock = Mejor([&] { rangos = librecos::CeldasRangosLibres(s, QString(), true).size(); });
     const double pisoStock = Mejor([&] {
         Piso(s, QStringLiteral("SELECT pid, desde, hasta, Fecha FROM boletos where asignado =0 order by desde"), {});
     });

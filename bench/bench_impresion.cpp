@@ -6,6 +6,7 @@
 
 #include "controls/Mensajes.h"
 #include "controls/VistaPrevia.h"
+#include "data/Columnas.h"
 #include "report/ImpresionListas.h"
 #include "report/PaginasHoja.h"
 
@@ -38,7 +39,7 @@ QVector<QStringList> Rangos(int n)
     QVector<QStringList> filas;
     filas.reserve(n);
     for (int i = 0; i < n; ++i)
-        filas.append({impresion_listas::SeisCifras(i + 1), QString::number(100000001 + 50 * i),
+        filas.append({columnas::SeisCifras(i + 1), QString::number(100000001 + 50 * i),
                       QString::number(100000050 + 50 * i), QStringLiteral("10/01/2026"), QStringLiteral("50")});
     return filas;
 }

@@ -154,9 +154,8 @@ Resultado Escribir(Sesion& s, const Pedido& p)
     }
     if (p.informe == QLatin1String("ventas"))
         return Guardar(Ventas(s, *mes, f), p);
-    ListaLibrecos libres = f ? librecos::ListarRangosLibresFormula(s, f->formulario) : librecos::ListarRangosLibres(s);
     return Guardar(impresion_listas::RangosLibres(
-                       impresion_listas::FilasDeRangos(std::move(libres), true),
+                       librecos::CeldasRangosLibres(s, f ? f->formulario : QString(), true),
                        f ? f->formulario + QStringLiteral(" - ") + f->detalle : QStringLiteral("Todos")),
                    p);
 }

@@ -7,6 +7,7 @@
 #include "Contexto.h"
 #include "controls/Grilla.h"
 #include "controls/Mensajes.h"
+#include "data/Columnas.h"
 #include "report/ImpresionListas.h"
 #include "report/InformeMensual.h"
 #include "report/PaginasHoja.h"
@@ -147,7 +148,7 @@ int Informes(const QDir& salida)
     QVector<QStringList> librecos;
     for (int i = 0; i < 40; ++i) {
         const bool primero = i < 12;
-        librecos.append({impresion_listas::SeisCifras(i + 1), QStringLiteral("05/05/2026"),
+        librecos.append({columnas::SeisCifras(i + 1), QStringLiteral("05/05/2026"),
                          primero ? QStringLiteral("08:30") : QStringLiteral("13:00"), QStringLiteral("Retiro"),
                          QStringLiteral("Mar del Plata"), QStringLiteral("12"), QString::number(12000001 + 50 * i),
                          QString::number(12000050 + 50 * i), QString::number(340 + i % 5),

@@ -89,11 +89,52 @@ private slots:
         QCOMPARE(QList<qint64>(ClavesRangosLibres(b.sesion(), formula, 0, 10)), desdes);
         QCOMPARE(QList<qint64>(ClavesRangosLibres(b.sesion(), formula, desdes.value(0), 10)), desdes.mid(1));
         QCOMPARE(QList<qint64>(ClavesRangosLibres(b.sesion(), formula, 0, 1)), desdes.mid(0, 1));
-        if (!desdes.isEmpty()) {
-            QCOMPARE(Pids(RangosLibresEntre(b.sesion(), formula, desdes.first(), desdes.last())), pids);
-            QCOMPARE(Pids(RangosLibresEntre(b.sesion(), formula, desdes.last(), desdes.last())),
-                     pids.mid(pids.size() - 1));
+        // The cells read straight from the statement, keyed by first ticket: the list's, the whole
+        // list or a page of it.
+        const auto leidas = [&](std::optional<std::pair<qint64, qint64>> entre) {
+            QList<qint64> claves;
+            QVector<QStringList> celdas;
+            LeerRangosLibres(
+                b.sesion(), formula, true,
+                [&](qint64 desde, QStringList&& fila) {
+                    claves << desde;
+                    celdas << fila;
+                },
+                entre);
+            return std::pair(claves, celdas);
+        };
+        QVector<QStringList> celdas, cortas;
+        for (const LibrecoReg& r : l.Reg) {
+            celdas << CeldasDeRango(r.PID, r.Desde, r.Hasta, r.FechaAux, true);
+            cortas << CeldasDeRango(r.PID, r.Desde, r.Hasta, r.FechaAux, false);
         }
+        QCOMPARE(leidas(std::nullopt), std::pair(desdes, celdas));
+        QCOMPARE(CeldasRangosLibres(b.sesion(), formula, false), cortas);
+        if (!desdes.isEmpty()) {
+            QCOMPARE(leidas(std::pair(desdes.first(), desdes.last())), std::pair(desdes, celdas));
+            QCOMPARE(leidas(std::pair(desdes.last(), desdes.last())),
+                     std::pair(desdes.mid(desdes.size() - 1), celdas.mid(celdas.size() - 1)));
+        }
+    }
+
+    // Loading dates that repeat, change and go missing from one range to the next: each row's cells
+    // are those of its own record.
+    void celdasConFechasQueCambian()
+    {
+        BASE_DE_PRUEBA(b);
+        const QVariant sinFecha(QMetaType::fromType<QDate>());
+        const QVariantList fechas{kCarga, kCarga, sinFecha, kCarga, kViaje, sinFecha, sinFecha, kViaje};
+        for (int i = 0; i < fechas.size(); ++i)
+            b.Sql(
+                "INSERT INTO BOLETOS (PID, Desde, Hasta, formula, Asignado, Fecha, NroLibreco) "
+                "VALUES (?, ?, ?, '12', 0, ?, 0)",
+                {i + 1, 1000 + 10 * i, 1004 + 10 * i, fechas[i]});
+        QVector<QStringList> esperadas;
+        for (const LibrecoReg& r : ListarRangosLibres(b.sesion()).Reg)
+            esperadas << CeldasDeRango(r.PID, r.Desde, r.Hasta, r.FechaAux, true);
+        QCOMPARE(esperadas.size(), fechas.size());
+        QCOMPARE(esperadas[2][3], QString());
+        QCOMPARE(CeldasRangosLibres(b.sesion(), QString(), true), esperadas);
     }
 
     void numeroSerie_data()

@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "Prueba.h"
+#include "data/Columnas.h"
 #include "database/Esquema.h"
 #include "startup/Consulta.h"
 
@@ -100,6 +101,9 @@ private slots:
         QTest::newRow("bool") << QVariant(true);
         QTest::newRow("double") << QVariant(2.5);
         QTest::newRow("text") << QVariant("ñandú 08:30");
+        QTest::newRow("ISO date text") << QVariant("2026-12-05");
+        QTest::newRow("no such day") << QVariant("2026-02-30");
+        QTest::newRow("short year") << QVariant("0999-01-02");
         QTest::newRow("empty text") << QVariant(QString(""));
         QTest::newRow("null text") << QVariant(QString());
         QTest::newRow("date") << QVariant(QDate(2026, 12, 5));
@@ -132,6 +136,12 @@ private slots:
             QCOMPARE(c.Valor(i).metaType(), q.value(i).metaType());
             QCOMPARE(c.Valor(i).isNull(), q.value(i).isNull());
             QCOMPARE(c.Valor(i), q.value(i));
+            // The readers that take a value as stored give what they give from the variant.
+            const QString texto = columnas::Texto(c, i);
+            QCOMPARE(texto, columnas::Texto(c.Valor(i)));
+            QCOMPARE(texto.isNull(), columnas::Texto(c.Valor(i)).isNull());
+            QCOMPARE(columnas::Fecha(c, i), columnas::Fecha(c.Valor(i)));
+            QCOMPARE(columnas::Entero(c, i), c.Valor(i).toLongLong());
         }
         QVERIFY(!c.Siguiente());
     }

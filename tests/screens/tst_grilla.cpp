@@ -176,6 +176,24 @@ private slots:
         QCOMPARE(l, (QStringList{"1", "", "3", "199", "", "201"}));
     }
 
+    // The rows at the end of the keys read so far, seen before the rest of the keys come: once
+    // those come, the rows after them show too, and the list read through in turn is whole.
+    void filasVistasAntesDeLasDemasClaves()
+    {
+        Grilla g;
+        g.setCols(2);
+        g.Llenar(std::make_unique<FuenteDePrueba>(5000));
+        QVERIFY(g.modelo()->leyendo());
+        const int leidas = g.Rows() - 1;
+        QCOMPARE(g.TextMatrix(leidas, 0), QString::number(leidas));
+        g.modelo()->completar();
+        QCOMPARE(g.TextMatrix(leidas + 1, 0), QString::number(leidas + 1));
+        QStringList esperada;
+        for (int k = 1; k <= 5000; ++k)
+            esperada << QString::number(5001 - k);
+        QCOMPARE(Columna(g, 1), esperada);
+    }
+
     // Sorting and editing act on the whole list: it is read in first, its reading finished.
     void ordenarLeeLaListaEntera()
     {

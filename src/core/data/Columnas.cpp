@@ -6,8 +6,28 @@
 #include <QDate>
 
 #include <algorithm>
+#include <array>
+#include <sqlite3.h>
 
 namespace columnas {
+
+namespace {
+
+// A whole number as QVariant::toLongLong reads it; the common types taken as they are held, without
+// Qt's general conversion.
+qint64 EnteroDe(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+        case QMetaType::Int:
+            return v.value<int>();
+        case QMetaType::LongLong:
+            return v.value<qlonglong>();
+        default:
+            return v.toLongLong();
+    }
+}
+
+}  // namespace
 
 QString Texto(const QVariant& v)
 {
@@ -17,13 +37,22 @@ QString Texto(const QVariant& v)
     switch (v.metaType().id()) {
         case QMetaType::Int:
         case QMetaType::LongLong:
-            return Escrito(v.toLongLong());
+            return Escrito(EnteroDe(v));
         default:
             return v.toString();
     }
 }
 
-QString Escrito(qint64 n, int minimo)
+QString SeisCifras(qint32 pid)
+{
+    if (pid < 0)
+        return QStringLiteral("%1").arg(pid, 6, 10, QLatin1Char('0'));
+    return Escrito(pid, 6);
+}
+
+namespace {
+
+QString EscribirNumero(qint64 n, int minimo)
 {
     char16_t t[24];
     int i = 24;
@@ -38,21 +67,20 @@ QString Escrito(qint64 n, int minimo)
     return QString(reinterpret_cast<const QChar*>(t + i), 24 - i);
 }
 
-QString Fecha(const QVariant& v)
+}  // namespace
+
+QString Escrito(qint64 n, int minimo)
 {
-    if (v.isNull())
-        return QString();
-    // ISO text, the common case, is turned around in place: the day through QDate costs a list
-    // of them dearly. What is not a plain valid date goes the long way.
-    if (v.metaType().id() == QMetaType::QString) {
-        const QString t = v.toString();
-        const auto d = t.size() == 10 && t[0] != QLatin1Char('0') ? LeerIso(t) : std::nullopt;
-        if (d && QDate::isValid(d->anio, d->mes, d->dia)) {
-            const QChar c[10] = {t[8], t[9], QLatin1Char('/'), t[5], t[6], QLatin1Char('/'), t[0], t[1], t[2], t[3]};
-            return QString(c, 10);
-        }
-    }
-    return FechaCorta(Dia(v));
+    constexpr int kCompartidos = 100;
+    static const auto compartidos = [] {
+        std::array<QString, kCompartidos> t;
+        for (int i = 0; i < kCompartidos; ++i)
+            t[i] = EscribirNumero(i, 1);
+        return t;
+    }();
+    if (n >= 0 && n < kCompartidos && minimo <= 1)
+        return compartidos[n];
+    return EscribirNumero(n, minimo);
 }
 
 namespace {
@@ -99,6 +127,35 @@ int Cifras(QStringView t, qsizetype desde, qsizetype n)
 int Cifras(QByteArrayView t, qsizetype desde, qsizetype n)
 {
     return CifrasDe(t, desde, n);
+}
+
+namespace {
+
+// "yyyy-MM-dd" as the records show it, dd/MM/yyyy, turned around in place: the day through QDate
+// costs a list of them dearly. None when t is not a plain valid date.
+template <typename Vista> std::optional<QString> Volteada(Vista t)
+{
+    const auto d = t.size() == 10 && Codigo(t[0]) != '0' ? IsoDe(t) : std::nullopt;
+    if (!d || !QDate::isValid(d->anio, d->mes, d->dia))
+        return std::nullopt;
+    QChar c[10];
+    for (int i = 0; const int desde : {8, 9, -1, 5, 6, -1, 0, 1, 2, 3})
+        c[i++] = desde < 0 ? QLatin1Char('/') : QChar(Codigo(t[desde]));
+    return QString(c, 10);
+}
+
+}  // namespace
+
+QString Fecha(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    // ISO text, the common case; what is not a plain valid date goes the long way.
+    if (v.metaType().id() == QMetaType::QString) {
+        if (auto t = Volteada(QStringView(v.toString())))
+            return std::move(*t);
+    }
+    return FechaCorta(Dia(v));
 }
 
 std::optional<DiaIso> LeerIso(QStringView t)
@@ -152,13 +209,78 @@ QString SinNulo(const QString& t)
     return t.isNull() ? QStringLiteral("") : t;
 }
 
+sqlite3_value* ValorCrudo(const Consulta& c, int i)
+{
+    sqlite3_stmt* st = c.SentenciaSqlite();
+    return st ? sqlite3_column_value(st, i) : nullptr;
+}
+
+QByteArrayView Crudo(sqlite3_value* v)
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return {t, sqlite3_value_bytes(v)};
+}
+
+qint64 Entero(const Consulta& c, int i)
+{
+    if (sqlite3_value* v = ValorCrudo(c, i); v && sqlite3_value_type(v) == SQLITE_INTEGER)
+        return sqlite3_value_int64(v);
+    return EnteroDe(c.Valor(i));
+}
+
+QString Texto(const Consulta& c, int i)
+{
+    if (sqlite3_value* v = ValorCrudo(c, i)) {
+        switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER:
+                return Escrito(sqlite3_value_int64(v));
+            case SQLITE_NULL:
+                return QString();
+            case SQLITE_TEXT:
+                return QString::fromUtf8(Crudo(v));
+            default:
+                break;
+        }
+    }
+    return Texto(c.Valor(i));
+}
+
+QString Fecha(const Consulta& c, int i)
+{
+    if (sqlite3_value* v = ValorCrudo(c, i); v && sqlite3_value_type(v) == SQLITE_TEXT) {
+        if (auto t = Volteada(Crudo(v)))
+            return std::move(*t);
+    }
+    return Fecha(c.Valor(i));
+}
+
+QString FechasSeguidas::Leer(const Consulta& c, int i)
+{
+    if (sqlite3_value* v = ValorCrudo(c, i); v && sqlite3_value_type(v) == SQLITE_TEXT) {
+        const QByteArrayView t = Crudo(v);
+        if (visto_ != Visto::Crudo || t != crudo_) {
+            crudo_ = t.toByteArray();
+            texto_ = Fecha(c, i);
+            visto_ = Visto::Crudo;
+        }
+        return texto_;
+    }
+    QVariant v = c.Valor(i);
+    if (visto_ != Visto::Valor || v.metaType() != valor_.metaType() || v != valor_) {
+        texto_ = Fecha(v);
+        valor_ = std::move(v);
+        visto_ = Visto::Valor;
+    }
+    return texto_;
+}
+
 QVector<qint64> Claves(const Sesion& s, const QString& select, const QVariantList& valores, int n)
 {
     QVector<qint64> claves;
     claves.reserve(n);
     Consulta c(s, s.dialecto().Primeros(select, n), valores);
     while (c.Siguiente())
-        claves.append(c.Valor(0).toLongLong());
+        claves.append(Entero(c, 0));
     return claves;
 }
 

@@ -9,7 +9,9 @@
 
 // The records keep text fields: how a row's columns become that text, and how values go back
 // into a statement.
+class Consulta;
 class Sesion;
+struct sqlite3_value;
 
 namespace columnas {
 
@@ -39,7 +41,11 @@ std::optional<DiaIso> LeerIso(QByteArrayView t);
 
 // A number as text, as QString::number writes it; written here, as Qt's general writing costs a
 // long list dearly. At least minimo digits, with zeros in front (a key shown with six digits).
+// Small numbers (counts) are written once and shared.
 QString Escrito(qint64 n, int minimo = 1);
+
+// A list's key as the query screen shows it, six digits with leading zeros.
+QString SeisCifras(qint32 pid);
 
 // The whole number a record text holds, as QString::toLongLong reads it (0 when it holds none);
 // plain digits are read here, as Qt's general reading costs a long list dearly.
@@ -54,6 +60,33 @@ QVariant Valor(const std::optional<qint32>& n);
 // A record text to bind into a text column: a null QString would bind as NULL, and these columns
 // keep empty text instead.
 QString SinNulo(const QString& t);
+
+// Column i of the current row on SQLite's own interface, read once: each call on the statement
+// costs its checks again. Null on the other engines, where Consulta::Valor reads it.
+sqlite3_value* ValorCrudo(const Consulta& c, int i);
+// A text value's bytes as stored (UTF-8).
+QByteArrayView Crudo(sqlite3_value* v);
+
+// Column i of the current row as the readers above give it, taken as stored on SQLite where its
+// shape allows: a whole number as QVariant::toLongLong reads it, record text, and a date as
+// dd/MM/yyyy.
+qint64 Entero(const Consulta& c, int i);
+QString Texto(const Consulta& c, int i);
+QString Fecha(const Consulta& c, int i);
+
+// A date column read row after row, as Fecha above: a value that repeats the row before's gives
+// the same text, shared, not written again (a long list's rows come mostly in runs of one date).
+class FechasSeguidas {
+public:
+    QString Leer(const Consulta& c, int i);
+
+private:
+    enum class Visto { Nada, Crudo, Valor };
+    Visto visto_ = Visto::Nada;
+    QByteArray crudo_;  // the value as SQLite stored it
+    QVariant valor_;    // the value as Consulta::Valor gives it, elsewhere
+    QString texto_;
+};
 
 // Column 0 of the first n rows of select ("... ORDER BY" its key) as keys: a page of a long list.
 QVector<qint64> Claves(const Sesion& s, const QString& select, const QVariantList& valores, int n);

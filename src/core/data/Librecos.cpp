@@ -59,6 +59,47 @@ QString Libres(const QString& formula, QVariantList& valores)
 
 }  // namespace
 
+QStringList CeldasDeRango(qint32 pid, QString desde, QString hasta, QString fecha, bool seisCifras)
+{
+    const qint64 cantidad = columnas::Entero(hasta) - columnas::Entero(desde) + 1;
+    // Built by appending: a braced list would copy each text once more.
+    QStringList c;
+    c.reserve(5);
+    c.append(seisCifras ? columnas::SeisCifras(pid) : columnas::Escrito(pid));
+    c.append(std::move(desde));
+    c.append(std::move(hasta));
+    c.append(std::move(fecha));
+    c.append(columnas::Escrito(cantidad));
+    return c;
+}
+
+void LeerRangosLibres(const Sesion& s, const QString& formula, bool seisCifras, const FilaLibre& fila,
+                      std::optional<std::pair<qint64, qint64>> entre)
+{
+    QVariantList valores;
+    QString sql = QStringLiteral("SELECT pid, desde, hasta, Fecha FROM boletos") + Libres(formula, valores);
+    if (entre) {
+        sql += QStringLiteral(" AND desde >= ? AND desde <= ?");
+        valores << entre->first << entre->second;
+    }
+    sql += QStringLiteral(" ORDER BY desde");
+    Consulta c(s, sql, valores);
+    columnas::FechasSeguidas fechas;
+    while (c.Siguiente()) {
+        QString desde = columnas::Texto(c, 1);
+        const qint64 clave = columnas::Entero(desde);
+        fila(clave, CeldasDeRango(static_cast<qint32>(columnas::Entero(c, 0)), std::move(desde), columnas::Texto(c, 2),
+                                  fechas.Leer(c, 3), seisCifras));
+    }
+}
+
+QVector<QStringList> CeldasRangosLibres(const Sesion& s, const QString& formula, bool seisCifras)
+{
+    QVector<QStringList> filas;
+    LeerRangosLibres(s, formula, seisCifras, [&](qint64, QStringList&& celdas) { filas.append(std::move(celdas)); });
+    return filas;
+}
+
 QVector<qint64> ClavesRangosLibres(const Sesion& s, const QString& formula, qint64 despues, int n)
 {
     QVariantList valores;
@@ -66,15 +107,6 @@ QVector<qint64> ClavesRangosLibres(const Sesion& s, const QString& formula, qint
                         + QStringLiteral(" AND desde > ? ORDER BY desde");
     valores << despues;
     return columnas::Claves(s, sql, valores, n);
-}
-
-ListaLibrecos RangosLibresEntre(const Sesion& s, const QString& formula, qint64 primera, qint64 ultima)
-{
-    QVariantList valores;
-    const QString sql = QStringLiteral("SELECT pid, desde, hasta, Fecha FROM boletos") + Libres(formula, valores)
-                        + QStringLiteral(" AND desde >= ? AND desde <= ? ORDER BY desde");
-    valores << primera << ultima;
-    return Rangos(s, sql, valores, formula);
 }
 
 ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo)

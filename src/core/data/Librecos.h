@@ -4,9 +4,12 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 class Sesion;
 
@@ -22,11 +25,23 @@ ListaLibrecos ListarRangosLibresFormula(const Sesion& s, const QString& formula)
 // Cantidad: number of ranges, -1 when none.
 ListaLibrecos ListarRangosLibres(const Sesion& s);
 
-// The same a page at a time, for the screens, of the form formula or of every form (empty): at
-// most n first tickets after despues (0 before the first), then the ranges whose first tickets
-// run from primera to ultima.
+// The cells of a free range as the free-stock lists show it: Nro (six digits when seisCifras),
+// Desde, Hasta, Fecha (carga) and Cantidad.
+QStringList CeldasDeRango(qint32 pid, QString desde, QString hasta, QString fecha, bool seisCifras);
+
+// The free ranges of the form formula, or of every form (empty), ascending by first ticket, each
+// handed over as it is read, its cells written straight from the statement: its first ticket, the
+// list's key, and its cells as above. entre: only the ranges whose first tickets run from its
+// first to its second.
+using FilaLibre = std::function<void(qint64 desde, QStringList&& celdas)>;
+void LeerRangosLibres(const Sesion& s, const QString& formula, bool seisCifras, const FilaLibre& fila,
+                      std::optional<std::pair<qint64, qint64>> entre = std::nullopt);
+// All of them, as the report lists them.
+QVector<QStringList> CeldasRangosLibres(const Sesion& s, const QString& formula, bool seisCifras);
+
+// The first tickets of the free ranges as above, a page at a time for the screens: at most n after
+// despues (0 before the first).
 QVector<qint64> ClavesRangosLibres(const Sesion& s, const QString& formula, qint64 despues, int n);
-ListaLibrecos RangosLibresEntre(const Sesion& s, const QString& formula, qint64 primera, qint64 ultima);
 
 // tipo 0: booklets assigned and untouched, one row per assignment of the booklet, by travel date
 // and time (Fecha = travel date). tipo 1: booklets with settled tickets, by key (Fecha = the

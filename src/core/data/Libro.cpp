@@ -20,8 +20,10 @@ namespace libro {
 
 namespace {
 
+using columnas::Crudo;
 using columnas::Numero;
 using columnas::Valor;
+using columnas::ValorCrudo;
 
 struct Definicion {
     Operacion op;
@@ -316,28 +318,6 @@ namespace {
 // Rows read at a time: the whole ledger never sits in memory, whatever the driver keeps.
 constexpr int kPagina = 20000;
 
-// A column of the current row on SQLite's own interface, read once: each call on the statement
-// costs its checks again. Null elsewhere.
-sqlite3_value* ValorCrudo(const Consulta& c, int i)
-{
-    sqlite3_stmt* st = c.SentenciaSqlite();
-    return st ? sqlite3_column_value(st, i) : nullptr;
-}
-
-QByteArrayView Crudo(sqlite3_value* v)
-{
-    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return {t, sqlite3_value_bytes(v)};
-}
-
-// The current row's key.
-qint64 Clave(const Consulta& c)
-{
-    if (sqlite3_value* v = ValorCrudo(c, 0); v && sqlite3_value_type(v) == SQLITE_INTEGER)
-        return sqlite3_value_int64(v);
-    return c.Valor(0).toLongLong();
-}
-
 // Walks the rows in key order, a page at a time, from the key after desde; visitar reads the
 // current row, whose key it is given, and returns false to stop.
 void Recorrer(const Sesion& s, qint64 desde, const std::function<bool(const Consulta&, qint64)>& visitar)
@@ -349,7 +329,7 @@ void Recorrer(const Sesion& s, qint64 desde, const std::function<bool(const Cons
         int leidas = 0;
         while (c.Siguiente()) {
             ++leidas;
-            desde = Clave(c);
+            desde = columnas::Entero(c, 0);
             if (!visitar(c, desde))
                 return;
         }

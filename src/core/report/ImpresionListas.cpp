@@ -1,6 +1,6 @@
 #include "ImpresionListas.h"
 
-#include "data/Columnas.h"
+#include "data/Librecos.h"
 
 #include <algorithm>
 #include <iterator>
@@ -128,43 +128,13 @@ private:
 
 }  // namespace
 
-QString SeisCifras(qint32 pid)
-{
-    if (pid < 0)
-        return QStringLiteral("%1").arg(pid, 6, 10, QLatin1Char('0'));
-    return columnas::Escrito(pid, 6);
-}
-
-namespace {
-
-// One range's cells. Built by appending: a braced list would copy each text once more.
-QStringList CeldasDeRango(qint32 pid, QString desde, QString hasta, QString fecha, bool seisCifras)
-{
-    const qint64 cantidad = columnas::Entero(hasta) - columnas::Entero(desde) + 1;
-    QStringList c;
-    c.reserve(5);
-    c.append(seisCifras ? SeisCifras(pid) : columnas::Escrito(pid));
-    c.append(std::move(desde));
-    c.append(std::move(hasta));
-    c.append(std::move(fecha));
-    c.append(columnas::Escrito(cantidad));
-    return c;
-}
-
-}  // namespace
-
 QVector<QStringList> FilasDeRangos(const ListaLibrecos& lista, bool seisCifras)
-{
-    return FilasDeRangos(ListaLibrecos(lista), seisCifras);
-}
-
-QVector<QStringList> FilasDeRangos(ListaLibrecos&& lista, bool seisCifras)
 {
     QVector<QStringList> filas;
     filas.reserve(std::max(lista.Cantidad, 0));
     for (int n = 0; n < lista.Cantidad; ++n) {
-        LibrecoReg& r = lista.Reg[n];
-        filas.append(CeldasDeRango(r.PID, std::move(r.Desde), std::move(r.Hasta), std::move(r.FechaAux), seisCifras));
+        const LibrecoReg& r = lista.Reg[n];
+        filas.append(librecos::CeldasDeRango(r.PID, r.Desde, r.Hasta, r.FechaAux, seisCifras));
     }
     return filas;
 }

@@ -15,14 +15,9 @@ namespace impresion_listas {
 // Called once per grid row laid out: rows done so far (1 to total) and the total.
 using Avance = std::function<void(int hechas, int total)>;
 
-// A list's key as the query screen shows it, six digits with leading zeros.
-QString SeisCifras(qint32 pid);
-
 // The rows of a free-stock list as the grids show them: Nro (six digits when seisCifras),
 // Desde, Hasta, Fecha (carga) and Cantidad.
 QVector<QStringList> FilasDeRangos(const ListaLibrecos& lista, bool seisCifras);
-// The same from a list not kept afterwards: its texts move into the cells.
-QVector<QStringList> FilasDeRangos(ListaLibrecos&& lista, bool seisCifras);
 
 // Free stock: C2 "Formula: " and the chosen filter in bold, the titles on row 3 and one bold row
 // per range from row 4 (Nro, Desde, Hasta, Cantidad). Rows hold Nro, Desde (boleto),

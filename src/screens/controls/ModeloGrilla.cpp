@@ -12,6 +12,8 @@ constexpr int kPrimerasClaves = 2000;
 constexpr int kClavesPorVuelta = 50000;
 constexpr int kFilasPorPagina = 128;
 constexpr int kPaginasGuardadas = 32;
+// Pages read in one statement when they are read in turn.
+constexpr int kPaginasSeguidas = 8;
 
 const QStringList kVacia;
 
@@ -43,37 +45,55 @@ const QStringList& ModeloGrilla::fila(int i) const
         return filas_[i];
     const int p = i / kFilasPorPagina;
     auto it = paginas_.find(p);
-    if (it == paginas_.end()) {
-        if (fallida_)
-            return kVacia;
-        const int primera = p * kFilasPorPagina;
-        const int ultima = std::min(primera + kFilasPorPagina, static_cast<int>(claves_.size())) - 1;
-        QVector<FuenteGrilla::Fila> leidas;
-        try {
-            leidas = fuente_->Filas(claves_[primera], claves_[ultima]);
-        } catch (const ErrorBD& e) {
-            // Read while painting: the message waits for the event loop.
-            fallida_ = true;
-            auto* yo = const_cast<ModeloGrilla*>(this);
-            QMetaObject::invokeMethod(
-                yo, [yo, t = e.texto()] { emit yo->fallo(t); }, Qt::QueuedConnection);
-            return kVacia;
+    if (it != paginas_.end()) {
+        if (usadas_.last() != p) {  // rows are mostly read in turn: the page in use stays last
+            usadas_.removeOne(p);
+            usadas_.append(p);
         }
-        // Both in the list's order: each key finds its row, or an empty one if it went meanwhile.
-        QVector<QStringList> pagina(ultima - primera + 1);
-        qsizetype j = 0;
-        for (int k = primera; k <= ultima && j < leidas.size(); ++k) {
+        return it->at(i % kFilasPorPagina);
+    }
+    if (fallida_)
+        return kVacia;
+    // Read in turn (the page after the last one read, as a print or a scroll to the end reads them):
+    // the pages after it come in the same statement, one round trip for several.
+    const int n = static_cast<int>(claves_.size());
+    int hasta = p + 1;
+    if (p == siguiente_) {
+        while (hasta < p + kPaginasSeguidas && hasta * kFilasPorPagina < n && !paginas_.contains(hasta))
+            ++hasta;
+    }
+    const int primera = p * kFilasPorPagina;
+    const int ultima = std::min(hasta * kFilasPorPagina, n) - 1;
+    QVector<FuenteGrilla::Fila> leidas;
+    try {
+        leidas = fuente_->Filas(claves_[primera], claves_[ultima]);
+    } catch (const ErrorBD& e) {
+        // Read while painting: the message waits for the event loop.
+        fallida_ = true;
+        auto* yo = const_cast<ModeloGrilla*>(this);
+        QMetaObject::invokeMethod(
+            yo, [yo, t = e.texto()] { emit yo->fallo(t); }, Qt::QueuedConnection);
+        return kVacia;
+    }
+    // Both in the list's order: each key finds its row, or an empty one if it went meanwhile.
+    qsizetype j = 0;
+    for (int q = p; q < hasta; ++q) {
+        const int desde = q * kFilasPorPagina;
+        QVector<QStringList> pagina(std::min(desde + kFilasPorPagina, n) - desde);
+        for (int k = desde; k < desde + pagina.size() && j < leidas.size(); ++k) {
             if (leidas[j].clave == claves_[k])
-                pagina[k - primera] = std::move(leidas[j++].celdas);
+                pagina[k - desde] = std::move(leidas[j++].celdas);
         }
         if (paginas_.size() >= kPaginasGuardadas)
             paginas_.remove(usadas_.takeFirst());
-        it = paginas_.insert(p, std::move(pagina));
-    } else {
-        usadas_.removeOne(p);
+        paginas_.insert(q, std::move(pagina));
+        usadas_.append(q);
     }
+    // The page asked for is the one in use.
+    usadas_.removeOne(p);
     usadas_.append(p);
-    return it->at(i % kFilasPorPagina);
+    siguiente_ = hasta;
+    return paginas_[p].at(i % kFilasPorPagina);
 }
 
 QVariant ModeloGrilla::data(const QModelIndex& i, int rol) const
@@ -250,6 +270,9 @@ void ModeloGrilla::agregarClaves(const QVector<qint64>& claves)
     if (claves.isEmpty())
         return;
     const int n = static_cast<int>(claves_.size());
+    // A last page read before these keys came is short: read again when it is needed.
+    if (n % kFilasPorPagina != 0 && paginas_.remove(n / kFilasPorPagina))
+        usadas_.removeOne(n / kFilasPorPagina);
     beginInsertRows({}, n, n + static_cast<int>(claves.size()) - 1);
     claves_ += claves;
     endInsertRows();
@@ -281,5 +304,6 @@ void ModeloGrilla::soltarFuente()
     claves_.clear();
     paginas_.clear();
     usadas_.clear();
+    siguiente_ = -1;
     fallida_ = false;
 }

@@ -81,5 +81,6 @@ private:
     // Pages of cells in sight, the one used last at the end.
     mutable QHash<int, QVector<QStringList>> paginas_;
     mutable QVector<int> usadas_;
+    mutable int siguiente_ = -1;  // the page after the last ones read
     mutable bool fallida_ = false;
 };

@@ -67,14 +67,13 @@ public:
 
     QVector<Fila> Filas(qint64 primera, qint64 ultima) override
     {
-        QVector<QStringList> celdas = impresion_listas::FilasDeRangos(
-            librecos::RangosLibresEntre(s_, formula_, primera, ultima), p_ == Pantalla::Consultas);
         QVector<Fila> filas;
-        filas.reserve(celdas.size());
-        for (QStringList& c : celdas) {
-            const qint64 desde = columnas::Entero(c[1]);
-            filas.append({desde, std::move(c)});
-        }
+        librecos::LeerRangosLibres(
+            s_, formula_, p_ == Pantalla::Consultas,
+            [&](qint64 desde, QStringList&& celdas) {
+                filas.append({desde, std::move(celdas)});
+            },
+            std::pair(primera, ultima));
         return filas;
     }
 
@@ -126,8 +125,8 @@ void Llenar(Grilla& g, int opcion, const ListaLibrecos& lista, Pantalla p)
     filas.reserve(lista.Cantidad + 1);
     for (int i = 0; i <= lista.Cantidad; ++i) {
         const LibrecoReg& r = lista.Reg[i];
-        filas.append({impresion_listas::SeisCifras(r.PID), r.Fecha, r.Hora, r.Origen, r.Destino, r.Formula, r.Desde,
-                      r.Hasta, r.Interno, r.Conductor1, r.Conductor2, r.NrSerie});
+        filas.append({columnas::SeisCifras(r.PID), r.Fecha, r.Hora, r.Origen, r.Destino, r.Formula, r.Desde, r.Hasta,
+                      r.Interno, r.Conductor1, r.Conductor2, r.NrSerie});
     }
     g.AddItems(filas);
 }
