@@ -141,12 +141,14 @@ private slots:
             QCOMPARE(texto, columnas::Texto(c.Valor(i)));
             QCOMPARE(texto.isNull(), columnas::Texto(c.Valor(i)).isNull());
             QCOMPARE(columnas::Fecha(c, i), columnas::Fecha(c.Valor(i)));
+            QCOMPARE(columnas::Dia(c, i), columnas::Dia(c.Valor(i)));
             QCOMPARE(columnas::Entero(c, i), c.Valor(i).toLongLong());
         }
         QVERIFY(!c.Siguiente());
     }
 
-    // PostgreSQL's reads go through libpq itself: every type comes back as the driver would give it.
+    // PostgreSQL's reads go through libpq itself: every type comes back as the driver would give it,
+    // and the readers that take a value as the server wrote it give what they give from the variant.
     void lecturaPostgresComoElDriver()
     {
         BASE_DE_PRUEBA(b);
@@ -169,6 +171,12 @@ private slots:
             QVERIFY2(c.Valor(i).metaType() == q.value(i).metaType(), columna);
             QVERIFY2(c.Valor(i).isNull() == q.value(i).isNull(), columna);
             QVERIFY2(c.Valor(i) == q.value(i), columna);
+            const QString texto = columnas::Texto(c, i);
+            QVERIFY2(texto == columnas::Texto(c.Valor(i)) && texto.isNull() == columnas::Texto(c.Valor(i)).isNull(),
+                     columna);
+            QVERIFY2(columnas::Fecha(c, i) == columnas::Fecha(c.Valor(i)), columna);
+            QVERIFY2(columnas::Dia(c, i) == columnas::Dia(c.Valor(i)), columna);
+            QVERIFY2(columnas::Entero(c, i) == c.Valor(i).toLongLong(), columna);
         }
         QVERIFY(!c.Siguiente());
     }

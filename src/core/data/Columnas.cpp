@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <sqlite3.h>
 
 namespace columnas {
@@ -221,10 +222,37 @@ QByteArrayView Crudo(sqlite3_value* v)
     return {t, sqlite3_value_bytes(v)};
 }
 
+namespace {
+
+// A whole number as PostgreSQL writes it, in decimal.
+std::optional<qint64> EnteroPg(const Consulta& c, int i)
+{
+    const Consulta::TextoPg t = c.TextoPostgres(i);
+    qint64 n = 0;
+    if (t.forma != Consulta::FormaPg::Entero
+        || std::from_chars(t.texto.data(), t.texto.data() + t.texto.size(), n).ec != std::errc())
+        return std::nullopt;
+    return n;
+}
+
+// A date column as the engine holds it in text, when it does: as SQLite stored it, or as
+// PostgreSQL writes a date.
+std::optional<QByteArrayView> DiaCrudo(const Consulta& c, int i)
+{
+    if (sqlite3_value* v = ValorCrudo(c, i))
+        return sqlite3_value_type(v) == SQLITE_TEXT ? std::optional(Crudo(v)) : std::nullopt;
+    const Consulta::TextoPg t = c.TextoPostgres(i);
+    return t.forma == Consulta::FormaPg::Dia ? std::optional(t.texto) : std::nullopt;
+}
+
+}  // namespace
+
 qint64 Entero(const Consulta& c, int i)
 {
     if (sqlite3_value* v = ValorCrudo(c, i); v && sqlite3_value_type(v) == SQLITE_INTEGER)
         return sqlite3_value_int64(v);
+    if (const auto n = EnteroPg(c, i))
+        return *n;
     return EnteroDe(c.Valor(i));
 }
 
@@ -242,22 +270,35 @@ QString Texto(const Consulta& c, int i)
                 break;
         }
     }
+    if (const auto n = EnteroPg(c, i))
+        return Escrito(*n);
+    if (const Consulta::TextoPg t = c.TextoPostgres(i); t.forma == Consulta::FormaPg::Texto)
+        return QString::fromUtf8(t.texto);
     return Texto(c.Valor(i));
 }
 
 QString Fecha(const Consulta& c, int i)
 {
-    if (sqlite3_value* v = ValorCrudo(c, i); v && sqlite3_value_type(v) == SQLITE_TEXT) {
-        if (auto t = Volteada(Crudo(v)))
+    if (const auto crudo = DiaCrudo(c, i)) {
+        if (auto t = Volteada(*crudo))
             return std::move(*t);
     }
     return Fecha(c.Valor(i));
 }
 
+QDate Dia(const Consulta& c, int i)
+{
+    if (const auto crudo = DiaCrudo(c, i); crudo && crudo->size() == 10) {
+        if (const auto d = LeerIso(*crudo); d && QDate::isValid(d->anio, d->mes, d->dia))
+            return QDate(d->anio, d->mes, d->dia);
+    }
+    return Dia(c.Valor(i));
+}
+
 QString FechasSeguidas::Leer(const Consulta& c, int i)
 {
-    if (sqlite3_value* v = ValorCrudo(c, i); v && sqlite3_value_type(v) == SQLITE_TEXT) {
-        const QByteArrayView t = Crudo(v);
+    if (const auto crudo = DiaCrudo(c, i)) {
+        const QByteArrayView t = *crudo;
         if (visto_ != Visto::Crudo || t != crudo_) {
             crudo_ = t.toByteArray();
             texto_ = Fecha(c, i);

@@ -67,12 +67,13 @@ sqlite3_value* ValorCrudo(const Consulta& c, int i);
 // A text value's bytes as stored (UTF-8).
 QByteArrayView Crudo(sqlite3_value* v);
 
-// Column i of the current row as the readers above give it, taken as stored on SQLite where its
-// shape allows: a whole number as QVariant::toLongLong reads it, record text, and a date as
-// dd/MM/yyyy.
+// Column i of the current row as the readers above give it, taken as stored on SQLite, or as
+// PostgreSQL writes it, where its shape allows: a whole number as QVariant::toLongLong reads it,
+// record text, and a date as dd/MM/yyyy.
 qint64 Entero(const Consulta& c, int i);
 QString Texto(const Consulta& c, int i);
 QString Fecha(const Consulta& c, int i);
+QDate Dia(const Consulta& c, int i);
 
 // A date column read row after row, as Fecha above: a value that repeats the row before's gives
 // the same text, shared, not written again (a long list's rows come mostly in runs of one date).
@@ -83,7 +84,7 @@ public:
 private:
     enum class Visto { Nada, Crudo, Valor };
     Visto visto_ = Visto::Nada;
-    QByteArray crudo_;  // the value as SQLite stored it
+    QByteArray crudo_;  // the value as the engine holds it in text
     QVariant valor_;    // the value as Consulta::Valor gives it, elsewhere
     QString texto_;
 };

@@ -132,19 +132,19 @@ ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo)
     Consulta c(s, sql);
     while (c.Siguiente()) {
         LibrecoReg& r = l.Reg.emplace_back();
-        r.PID = c.Valor(0).toInt();
-        r.Fecha = Fecha(c.Valor(colFecha));
-        r.Hora = Texto(c.Valor(2));
-        r.Origen = Texto(c.Valor(3));
-        r.Destino = Texto(c.Valor(4));
-        r.Formula = Texto(c.Valor(5));
-        r.Desde = Texto(c.Valor(6));
-        r.Hasta = Texto(c.Valor(7));
-        r.Interno = Texto(c.Valor(8));
-        r.Conductor1 = Texto(c.Valor(9));
-        r.Conductor2 = Texto(c.Valor(10));
-        r.FechaAux = Fecha(c.Valor(1));
-        r.NrSerie = Texto(c.Valor(colSerie));
+        r.PID = static_cast<qint32>(columnas::Entero(c, 0));
+        r.Fecha = Fecha(c, colFecha);
+        r.Hora = Texto(c, 2);
+        r.Origen = Texto(c, 3);
+        r.Destino = Texto(c, 4);
+        r.Formula = Texto(c, 5);
+        r.Desde = Texto(c, 6);
+        r.Hasta = Texto(c, 7);
+        r.Interno = Texto(c, 8);
+        r.Conductor1 = Texto(c, 9);
+        r.Conductor2 = Texto(c, 10);
+        r.FechaAux = Fecha(c, 1);
+        r.NrSerie = Texto(c, colSerie);
     }
     l.Cantidad = static_cast<qint32>(l.Reg.size() - 1);
     return l;

@@ -424,15 +424,14 @@ ListaLibrecos ListarLibrecosPendientes(const Sesion& s, const QDate& fechaLimite
     while (c.Siguiente()) {
         hubo = true;
         // The date read back decides, whatever the engine made of the comparison.
-        const QDate viaje = columnas::Dia(c.Valor(3));
+        const QDate viaje = columnas::Dia(c, 3);
         if (!viaje.isValid() || viaje > fechaLimite)
             continue;
-        LibrecoReg r;
-        r.PID = c.Valor(0).toInt();
-        r.Desde = Texto(c.Valor(1));
-        r.Hasta = Texto(c.Valor(2));
-        r.FechaAux = FechaCorta(viaje);
-        l.Reg.append(r);
+        LibrecoReg& r = l.Reg.emplace_back();
+        r.PID = static_cast<qint32>(columnas::Entero(c, 0));
+        r.Desde = columnas::Texto(c, 1);
+        r.Hasta = columnas::Texto(c, 2);
+        r.FechaAux = columnas::Fecha(c, 3);
     }
     l.Cantidad = hubo ? static_cast<qint32>(l.Reg.size()) : qint32(-1);
     return l;

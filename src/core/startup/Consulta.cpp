@@ -926,6 +926,34 @@ QVariant Consulta::Valor(int columna) const
     return trozo_ < pg_.size() ? ValorPostgres(pg_[trozo_].get(), fila_, columna) : QVariant();
 }
 
+Consulta::TextoPg Consulta::TextoPostgres(int columna) const
+{
+    if (!libpq_ || trozo_ >= pg_.size())
+        return {};
+    const PGresult* r = pg_[trozo_].get();
+    if (fila_ < 0 || fila_ >= PQntuples(r) || columna < 0 || columna >= PQnfields(r) || PQgetisnull(r, fila_, columna))
+        return {};
+    FormaPg forma = FormaPg::Otra;
+    switch (PQftype(r, columna)) {
+        case 20:  // int8
+        case 21:  // int2
+        case 23:  // int4
+            forma = FormaPg::Entero;
+            break;
+        case 25:    // text
+        case 1042:  // bpchar
+        case 1043:  // varchar
+            forma = FormaPg::Texto;
+            break;
+        case 1082:  // date
+            forma = FormaPg::Dia;
+            break;
+        default:
+            return {};
+    }
+    return {forma, QByteArrayView(PQgetvalue(r, fila_, columna), PQgetlength(r, fila_, columna))};
+}
+
 int Consulta::Columnas() const
 {
     if (sqlite_)

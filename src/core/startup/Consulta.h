@@ -40,6 +40,15 @@ public:
     // The engine's own statement while a read runs on SQLite's interface, else null: a walk over
     // millions of rows takes the values from it as stored, without a variant each.
     sqlite3_stmt* SentenciaSqlite() const { return sqlite_.get(); }
+    // Column i of the current row as PostgreSQL wrote it, while a read's rows come through libpq
+    // itself: for the types whose text a list takes as it is (whole numbers in decimal, texts in
+    // UTF-8, dates as yyyy-MM-dd). Otra, without text, for NULL, any other type, or another engine.
+    enum class FormaPg { Otra, Entero, Texto, Dia };
+    struct TextoPg {
+        FormaPg forma = FormaPg::Otra;
+        QByteArrayView texto;
+    };
+    TextoPg TextoPostgres(int columna) const;
 
 private:
     // Counts the statements whose rows may still be read: the link is opened again only when
