@@ -18,6 +18,7 @@
 #include "database/Forma.h"
 #include "startup/ConfigConexion.h"
 #include "startup/Consulta.h"
+#include "startup/Memoria.h"
 #include "startup/Sesion.h"
 
 #include <QApplication>
@@ -950,6 +951,7 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     fechas::ZonaLeidaUnaVez();  // as the program does
+    memoria::GuardarLoLiberado();
     QApplication app(argc, argv);
     const auto o = LeerOpciones(app.arguments());
     if (!o) {

@@ -18,6 +18,7 @@
 #include "database/Servidor.h"
 #include "startup/ConfigConexion.h"
 #include "startup/Consulta.h"
+#include "startup/Memoria.h"
 #include "startup/Sesion.h"
 #include "startup/Ubicacion.h"
 #include "startup/UsoLocal.h"
@@ -341,6 +342,7 @@ int main(int argc, char* argv[])
     if (informe && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     fechas::ZonaLeidaUnaVez();
+    memoria::GuardarLoLiberado();
     const std::unique_ptr<QCoreApplication> app =
         informe ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));

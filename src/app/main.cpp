@@ -3,6 +3,7 @@
 #include "controls/Mensajes.h"
 #include "data/Fechas.h"
 #include "session/Arranque.h"
+#include "startup/Memoria.h"
 #include "startup/Sesion.h"
 #include "startup/Ubicacion.h"
 #include "startup/UsoLocal.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     fechas::ZonaLeidaUnaVez();
+    memoria::GuardarLoLiberado();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Librecos"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
