@@ -225,9 +225,8 @@ QByteArrayView Crudo(sqlite3_value* v)
 namespace {
 
 // A whole number as PostgreSQL writes it, in decimal.
-std::optional<qint64> EnteroPg(const Consulta& c, int i)
+std::optional<qint64> EnteroPg(const Consulta::TextoPg& t)
 {
-    const Consulta::TextoPg t = c.TextoPostgres(i);
     qint64 n = 0;
     if (t.forma != Consulta::FormaPg::Entero
         || std::from_chars(t.texto.data(), t.texto.data() + t.texto.size(), n).ec != std::errc())
@@ -251,7 +250,7 @@ qint64 Entero(const Consulta& c, int i)
 {
     if (sqlite3_value* v = ValorCrudo(c, i); v && sqlite3_value_type(v) == SQLITE_INTEGER)
         return sqlite3_value_int64(v);
-    if (const auto n = EnteroPg(c, i))
+    if (const auto n = EnteroPg(c.TextoPostgres(i)))
         return *n;
     return EnteroDe(c.Valor(i));
 }
@@ -270,9 +269,10 @@ QString Texto(const Consulta& c, int i)
                 break;
         }
     }
-    if (const auto n = EnteroPg(c, i))
+    const Consulta::TextoPg t = c.TextoPostgres(i);
+    if (const auto n = EnteroPg(t))
         return Escrito(*n);
-    if (const Consulta::TextoPg t = c.TextoPostgres(i); t.forma == Consulta::FormaPg::Texto)
+    if (t.forma == Consulta::FormaPg::Texto)
         return QString::fromUtf8(t.texto);
     return Texto(c.Valor(i));
 }

@@ -79,17 +79,14 @@ private:
     // server each new one costs a round trip to prepare and another to free.
     mutable QHash<QString, QSqlQuery> preparadas_;
     // PostgreSQL's reads, kept prepared on the server under a name of their own: after the first
-    // use only the values go, in the same message as any other statement. A new generation of names
-    // after the kept ones are dropped, so that no name is used twice on one link.
+    // use only the values go, in the same message as any other statement. The count behind the
+    // names only goes up, so that no name is used twice on one link.
     mutable std::unordered_map<QString, QByteArray> nombresPg_;
-    mutable int generacionPg_ = 0;
-    mutable int siguienteNombrePg_ = 0;
+    mutable qint64 siguienteNombrePg_ = 0;
     void OlvidarPreparadas() const
     {
         preparadas_.clear();
         nombresPg_.clear();
-        ++generacionPg_;
-        siguienteNombrePg_ = 0;
     }
     // SQLite's reads, kept the same way but prepared on the engine's own interface (see Consulta).
     struct FinSqlite {

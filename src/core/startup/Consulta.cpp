@@ -10,7 +10,6 @@
 #include <QTime>
 
 #include <cstdlib>
-#include <cstring>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <utility>
@@ -197,26 +196,6 @@ std::optional<QByteArray> TextoPostgres(const QVariant& v)
 }
 
 // A column as the driver would give it: by the column's type, NULL as a null of that type.
-// A date as the server writes it, "yyyy-MM-dd", read by position; anything else the long way.
-QDate Dia(const char* v)
-{
-    const auto cifras = [v](int desde, int n) {
-        int x = 0;
-        for (int i = desde; i < desde + n; ++i) {
-            if (v[i] < '0' || v[i] > '9')
-                return -1;
-            x = 10 * x + (v[i] - '0');
-        }
-        return x;
-    };
-    if (std::strlen(v) == 10 && v[4] == '-' && v[7] == '-') {
-        const int a = cifras(0, 4), m = cifras(5, 2), d = cifras(8, 2);
-        if (a >= 0 && m >= 0 && d >= 0)
-            return QDate(a, m, d);
-    }
-    return QDate::fromString(QString::fromLatin1(v), Qt::ISODate);
-}
-
 QVariant ValorPostgres(const PGresult* r, int fila, int columna)
 {
     QMetaType tipo;
@@ -271,7 +250,7 @@ QVariant ValorPostgres(const PGresult* r, int fila, int columna)
         case QMetaType::Double:
             return QByteArray(v).toDouble();
         case QMetaType::QDate:
-            return Dia(v);
+            return QDate::fromString(QString::fromLatin1(v), Qt::ISODate);
         case QMetaType::QTime:
             return QTime::fromString(QString::fromLatin1(v), Qt::ISODate);
         case QMetaType::QDateTime:
@@ -486,9 +465,7 @@ public:
             } else if (const auto n = nuevos.find(p.sql); n != nuevos.end()) {
                 envios[i].nombre = n->second;
             } else if (c.nombresPg_.size() + nuevos.size() < size_t(kSentenciasGuardadas)) {
-                envios[i] = {QByteArray("librecos_") + QByteArray::number(c.generacionPg_) + '_'
-                                 + QByteArray::number(c.siguienteNombrePg_++),
-                             true};
+                envios[i] = {QByteArray("librecos_") + QByteArray::number(c.siguienteNombrePg_++), true};
                 nuevos.emplace(p.sql, envios[i].nombre);
             }
         }
