@@ -16,6 +16,7 @@
 #include "data/Ventas.h"
 #include "database/Esquema.h"
 #include "database/Forma.h"
+#include "report/HojaAlarma.h"
 #include "startup/ConfigConexion.h"
 #include "startup/Consulta.h"
 #include "startup/Memoria.h"
@@ -391,7 +392,7 @@ Medida PisoLectura(const Sesion& s, int n)
     });
 }
 
-// The short lists a clerk reads many times a day: services of the day, booklets settled in part,
+// The short lists a clerk reads many times a day: services of the day, partly settled booklets,
 // the alarm. Each statement's cost rather than its rows is what they measure. They take under a
 // millisecond, where the median of a few samples moves with any other work on the machine: they
 // are read at least this many times.
@@ -407,6 +408,10 @@ QVector<Medida> LecturasCortas(const Sesion& s, const Muestras& m, int repeticio
             Medir(QStringLiteral("list: booklets settled in part"), Clase::Lectura, n,
                   [&](int) { librecos::ListarLibrecos(s, 1); }),
             Medir(QStringLiteral("alarm: overdue booklets"), Clase::Lectura, n,
+                  [&](int) { rendicion::ListarLibrecosPendientes(s, m.hoy.addDays(-hoja_alarma::kDiasDeGracia)); }),
+            // Every booklet whose trip is past, not only those ten days overdue as the alarm shows
+            // them: a list two to three times longer.
+            Medir(QStringLiteral("alarm one day after travel"), Clase::Lectura, n,
                   [&](int) { rendicion::ListarLibrecosPendientes(s, m.hoy.addDays(-1)); })};
 }
 
@@ -528,7 +533,7 @@ int Medir(Sesion& s, const Opciones& o)
     qint64 filasStock = 0;
     l << Medir(QStringLiteral("list: all free stock"), Clase::Lectura, n,
                [&](int) { filasStock = librecos::ListarRangosLibres(s).Reg.size(); });
-    l << cortas[2];
+    l << cortas[2] << cortas[3];
     QVector<Liquidacion> liq;
     for (int i = 0; i <= n; ++i)
         liq.append(LeerLiquidacion(s, dato()));

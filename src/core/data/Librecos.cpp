@@ -111,21 +111,26 @@ QVector<qint64> ClavesRangosLibres(const Sesion& s, const QString& formula, qint
 
 ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo)
 {
-    // Untouched: the stock range still starts where the booklet starts. Settled in part: the
-    // booklet's first unsettled ticket has moved past the start of its range.
-    const QString sql =
-        tipo == 0 ? QStringLiteral(
-            "Select Librecos.Pid, Librecos.fecha, hora, origen, destino, FORMULA, DESDE, HASTA, nrointerno, "
-            "conductor1, conductor2, ServiciosAsig.fecha, NrSerie from Librecos, ServiciosAsig where Librecos.PID in "
-            "(select Boletos.Nrolibreco from Boletos, Librecos where boletos.desde = librecos.desde and "
-            "boletos.hasta = librecos.hasta and boletos.asignado = 1 ) and ServiciosAsig.Asignado = librecos.Pid "
-            "order by ServiciosAsig.fecha, librecos.hora")
-                  : QStringLiteral(
-                      "Select pid, fecha, hora, origen, destino, FORMULA, DESDE, HASTA, nrointerno, conductor1, "
-                      "conductor2, "
-                      "NrSerie from Librecos where pid in (select Boletos.Nrolibreco from Boletos, Librecos where "
-                      "boletos.desde <> librecos.desde and boletos.hasta = librecos.hasta and boletos.asignado = 1 ) "
-                      "order by PID");
+    // A booklet in use keeps its whole range in its stock row, while its own DESDE moves on with
+    // each run settled. Untouched: the two still start at the same ticket. Partly settled: the
+    // booklet's first unsettled ticket has moved past the start of its range. Each stock row is
+    // matched with its own booklet by key, not with any booklet that ends at the same ticket.
+    const QString enUso =
+        QStringLiteral(
+            "select b.Nrolibreco from Boletos b, Librecos l where b.asignado = 1 and l.pid = b.nrolibreco "
+            "and b.hasta = l.hasta and b.desde %1 l.desde")
+            .arg(tipo == 0 ? QLatin1String("=") : QLatin1String("<>"));
+    const QString sql = tipo == 0
+                            ? QStringLiteral(
+                                  "Select Librecos.Pid, Librecos.fecha, hora, origen, destino, FORMULA, DESDE, HASTA, "
+                                  "nrointerno, conductor1, conductor2, ServiciosAsig.fecha, NrSerie from Librecos, "
+                                  "ServiciosAsig where Librecos.PID in (%1) and ServiciosAsig.Asignado = librecos.Pid "
+                                  "order by ServiciosAsig.fecha, librecos.hora")
+                                  .arg(enUso)
+                            : QStringLiteral(
+                                  "Select pid, fecha, hora, origen, destino, FORMULA, DESDE, HASTA, nrointerno, "
+                                  "conductor1, conductor2, NrSerie from Librecos where pid in (%1) order by PID")
+                                  .arg(enUso);
     const int colFecha = tipo == 0 ? 11 : 1;
     const int colSerie = tipo == 0 ? 12 : 11;
     ListaLibrecos l;
@@ -143,7 +148,8 @@ ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo)
         r.Interno = Texto(c, 8);
         r.Conductor1 = Texto(c, 9);
         r.Conductor2 = Texto(c, 10);
-        r.FechaAux = Fecha(c, 1);
+        // The booklet's own date: the same text as Fecha in the list of partly settled ones.
+        r.FechaAux = colFecha == 1 ? r.Fecha : Fecha(c, 1);
         r.NrSerie = Texto(c, colSerie);
     }
     l.Cantidad = static_cast<qint32>(l.Reg.size() - 1);
