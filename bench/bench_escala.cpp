@@ -219,6 +219,14 @@ Liquidacion LeerLiquidacion(const Sesion& s, qint64 pid)
     return l;
 }
 
+// A write the bench times must have been made: a refused one takes a fraction of the time and
+// would pass for a fast write.
+void Hecho(bool hecho, const char* que)
+{
+    if (!hecho)
+        throw ErrorBD(QStringLiteral("the bench's %1 was refused").arg(QLatin1String(que)));
+}
+
 RendicionReg RunDe(const Sesion& s, qint32 primero, qint16 cantidad, bool finaliza, const QDate& hoy)
 {
     RendicionReg r;
@@ -484,19 +492,23 @@ int Medir(Sesion& s, const Opciones& o)
     const qint32 nueva = (m.ultimaFormula + 1) * 1000000;
     l << Medir(QStringLiteral("stock loading (one range)"), Clase::Escritura, n, [&](int i) {
         const qint32 desde = nueva + i * stock::BoletosPorLibreco + 1;
-        stock::GuardarRango(s, desde, desde + stock::BoletosPorLibreco - 1, QString::number(m.ultimaFormula + 1));
+        Hecho(bool(stock::GuardarRango(s, desde, desde + stock::BoletosPorLibreco - 1,
+                                       QString::number(m.ultimaFormula + 1))),
+              "stock loading");
     });
-    // The newest free ranges are assigned to the service of the day after tomorrow.
+    // The newest free ranges are assigned to the service of the day after tomorrow. Each must hold
+    // both runs below: an earlier run of the bench leaves ranges of 20 tickets in stock.
     QVector<librecos::RangoElegido> rangos;
     {
         Consulta c(s,
                    QStringLiteral("SELECT PID, Desde, Hasta FROM BOLETOS WHERE Asignado = 0 AND Desde < ? "
-                                  "ORDER BY PID DESC LIMIT %1")
+                                  "AND Hasta - Desde + 1 >= 30 ORDER BY PID DESC LIMIT %1")
                        .arg(n + 4),
                    {nueva});
         while (c.Siguiente())
             rangos.append({c.Valor(0).toInt(), c.Valor(1).toInt(), c.Valor(2).toInt()});
     }
+    Hecho(rangos.size() == n + 4, "choice of free ranges");
     l << Medir(QStringLiteral("assignment"), Clase::Escritura, n, [&](int i) {
         librecos::DatosAsignacion d;
         d.fecha = m.hoy.addDays(2);
@@ -506,7 +518,7 @@ int Medir(Sesion& s, const Opciones& o)
         d.servicio = qint16(1 + i % 300);
         d.formula = qint16(rangos[i].desde / 1000000);
         d.nrSerie = 99000000 + i;
-        librecos::AsignarLibreco(s, d, rangos[i]);
+        Hecho(librecos::AsignarLibreco(s, d, rangos[i]), "assignment");
     });
     l << Medir(QStringLiteral("booklet by its first unsettled ticket"), Clase::Lectura, n, [&](int i) {
         rendicion::BuscarLibreco(s, m.abiertos.isEmpty() ? 0 : m.abiertos[i % m.abiertos.size()], 0);
@@ -520,13 +532,15 @@ int Medir(Sesion& s, const Opciones& o)
     QVector<RendicionReg> rendir;
     for (int i = 0; i <= n; ++i)
         rendir.append(RunDe(s, rangos[i].desde, 20, false, m.hoy));
-    l << Medir(QStringLiteral("settlement of a run"), Clase::Escritura, n,
-               [&](int i) { rendicion::GuardarRendicion(s, rendir[i]); });
+    l << Medir(QStringLiteral("settlement of a run"), Clase::Escritura, n, [&](int i) {
+        Hecho(rendicion::GuardarRendicion(s, rendir[i]) == rendicion::Rendicion::Guardada, "settlement");
+    });
     rendir.clear();
     for (int i = 0; i <= n; ++i)
         rendir.append(RunDe(s, rangos[i].desde + 20, 10, true, m.hoy));
-    l << Medir(QStringLiteral("settlement that finishes the booklet"), Clase::Escritura, n,
-               [&](int i) { rendicion::GuardarRendicion(s, rendir[i]); });
+    l << Medir(QStringLiteral("settlement that finishes the booklet"), Clase::Escritura, n, [&](int i) {
+        Hecho(rendicion::GuardarRendicion(s, rendir[i]) == rendicion::Rendicion::Guardada, "settlement");
+    });
     l << Medir(QStringLiteral("list: untouched booklets"), Clase::Lectura, n,
                [&](int) { librecos::ListarLibrecos(s, 0); });
     l << cortas[1];
@@ -832,7 +846,9 @@ int Distancia(Sesion& s, const Opciones& o)
     const qint32 nueva = (m.ultimaFormula + 1) * 1000000;
     medir(QStringLiteral("stock loading (one range)"), [&](int i) {
         const qint32 desde = nueva + i * stock::BoletosPorLibreco + 1;
-        stock::GuardarRango(l, desde, desde + stock::BoletosPorLibreco - 1, QString::number(m.ultimaFormula + 1));
+        Hecho(bool(stock::GuardarRango(l, desde, desde + stock::BoletosPorLibreco - 1,
+                                       QString::number(m.ultimaFormula + 1))),
+              "stock loading");
     });
     QVector<librecos::RangoElegido> rangos;
     {
@@ -843,11 +859,12 @@ int Distancia(Sesion& s, const Opciones& o)
             rangos.append({c.Valor(0).toInt(), c.Valor(1).toInt(), c.Valor(2).toInt()});
     }
     medir(QStringLiteral("assignment"), [&](int i) {
-        librecos::AsignarLibreco(
-            l,
-            {m.hoy.addDays(2), QStringLiteral("23:00"), QStringLiteral("RETIRO"), QStringLiteral("TANDIL"),
-             qint16(1 + i % 10), qint16(m.ultimaFormula + 1), 99000000 + i},
-            rangos[i]);
+        Hecho(librecos::AsignarLibreco(
+                  l,
+                  {m.hoy.addDays(2), QStringLiteral("23:00"), QStringLiteral("RETIRO"), QStringLiteral("TANDIL"),
+                   qint16(1 + i % 10), qint16(m.ultimaFormula + 1), 99000000 + i},
+                  rangos[i]),
+              "assignment");
     });
     medir(QStringLiteral("ticket look-up: booklet by its first ticket"),
           [&](int i) { rendicion::BuscarLibreco(l, rangos[i].desde, 0); });
@@ -858,12 +875,15 @@ int Distancia(Sesion& s, const Opciones& o)
     QVector<RendicionReg> rendir;
     for (int i = 0; i <= n; ++i)
         rendir.append(RunDe(s, rangos[i].desde, 20, false, m.hoy));
-    medir(QStringLiteral("settlement of a run"), [&](int i) { rendicion::GuardarRendicion(l, rendir[i]); });
+    medir(QStringLiteral("settlement of a run"), [&](int i) {
+        Hecho(rendicion::GuardarRendicion(l, rendir[i]) == rendicion::Rendicion::Guardada, "settlement");
+    });
     rendir.clear();
     for (int i = 0; i <= n; ++i)
         rendir.append(RunDe(s, rangos[i].desde + 20, 10, true, m.hoy));
-    medir(QStringLiteral("settlement that finishes the booklet"),
-          [&](int i) { rendicion::GuardarRendicion(l, rendir[i]); });
+    medir(QStringLiteral("settlement that finishes the booklet"), [&](int i) {
+        Hecho(rendicion::GuardarRendicion(l, rendir[i]) == rendicion::Rendicion::Guardada, "settlement");
+    });
     QVector<Liquidacion> liq;
     for (int i = 0; i <= n; ++i)
         liq.append(LeerLiquidacion(s, 1 + (i * 104729) % std::max<qint64>(1, m.datos)));
