@@ -142,6 +142,7 @@ private slots:
     void corteEnCadaMensaje();
     void dosViajesPorEscritura_data();
     void dosViajesPorEscritura();
+    void historiaEnUnViaje();
     void terminadaEntreAcciones();
     void enlaceDeIngreso();
     void servidorDetenido();
@@ -275,6 +276,36 @@ void TestConexion::dosViajesPorEscritura()
         QCOMPARE(relevo.Idas() - antes, 2LL);
     }
     QCOMPARE(libro::Verificar(fija).estado, libro::Verificacion::Estado::Integra);
+}
+
+// A ticket's history looked up from a distant office: its two reads, the booklet-sized rows and
+// the long ranges, go to the server in one message, the first time as every time after.
+void TestConexion::historiaEnUnViaje()
+{
+    BASE_DE_PRUEBA(b);
+    if (!BaseDePrueba::EsPostgres())
+        QSKIP("round trips to a server");
+    Lejana lejana(b);
+    QVERIFY(Preparar(b, lejana));
+    Sesion& fija = b.sesion();
+    const qint32 desde = Asignar(fija, 1);
+    QCOMPARE(Liquidar(fija, "V", desde, 10, false), rendicion::Rendicion::Guardada);
+    QVERIFY(stock::GuardarRango(fija, 30000001, 30000200, "12"));
+    const struct {
+        qint32 boleto;
+        QStringList operaciones;
+    } casos[] = {{desde + 3, {"CARGA", "ASIGNACION", "RENDICION_V"}}, {30000150, {"CARGA"}}};
+    for (int vez = 0; vez < 2; ++vez) {
+        for (const auto& caso : casos) {
+            const long long antes = lejana.relevo.Idas();
+            const libro::Listado l = libro::HistoriaBoleto(*lejana.sesion, QString::number(caso.boleto));
+            QCOMPARE(lejana.relevo.Idas() - antes, 1LL);
+            QStringList operaciones;
+            for (const libro::Movimiento& m : l.movimientos)
+                operaciones << m.Codigo;
+            QCOMPARE(operaciones, caso.operaciones);
+        }
+    }
 }
 
 // The server ends the program's session (an administrator, a restart) while the clerk reads a

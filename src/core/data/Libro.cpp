@@ -689,16 +689,18 @@ Listado HistoriaBoleto(const Sesion& s, const QString& numero)
     // The rows of the ticket's form that start at most a booklet before it, then the few longer
     // ones that start further down, each from its own index. Two statements: in one, PostgreSQL
     // would not know the second part is nearly always empty and would plan it for thousands of rows.
+    // The second rides with the first, in one message to the server.
     const qint64 corto = esquema::PrimeroCorto(boleto);
     const QString filas = QString::fromLatin1(kColumnas) + QStringLiteral(" WHERE Formula = ? AND Hasta >= ? AND ");
+    const QString sqlLargos =
+        filas
+        + QStringLiteral("Desde < ? AND %1 ORDER BY PID")
+              .arg(esquema::RangoLargo(esquema::CantidadDe(QStringLiteral("Desde"), QStringLiteral("Hasta"))));
+    const QVariantList valoresLargos{FormulaDe(boleto), boleto, corto};
+    Anticipar(s, sqlLargos, valoresLargos);
     QVector<Movimiento> l = Leer(s, filas + QStringLiteral("Desde >= ? AND Desde <= ? ORDER BY PID"),
                                  {FormulaDe(boleto), boleto, corto, boleto});
-    const QVector<Movimiento> largos =
-        Leer(s,
-             filas
-                 + QStringLiteral("Desde < ? AND %1 ORDER BY PID")
-                       .arg(esquema::RangoLargo(esquema::CantidadDe(QStringLiteral("Desde"), QStringLiteral("Hasta")))),
-             {FormulaDe(boleto), boleto, corto});
+    const QVector<Movimiento> largos = Leer(s, sqlLargos, valoresLargos);
     if (!largos.isEmpty()) {
         l += largos;
         std::sort(l.begin(), l.end(), [](const Movimiento& a, const Movimiento& b) { return a.PID < b.PID; });
