@@ -18,13 +18,14 @@ ListaLibrecos Rangos(const Sesion& s, const QString& sql, const QVariantList& va
 {
     ListaLibrecos l;
     Consulta c(s, sql, valores);
+    columnas::FechasSeguidas fechas;
     while (c.Siguiente()) {
         LibrecoReg& r = l.Reg.emplace_back();
-        r.PID = c.Valor(0).toInt();
+        r.PID = static_cast<qint32>(columnas::Entero(c, 0));
         r.Formula = formula;
-        r.Desde = Texto(c.Valor(1));
-        r.Hasta = Texto(c.Valor(2));
-        r.FechaAux = Fecha(c.Valor(3));
+        r.Desde = Texto(c, 1);
+        r.Hasta = Texto(c, 2);
+        r.FechaAux = fechas.Leer(c, 3);
     }
     l.Cantidad = l.Reg.isEmpty() ? qint32(-1) : static_cast<qint32>(l.Reg.size());
     return l;
