@@ -74,19 +74,48 @@ private slots:
 
     // A statement with values is prepared once per link and used again, not prepared and freed on
     // every call (two round trips more to a server each time); a change of the tables drops them.
+    // A write held for the COMMIT is kept too, and one whose first sending failed is prepared again.
+    void sentenciasPreparadasUnaVez_data()
+    {
+        QTest::addColumn<bool>("escritura");
+        QTest::newRow("read") << false;
+        QTest::newRow("write held for the COMMIT") << true;
+    }
+
     void sentenciasPreparadasUnaVez()
     {
+        QFETCH(bool, escritura);
         BASE_DE_PRUEBA(b);
         if (!BaseDePrueba::EsPostgres())
             QSKIP("the server's list of prepared statements");
-        const QString sql = "SELECT COUNT(*) FROM Rutas WHERE PID > ?";
+        Sesion& s = b.sesion();
         const QString preparadas = "SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE ?";
-        for (int i = 0; i < 5; ++i)
-            QCOMPARE(Escalar(b.sesion(), sql, {i})->toInt(), 0);
-        QCOMPARE(Escalar(b.sesion(), preparadas, {"%FROM Rutas WHERE PID >%"})->toInt(), 1);
+        const QString patron = escritura ? "%UPDATE Rutas SET Ruta%" : "%FROM Rutas WHERE PID >%";
+        const auto escribir = [&](const QVariant& ruta, bool fallar) {
+            Transaccion t(s);
+            if (fallar)
+                Encolar(s, "INSERT INTO Rutas (PID, Ruta) VALUES (?, ?)", {1, "repetida"});
+            Encolar(s, "UPDATE Rutas SET Ruta = ? WHERE PID = ?", {ruta, 1});
+            t.Confirmar();
+        };
+        if (escritura) {
+            b.Sql("INSERT INTO Rutas (PID, Ruta) VALUES (1, 'A')");
+            // The message stops at the repeated key: the update is never prepared on the server.
+            QVERIFY_THROWS_EXCEPTION(ErrorBD, escribir("nunca", true));
+            QCOMPARE(Escalar(s, preparadas, {patron})->toInt(), 0);
+        }
+        for (int i = 0; i < 5; ++i) {
+            if (escritura)
+                escribir(QString::number(i), false);
+            else
+                QCOMPARE(Escalar(s, "SELECT COUNT(*) FROM Rutas WHERE PID > ?", {i})->toInt(), 0);
+        }
+        if (escritura)
+            QCOMPARE(Escalar(s, "SELECT Ruta FROM Rutas WHERE PID = 1")->toString(), "4");
+        QCOMPARE(Escalar(s, preparadas, {patron})->toInt(), 1);
         b.Sql("CREATE TABLE Pasajera (PID INTEGER)");
         b.Sql("DROP TABLE Pasajera");
-        QCOMPARE(Escalar(b.sesion(), preparadas, {"%FROM Rutas WHERE PID >%"})->toInt(), 0);
+        QCOMPARE(Escalar(s, preparadas, {patron})->toInt(), 0);
     }
 
     // SQLite's reads run on the engine's own interface, not through Qt's driver: each value binds

@@ -97,6 +97,17 @@ bool EsLectura(const QString& sql)
     return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
 }
 
+// A statement that changes rows, never the tables' shape.
+bool CambiaFilas(const QString& sql)
+{
+    const QString t = sql.trimmed();
+    for (const char* orden : {"INSERT ", "UPDATE ", "DELETE "}) {
+        if (t.startsWith(QLatin1String(orden), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 // The connection under Qt's SQLite driver.
 sqlite3* Sqlite(const Conexion& c)
 {
@@ -451,14 +462,16 @@ public:
         bool preparar = false;
     };
 
-    // Reads are kept prepared, as many as the link keeps; a read used once, and any write, is not.
+    // Reads and the rows a write changes are kept prepared, as many as the link keeps: the server
+    // would parse and plan each again, and a write's statements wait for it under the write lock.
+    // A statement used once is not, nor the start of a transaction, its end or the tables' shape.
     static QVector<Preparada> Nombrar(const Conexion& c, const QVector<Conexion::Pendiente>& lote)
     {
         QVector<Preparada> envios(lote.size());
         std::unordered_map<QString, QByteArray> nuevos;  // the same text twice in one message
         for (qsizetype i = 0; i < lote.size(); ++i) {
             const Conexion::Pendiente& p = lote[i];
-            if (p.suelta || !EsLectura(p.sql))
+            if (p.suelta || !(EsLectura(p.sql) || (!p.valores.isEmpty() && CambiaFilas(p.sql))))
                 continue;
             if (const auto k = c.nombresPg_.find(p.sql); k != c.nombresPg_.end()) {
                 envios[i].nombre = k->second;
