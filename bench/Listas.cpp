@@ -8,6 +8,7 @@
 #include "report/EscritorXlsx.h"
 #include "report/HojaMovimientos.h"
 #include "report/PaginasHoja.h"
+#include "startup/Consulta.h"
 #include "startup/Sesion.h"
 
 #include <QElapsedTimer>
@@ -89,7 +90,7 @@ bool MedirListas(const Sesion& s)
         const double piso = f.piso * 1000.0 / double(std::max<qint64>(1, f.filas));
         const double veces = nuestro / std::max(piso, 1e-9);
         cumple = cumple && veces <= 2;
-        std::printf("| %s | %lld | %.1f | %.2f | %.2f | %.2f | ≤ 2× | %s |\n", f.nombre,
+        std::printf("| %s | %lld | %.2f | %.2f | %.2f | %.2f | ≤ 2× | %s |\n", f.nombre,
                     static_cast<long long>(f.filas), f.nuestro, nuestro, piso, veces, veces <= 2 ? "met" : "MISSED");
     };
 
@@ -112,6 +113,39 @@ bool MedirListas(const Sesion& s)
         enGrilla = g.Rows() - 1;
     });
     fila({"free stock through the grid, every page read", enGrilla, grilla, pisoStock});
+    std::fflush(stdout);
+
+    // Shorter lists, read many times: the time of one read, the fastest of three runs of 50.
+    const auto promedio = [](const std::function<void()>& f) {
+        constexpr int kVeces = 50;
+        return Mejor([&] {
+                   for (int i = 0; i < kVeces; ++i)
+                       f();
+               })
+               / kVeces;
+    };
+    const QVariant formula = Escalar(s, QStringLiteral("SELECT formula FROM boletos WHERE asignado = 0 ORDER BY desde"))
+                                 .value_or(QVariant());
+    qint64 deFormula = 0;
+    const double libresFormula =
+        promedio([&] { deFormula = librecos::ListarRangosLibresFormula(s, formula.toString()).Reg.size(); });
+    const double pisoFormula = promedio([&] {
+        Piso(s,
+             QStringLiteral(
+                 "SELECT pid, desde, hasta, Fecha FROM boletos where formula = ? and Asignado = 0 order by desde"),
+             {formula.toString()});
+    });
+    fila({"free ranges of one form (the assignment's list)", deFormula, libresFormula, pisoFormula});
+    const struct {
+        const char* nombre;
+        qint16 tipo;
+    } librecosEnUso[] = {{"untouched booklets", 0}, {"partly settled booklets", 1}};
+    for (const auto& l : librecosEnUso) {
+        qint64 filas = 0;
+        const double nuestro = promedio([&] { filas = librecos::ListarLibrecos(s, l.tipo).Reg.size(); });
+        const double piso = promedio([&] { Piso(s, librecos::SentenciaLibrecos(l.tipo), {}); });
+        fila({l.nombre, filas, nuestro, piso});
+    }
     std::fflush(stdout);
 
     // The ledger as an export reads it, a page at a time, up to half a million rows.

@@ -36,9 +36,18 @@ QString Posterior()
     return QString("UPDATE VersionEsquema SET Version = %1").arg(esquema::VersionActual + 1);
 }
 
+// The index of the stock rows by booklet and key, dropped to go back to a database of version 9.
+void SinVersion10(BaseDePrueba& b)
+{
+    SinIndices(b, 10);
+    b.Sql("UPDATE VersionEsquema SET Version = 9");
+    b.sesion().EsquemaCambiado();
+}
+
 // The index of the assignments by travel date, dropped to go back to a database of version 8.
 void SinVersion9(BaseDePrueba& b)
 {
+    SinVersion10(b);
     SinIndices(b, 9);
     b.Sql("UPDATE VersionEsquema SET Version = 8");
     b.sesion().EsquemaCambiado();
@@ -397,13 +406,14 @@ private slots:
         QVERIFY(!b.sesion().db().tables().contains("movimientos", Qt::CaseInsensitive));
     }
 
-    // A database of version 7 or 8 gets the indexes it lacks, and is then exactly the program's
+    // A database of version 7, 8 or 9 gets the indexes it lacks, and is then exactly the program's
     // shape; its ledger row says from which version.
     void actualizarVersionReciente_data()
     {
         QTest::addColumn<int>("version");
         QTest::newRow("7") << 7;
         QTest::newRow("8") << 8;
+        QTest::newRow("9") << 9;
     }
     void actualizarVersionReciente()
     {
@@ -412,8 +422,10 @@ private slots:
         Sesion& s = b.sesion();
         if (version == 7)
             SinVersion8(b);
-        else
+        else if (version == 8)
             SinVersion9(b);
+        else
+            SinVersion10(b);
         QVERIFY(!forma::Diferencias(s, esquema::VersionActual).isEmpty());
 
         const esquema::Actualizacion a = esquema::Actualizar(s);

@@ -110,7 +110,7 @@ QVector<qint64> ClavesRangosLibres(const Sesion& s, const QString& formula, qint
     return columnas::Claves(s, sql, valores, n);
 }
 
-ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo)
+QString SentenciaLibrecos(qint16 tipo)
 {
     // A booklet in use keeps its whole range in its stock row, while its own DESDE moves on with
     // each run settled. Untouched: the two still start at the same ticket. Partly settled: the
@@ -121,21 +121,24 @@ ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo)
             "select b.Nrolibreco from Boletos b, Librecos l where b.asignado = 1 and l.pid = b.nrolibreco "
             "and b.hasta = l.hasta and b.desde %1 l.desde")
             .arg(tipo == 0 ? QLatin1String("=") : QLatin1String("<>"));
-    const QString sql = tipo == 0
-                            ? QStringLiteral(
-                                  "Select Librecos.Pid, Librecos.fecha, hora, origen, destino, FORMULA, DESDE, HASTA, "
-                                  "nrointerno, conductor1, conductor2, ServiciosAsig.fecha, NrSerie from Librecos, "
-                                  "ServiciosAsig where Librecos.PID in (%1) and ServiciosAsig.Asignado = librecos.Pid "
-                                  "order by ServiciosAsig.fecha, librecos.hora")
-                                  .arg(enUso)
-                            : QStringLiteral(
-                                  "Select pid, fecha, hora, origen, destino, FORMULA, DESDE, HASTA, nrointerno, "
-                                  "conductor1, conductor2, NrSerie from Librecos where pid in (%1) order by PID")
-                                  .arg(enUso);
+    return tipo == 0 ? QStringLiteral(
+                           "Select Librecos.Pid, Librecos.fecha, hora, origen, destino, FORMULA, DESDE, HASTA, "
+                           "nrointerno, conductor1, conductor2, ServiciosAsig.fecha, NrSerie from Librecos, "
+                           "ServiciosAsig where Librecos.PID in (%1) and ServiciosAsig.Asignado = librecos.Pid "
+                           "order by ServiciosAsig.fecha, librecos.hora")
+                           .arg(enUso)
+                     : QStringLiteral(
+                           "Select pid, fecha, hora, origen, destino, FORMULA, DESDE, HASTA, nrointerno, "
+                           "conductor1, conductor2, NrSerie from Librecos where pid in (%1) order by PID")
+                           .arg(enUso);
+}
+
+ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo)
+{
     const int colFecha = tipo == 0 ? 11 : 1;
     const int colSerie = tipo == 0 ? 12 : 11;
     ListaLibrecos l;
-    Consulta c(s, sql);
+    Consulta c(s, SentenciaLibrecos(tipo));
     while (c.Siguiente()) {
         LibrecoReg& r = l.Reg.emplace_back();
         r.PID = static_cast<qint32>(columnas::Entero(c, 0));

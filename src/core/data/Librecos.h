@@ -47,6 +47,8 @@ QVector<qint64> ClavesRangosLibres(const Sesion& s, const QString& formula, qint
 // and time (Fecha = travel date). tipo 1: booklets with settled tickets, by key (Fecha = the
 // booklet's date). FechaAux is the booklet's date. Cantidad: index of the last row, -1 when none.
 ListaLibrecos ListarLibrecos(const Sesion& s, qint16 tipo);
+// The statement ListarLibrecos reads.
+QString SentenciaLibrecos(qint16 tipo);
 
 // The booklet serial stored for a typed serial: the digit 9 in front of it. nullopt when the
 // text is not all digits or the number would not fit in 32 bits (more than eight digits).

@@ -143,6 +143,7 @@ void Crear(Sesion& sesion)
     Paso7(sesion);
     PasoDdl(sesion, 8);
     PasoDdl(sesion, 9);
+    PasoDdl(sesion, 10);
     AnotarEsquema(sesion, QStringLiteral("Tablas creadas en la versión %1").arg(VersionActual));
     t.Confirmar();
 }
@@ -186,7 +187,9 @@ Actualizacion Actualizar(Sesion& sesion)
         Paso7(sesion);
     if (c.version < 8)
         PasoDdl(sesion, 8);
-    PasoDdl(sesion, 9);
+    if (c.version < 9)
+        PasoDdl(sesion, 9);
+    PasoDdl(sesion, 10);
     AnotarEsquema(sesion, detalle);
     t.Confirmar();
     return {R::Actualizada, detalle};

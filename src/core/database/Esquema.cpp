@@ -183,6 +183,11 @@ QStringList Version8(const Dialecto& d)
 // dates alone, without visiting each assignment's row.
 const char* const kVersion9 = "CREATE INDEX ix_serviciosasig_vencidas ON ServiciosAsig (FECHA, Asignado)";
 
+// Version 10: a settlement finds the stock row of its booklet, the first by key, in the index of
+// the booklet's rows. Without the key in that index, PostgreSQL walked every stock row in key order
+// looking for the booklet's: 15 ms at ten years.
+const char* const kVersion10 = "CREATE INDEX ix_boletos_libreco_pid ON BOLETOS (NroLibreco, PID)";
+
 bool Contiene(const QStringList& tablas, const QString& tabla)
 {
     return tablas.contains(tabla, Qt::CaseInsensitive);
@@ -222,6 +227,8 @@ QStringList SentenciasVersion(const Dialecto& dialecto, int version)
         s << Version8(dialecto);
     } else if (version == 9) {
         s << QString::fromLatin1(kVersion9);
+    } else if (version == 10) {
+        s << QString::fromLatin1(kVersion10);
     }
     return s;
 }

@@ -16,8 +16,9 @@ namespace esquema {
 // needs; version 6 seals the ledger: a chained digest on every row, and no row changed or removed;
 // version 7 keeps the daily sales totals and indexes apart the ranges longer than a booklet;
 // version 8 indexes the assignments by service and the ledger by operation and by user; version 9
-// indexes the assignments by travel date with their booklets, for the alarm.
-constexpr int VersionActual = 9;
+// indexes the assignments by travel date with their booklets, for the alarm; version 10 indexes
+// the stock rows by booklet with their keys, for the settlement.
+constexpr int VersionActual = 10;
 
 // CREATE TABLE and CREATE INDEX statements of the eleven tables of version 1 for one engine.
 QStringList Sentencias(const Dialecto& dialecto);
