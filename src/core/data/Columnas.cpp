@@ -274,6 +274,8 @@ QString Texto(const Consulta& c, int i)
         return Escrito(*n);
     if (t.forma == Consulta::FormaPg::Texto)
         return QString::fromUtf8(t.texto);
+    if (t.forma == Consulta::FormaPg::Nulo)
+        return QString();
     return Texto(c.Valor(i));
 }
 

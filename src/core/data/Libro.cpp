@@ -343,8 +343,8 @@ constexpr qint64 kAntesDelPrimero = std::numeric_limits<qint32>::min();
 
 // The digest's input of a row read for the check, taken from the statement's columns 0 to 14 (the
 // fields Huella covers, in its order) without building a Movimiento: each field gives the bytes
-// Huella gives for the value LeerFila reads. On SQLite the common shapes are taken as stored;
-// anything else goes that long way.
+// Huella gives for the value LeerFila reads. The common shapes are taken as SQLite stored them or
+// as PostgreSQL writes them; anything else goes that long way.
 class LectorHuellas {
 public:
     void Leer(const Consulta& c, qint64 pid, QByteArrayView anterior)
@@ -354,15 +354,16 @@ public:
         Momento(c);
         for (int i = 2; i <= 14; ++i) {
             sqlite3_value* v = ValorCrudo(c, i);
+            const Consulta::TextoPg pg = v ? Consulta::TextoPg{} : c.TextoPostgres(i);
             // NULL reads as empty text, as no number and as no date: no bytes, whatever the column.
-            if (v && sqlite3_value_type(v) == SQLITE_NULL)
+            if ((v && sqlite3_value_type(v) == SQLITE_NULL) || pg.forma == Consulta::FormaPg::Nulo)
                 e_.Campo({});
             else if (i >= 5 && i <= 10)
-                Numero(c, i, v);
+                Numero(c, i, v, pg);
             else if (i == 11)
-                Dia(c, i, v);
+                Dia(c, i, v, pg);
             else
-                Texto(c, i, v);
+                Texto(c, i, v, pg);
         }
     }
     huellas::Hex Digesto() const { return e_.Digesto(); }
@@ -374,30 +375,40 @@ private:
         const auto r = std::to_chars(b, b + sizeof b, n);
         e_.Campo(QByteArrayView(b, r.ptr - b));
     }
-    void Texto(const Consulta& c, int i, sqlite3_value* v)
+    static bool Ascii(QByteArrayView t)
+    {
+        return std::all_of(t.begin(), t.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    }
+    void Texto(const Consulta& c, int i, sqlite3_value* v, const Consulta::TextoPg& pg)
     {
         // ASCII reads back as the same bytes; other text goes through the decoder, which mends what is not UTF-8.
-        if (v && sqlite3_value_type(v) == SQLITE_TEXT) {
-            const QByteArrayView t = Crudo(v);
-            if (std::all_of(t.begin(), t.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
-                return e_.Campo(t);
-        }
+        if (v && sqlite3_value_type(v) == SQLITE_TEXT && Ascii(Crudo(v)))
+            return e_.Campo(Crudo(v));
+        if (pg.forma == Consulta::FormaPg::Texto && Ascii(pg.texto))
+            return e_.Campo(pg.texto);
         e_.Campo(c.Valor(i).toString().toUtf8());
     }
-    void Numero(const Consulta& c, int i, sqlite3_value* v)
+    void Numero(const Consulta& c, int i, sqlite3_value* v, const Consulta::TextoPg& pg)
     {
-        if (v && sqlite3_value_type(v) == SQLITE_INTEGER) {
-            const qint64 n = sqlite3_value_int64(v);
-            if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
-                return Entero(n);
-        }
+        std::optional<qint64> n;
+        if (v && sqlite3_value_type(v) == SQLITE_INTEGER)
+            n = sqlite3_value_int64(v);
+        qint64 escrito = 0;
+        if (pg.forma == Consulta::FormaPg::Entero
+            && std::from_chars(pg.texto.data(), pg.texto.data() + pg.texto.size(), escrito).ec == std::errc())
+            n = escrito;
+        if (n && *n >= std::numeric_limits<qint32>::min() && *n <= std::numeric_limits<qint32>::max())
+            return Entero(*n);
         e_.Campo(BytesNumero(columnas::Numero(c.Valor(i))));
     }
     // A date as "yyyy-MM-dd" text, or nothing when it is not a date.
-    void Dia(const Consulta& c, int i, sqlite3_value* v)
+    void Dia(const Consulta& c, int i, sqlite3_value* v, const Consulta::TextoPg& pg)
     {
-        if (v && sqlite3_value_type(v) == SQLITE_TEXT) {
-            const QByteArrayView t = Crudo(v);
+        const std::optional<QByteArrayView> crudo = v && sqlite3_value_type(v) == SQLITE_TEXT ? std::optional(Crudo(v))
+                                                    : pg.forma == Consulta::FormaPg::Dia      ? std::optional(pg.texto)
+                                                                                              : std::nullopt;
+        if (crudo) {
+            const QByteArrayView t = *crudo;
             if (const auto f = t.size() == 10 ? columnas::LeerIso(t) : std::nullopt)
                 return e_.Campo(Existe(*f) ? t : QByteArrayView());
         }
@@ -407,8 +418,13 @@ private:
     // skipped it.
     void Momento(const Consulta& c)
     {
-        if (sqlite3_value* v = ValorCrudo(c, 1); v && sqlite3_value_type(v) == SQLITE_TEXT) {
-            const QByteArrayView t = Crudo(v);
+        sqlite3_value* v = ValorCrudo(c, 1);
+        const Consulta::TextoPg pg = v ? Consulta::TextoPg{} : c.TextoPostgres(1);
+        const std::optional<QByteArrayView> crudo = v && sqlite3_value_type(v) == SQLITE_TEXT ? std::optional(Crudo(v))
+                                                    : pg.forma == Consulta::FormaPg::Momento  ? std::optional(pg.texto)
+                                                                                              : std::nullopt;
+        if (crudo) {
+            const QByteArrayView t = *crudo;
             const auto f = columnas::LeerIso(t);
             if (f && Existe(*f) && t.size() == 19 && t[10] == ' ' && t[13] == ':' && t[16] == ':') {
                 const int h = columnas::Cifras(t, 11, 2), m = columnas::Cifras(t, 14, 2),
@@ -447,6 +463,8 @@ QByteArrayView HuellaGuardada(const Consulta& c, QByteArray& copia)
 {
     if (sqlite3_value* v = ValorCrudo(c, 15); v && sqlite3_value_type(v) == SQLITE_TEXT)
         return Crudo(v);
+    if (const Consulta::TextoPg pg = c.TextoPostgres(15); pg.forma == Consulta::FormaPg::Texto)
+        return pg.texto;
     copia = c.Valor(15).toString().toUtf8();
     return copia;
 }

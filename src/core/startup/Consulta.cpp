@@ -921,8 +921,10 @@ Consulta::TextoPg Consulta::TextoPostgres(int columna) const
     if (!libpq_ || trozo_ >= pg_.size())
         return {};
     const PGresult* r = pg_[trozo_].get();
-    if (fila_ < 0 || fila_ >= PQntuples(r) || columna < 0 || columna >= PQnfields(r) || PQgetisnull(r, fila_, columna))
+    if (fila_ < 0 || fila_ >= PQntuples(r) || columna < 0 || columna >= PQnfields(r))
         return {};
+    if (PQgetisnull(r, fila_, columna))
+        return {FormaPg::Nulo, {}};
     FormaPg forma = FormaPg::Otra;
     switch (PQftype(r, columna)) {
         case 20:  // int8
@@ -937,6 +939,9 @@ Consulta::TextoPg Consulta::TextoPostgres(int columna) const
             break;
         case 1082:  // date
             forma = FormaPg::Dia;
+            break;
+        case 1114:  // timestamp without time zone
+            forma = FormaPg::Momento;
             break;
         default:
             return {};

@@ -42,8 +42,9 @@ public:
     sqlite3_stmt* SentenciaSqlite() const { return sqlite_.get(); }
     // Column i of the current row as PostgreSQL wrote it, while a read's rows come through libpq
     // itself: for the types whose text a list takes as it is (whole numbers in decimal, texts in
-    // UTF-8, dates as yyyy-MM-dd). Otra, without text, for NULL, any other type, or another engine.
-    enum class FormaPg { Otra, Entero, Texto, Dia };
+    // UTF-8, dates as yyyy-MM-dd, moments as yyyy-MM-dd hh:mm:ss[.f]). Nulo, without text, for NULL;
+    // Otra, without text, for any other type, or another engine.
+    enum class FormaPg { Otra, Nulo, Entero, Texto, Dia, Momento };
     struct TextoPg {
         FormaPg forma = FormaPg::Otra;
         QByteArrayView texto;
