@@ -4,6 +4,7 @@
 #include "Stock.h"
 #include "database/Esquema.h"
 #include "startup/Consulta.h"
+#include "startup/EnOtroEnlace.h"
 #include "startup/Sesion.h"
 
 #include <QMap>
@@ -229,6 +230,11 @@ Conciliacion Conciliar(const Sesion& s, std::optional<qint32> formula)
 {
     if (formula && (*formula < 0 || *formula > stock::FormulaMaxima))
         return {QStringLiteral("El formulario debe ser un número de 0 a %1").arg(stock::FormulaMaxima), {}, {}};
+    // The whole check reads every run twice: once for the tickets, once for the kept sales totals.
+    // The totals are read at the same time, on a link of their own.
+    std::optional<EnOtroEnlace<QVector<totales::Diferencia>>> ventasAparte;
+    if (!formula && !s.EnTransaccion())
+        ventasAparte.emplace(s, [](const Sesion& otra) { return Ventas(otra, std::nullopt); });
     QMap<qint32, PorFormula> formulas;
     std::optional<Ventana> v;
     if (formula)
@@ -241,7 +247,7 @@ Conciliacion Conciliar(const Sesion& s, std::optional<qint32> formula)
         Diferencias(bordes, v, formulas);
     }
     if (!formula)
-        return {{}, formulas.values(), Ventas(s, std::nullopt)};
+        return {{}, formulas.values(), ventasAparte ? ventasAparte->Tomar() : Ventas(s, std::nullopt)};
     if (!formulas.contains(*formula) && !Catalogada(s, *formula))
         return {QStringLiteral("Formulario desconocido: %1").arg(*formula), {}, {}};
     // Ranges that run past the form's numbers may have brought their other forms along.

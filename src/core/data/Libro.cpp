@@ -6,6 +6,7 @@
 #include "codec/Huellas.h"
 #include "database/Esquema.h"
 #include "startup/Consulta.h"
+#include "startup/EnOtroEnlace.h"
 #include "startup/Sesion.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <limits>
 #include <sqlite3.h>
 #include <string>
-#include <thread>
 
 namespace libro {
 
@@ -525,25 +525,10 @@ Verificacion Verificar(const Sesion& s, qint64 filasEnDosMitades)
     if (maximo < std::max<qint64>(filasEnDosMitades, 2) || s.EnTransaccion())
         return VerificarTramo(s, 0, std::numeric_limits<qint64>::max(), {});
     // Each row needs only its fields and the digest stored in the row before it, so the second half
-    // is checked at the same time, on a link of its own in a thread of its own (a link belongs to
-    // the thread that opened it). Should that link fail, the second half is checked here after the first.
+    // is checked at the same time, on a link of its own.
     const qint64 mitad = maximo / 2;
-    std::optional<Verificacion> segunda;
-    // What the thread needs of the session, copied before it starts.
-    const ConfigConexion config = s.config();
-    const Ubicacion ubicacion = s.ubicacion();
-    const QString archivo = s.db().databaseName();
-    std::jthread hilo([&] {
-        try {
-            Sesion otra(config, ubicacion);
-            if (otra.AbrirConexion(archivo))
-                segunda = VerificarDesde(otra, mitad);
-        } catch (...) {
-            segunda.reset();
-        }
-    });
+    EnOtroEnlace<Verificacion> segunda(s, [mitad](const Sesion& otra) { return VerificarDesde(otra, mitad); });
     Verificacion v = VerificarTramo(s, 0, mitad, {});
-    hilo.join();
     // The first failure in key order: the first half's, or a key missing where the halves meet.
     if (!v.integra())
         return v;
@@ -552,10 +537,9 @@ Verificacion Verificar(const Sesion& s, qint64 filasEnDosMitades)
         v.pid = v.ultimo + 1;
         return v;
     }
-    if (!segunda)
-        segunda = VerificarDesde(s, mitad);
-    segunda->filas += v.filas;
-    return *segunda;
+    Verificacion resto = segunda.Tomar();
+    resto.filas += v.filas;
+    return resto;
 }
 
 QString Verificacion::Mensaje() const
