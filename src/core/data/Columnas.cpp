@@ -222,60 +222,66 @@ QByteArrayView Crudo(sqlite3_value* v)
     return {t, sqlite3_value_bytes(v)};
 }
 
-namespace {
-
-// A whole number as PostgreSQL writes it, in decimal.
-std::optional<qint64> EnteroPg(const Consulta::TextoPg& t)
+bool Celda::Nula() const
 {
+    return sqlite ? sqlite3_value_type(sqlite) == SQLITE_NULL : pg.forma == Consulta::FormaPg::Nulo;
+}
+
+Celda LeerCelda(const Consulta& c, int i)
+{
+    Celda x;
+    x.sqlite = ValorCrudo(c, i);
+    if (!x.sqlite)
+        x.pg = c.TextoPostgres(i);
+    return x;
+}
+
+std::optional<QByteArrayView> TextoCrudo(const Celda& x, Consulta::FormaPg forma)
+{
+    if (x.sqlite)
+        return sqlite3_value_type(x.sqlite) == SQLITE_TEXT ? std::optional(Crudo(x.sqlite)) : std::nullopt;
+    return x.pg.forma == forma ? std::optional(x.pg.texto) : std::nullopt;
+}
+
+std::optional<qint64> EnteroCrudo(const Celda& x)
+{
+    if (x.sqlite)
+        return sqlite3_value_type(x.sqlite) == SQLITE_INTEGER ? std::optional(sqlite3_value_int64(x.sqlite))
+                                                              : std::nullopt;
     qint64 n = 0;
-    if (t.forma != Consulta::FormaPg::Entero
-        || std::from_chars(t.texto.data(), t.texto.data() + t.texto.size(), n).ec != std::errc())
+    if (x.pg.forma != Consulta::FormaPg::Entero
+        || std::from_chars(x.pg.texto.data(), x.pg.texto.data() + x.pg.texto.size(), n).ec != std::errc())
         return std::nullopt;
     return n;
 }
+
+namespace {
 
 // A date column as the engine holds it in text, when it does: as SQLite stored it, or as
 // PostgreSQL writes a date.
 std::optional<QByteArrayView> DiaCrudo(const Consulta& c, int i)
 {
-    if (sqlite3_value* v = ValorCrudo(c, i))
-        return sqlite3_value_type(v) == SQLITE_TEXT ? std::optional(Crudo(v)) : std::nullopt;
-    const Consulta::TextoPg t = c.TextoPostgres(i);
-    return t.forma == Consulta::FormaPg::Dia ? std::optional(t.texto) : std::nullopt;
+    return TextoCrudo(LeerCelda(c, i), Consulta::FormaPg::Dia);
 }
 
 }  // namespace
 
 qint64 Entero(const Consulta& c, int i)
 {
-    if (sqlite3_value* v = ValorCrudo(c, i); v && sqlite3_value_type(v) == SQLITE_INTEGER)
-        return sqlite3_value_int64(v);
-    if (const auto n = EnteroPg(c.TextoPostgres(i)))
+    if (const auto n = EnteroCrudo(LeerCelda(c, i)))
         return *n;
     return EnteroDe(c.Valor(i));
 }
 
 QString Texto(const Consulta& c, int i)
 {
-    if (sqlite3_value* v = ValorCrudo(c, i)) {
-        switch (sqlite3_value_type(v)) {
-            case SQLITE_INTEGER:
-                return Escrito(sqlite3_value_int64(v));
-            case SQLITE_NULL:
-                return QString();
-            case SQLITE_TEXT:
-                return QString::fromUtf8(Crudo(v));
-            default:
-                break;
-        }
-    }
-    const Consulta::TextoPg t = c.TextoPostgres(i);
-    if (const auto n = EnteroPg(t))
+    const Celda x = LeerCelda(c, i);
+    if (const auto n = EnteroCrudo(x))
         return Escrito(*n);
-    if (t.forma == Consulta::FormaPg::Texto)
-        return QString::fromUtf8(t.texto);
-    if (t.forma == Consulta::FormaPg::Nulo)
+    if (x.Nula())
         return QString();
+    if (const auto t = TextoCrudo(x, Consulta::FormaPg::Texto))
+        return QString::fromUtf8(*t);
     return Texto(c.Valor(i));
 }
 

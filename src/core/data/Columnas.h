@@ -1,5 +1,7 @@
 #pragma once
 
+#include "startup/Consulta.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -9,7 +11,6 @@
 
 // The records keep text fields: how a row's columns become that text, and how values go back
 // into a statement.
-class Consulta;
 class Sesion;
 struct sqlite3_value;
 
@@ -66,6 +67,19 @@ QString SinNulo(const QString& t);
 sqlite3_value* ValorCrudo(const Consulta& c, int i);
 // A text value's bytes as stored (UTF-8).
 QByteArrayView Crudo(sqlite3_value* v);
+
+// Column i of the current row looked at once, as the engine holds it: SQLite's stored value, or
+// PostgreSQL's text of it (see Consulta::TextoPostgres); neither on another engine.
+struct Celda {
+    sqlite3_value* sqlite = nullptr;
+    Consulta::TextoPg pg;
+    bool Nula() const;
+};
+Celda LeerCelda(const Consulta& c, int i);
+// Its bytes when it is held as text of that form (SQLite's stored text, whatever the form).
+std::optional<QByteArrayView> TextoCrudo(const Celda& x, Consulta::FormaPg forma);
+// Its number when it is held as a whole number (SQLite's integer, PostgreSQL's decimal text).
+std::optional<qint64> EnteroCrudo(const Celda& x);
 
 // Column i of the current row as the readers above give it, taken as stored on SQLite, or as
 // PostgreSQL writes it, where its shape allows: a whole number as QVariant::toLongLong reads it,

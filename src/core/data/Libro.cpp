@@ -13,17 +13,14 @@
 #include <charconv>
 #include <functional>
 #include <limits>
-#include <sqlite3.h>
 #include <string>
 
 namespace libro {
 
 namespace {
 
-using columnas::Crudo;
 using columnas::Numero;
 using columnas::Valor;
-using columnas::ValorCrudo;
 
 struct Definicion {
     Operacion op;
@@ -353,17 +350,16 @@ public:
         Entero(pid);
         Momento(c);
         for (int i = 2; i <= 14; ++i) {
-            sqlite3_value* v = ValorCrudo(c, i);
-            const Consulta::TextoPg pg = v ? Consulta::TextoPg{} : c.TextoPostgres(i);
+            const columnas::Celda x = columnas::LeerCelda(c, i);
             // NULL reads as empty text, as no number and as no date: no bytes, whatever the column.
-            if ((v && sqlite3_value_type(v) == SQLITE_NULL) || pg.forma == Consulta::FormaPg::Nulo)
+            if (x.Nula())
                 e_.Campo({});
             else if (i >= 5 && i <= 10)
-                Numero(c, i, v, pg);
+                Numero(c, i, x);
             else if (i == 11)
-                Dia(c, i, v, pg);
+                Dia(c, i, x);
             else
-                Texto(c, i, v, pg);
+                Texto(c, i, x);
         }
     }
     huellas::Hex Digesto() const { return e_.Digesto(); }
@@ -375,42 +371,27 @@ private:
         const auto r = std::to_chars(b, b + sizeof b, n);
         e_.Campo(QByteArrayView(b, r.ptr - b));
     }
-    static bool Ascii(QByteArrayView t)
-    {
-        return std::all_of(t.begin(), t.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-    }
-    void Texto(const Consulta& c, int i, sqlite3_value* v, const Consulta::TextoPg& pg)
+    void Texto(const Consulta& c, int i, const columnas::Celda& x)
     {
         // ASCII reads back as the same bytes; other text goes through the decoder, which mends what is not UTF-8.
-        if (v && sqlite3_value_type(v) == SQLITE_TEXT && Ascii(Crudo(v)))
-            return e_.Campo(Crudo(v));
-        if (pg.forma == Consulta::FormaPg::Texto && Ascii(pg.texto))
-            return e_.Campo(pg.texto);
+        const auto t = columnas::TextoCrudo(x, Consulta::FormaPg::Texto);
+        if (t && std::all_of(t->begin(), t->end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+            return e_.Campo(*t);
         e_.Campo(c.Valor(i).toString().toUtf8());
     }
-    void Numero(const Consulta& c, int i, sqlite3_value* v, const Consulta::TextoPg& pg)
+    void Numero(const Consulta& c, int i, const columnas::Celda& x)
     {
-        std::optional<qint64> n;
-        if (v && sqlite3_value_type(v) == SQLITE_INTEGER)
-            n = sqlite3_value_int64(v);
-        qint64 escrito = 0;
-        if (pg.forma == Consulta::FormaPg::Entero
-            && std::from_chars(pg.texto.data(), pg.texto.data() + pg.texto.size(), escrito).ec == std::errc())
-            n = escrito;
+        const auto n = columnas::EnteroCrudo(x);
         if (n && *n >= std::numeric_limits<qint32>::min() && *n <= std::numeric_limits<qint32>::max())
             return Entero(*n);
         e_.Campo(BytesNumero(columnas::Numero(c.Valor(i))));
     }
     // A date as "yyyy-MM-dd" text, or nothing when it is not a date.
-    void Dia(const Consulta& c, int i, sqlite3_value* v, const Consulta::TextoPg& pg)
+    void Dia(const Consulta& c, int i, const columnas::Celda& x)
     {
-        const std::optional<QByteArrayView> crudo = v && sqlite3_value_type(v) == SQLITE_TEXT ? std::optional(Crudo(v))
-                                                    : pg.forma == Consulta::FormaPg::Dia      ? std::optional(pg.texto)
-                                                                                              : std::nullopt;
-        if (crudo) {
-            const QByteArrayView t = *crudo;
-            if (const auto f = t.size() == 10 ? columnas::LeerIso(t) : std::nullopt)
-                return e_.Campo(Existe(*f) ? t : QByteArrayView());
+        if (const auto t = columnas::TextoCrudo(x, Consulta::FormaPg::Dia)) {
+            if (const auto f = t->size() == 10 ? columnas::LeerIso(*t) : std::nullopt)
+                return e_.Campo(Existe(*f) ? *t : QByteArrayView());
         }
         e_.Campo(BytesDia(columnas::Dia(c.Valor(i))));
     }
@@ -418,12 +399,7 @@ private:
     // skipped it.
     void Momento(const Consulta& c)
     {
-        sqlite3_value* v = ValorCrudo(c, 1);
-        const Consulta::TextoPg pg = v ? Consulta::TextoPg{} : c.TextoPostgres(1);
-        const std::optional<QByteArrayView> crudo = v && sqlite3_value_type(v) == SQLITE_TEXT ? std::optional(Crudo(v))
-                                                    : pg.forma == Consulta::FormaPg::Momento  ? std::optional(pg.texto)
-                                                                                              : std::nullopt;
-        if (crudo) {
+        if (const auto crudo = columnas::TextoCrudo(columnas::LeerCelda(c, 1), Consulta::FormaPg::Momento)) {
             const QByteArrayView t = *crudo;
             const auto f = columnas::LeerIso(t);
             if (f && Existe(*f) && t.size() == 19 && t[10] == ' ' && t[13] == ':' && t[16] == ':') {
@@ -461,10 +437,8 @@ private:
 // The stored digest of the current row, as its bytes; empty when NULL.
 QByteArrayView HuellaGuardada(const Consulta& c, QByteArray& copia)
 {
-    if (sqlite3_value* v = ValorCrudo(c, 15); v && sqlite3_value_type(v) == SQLITE_TEXT)
-        return Crudo(v);
-    if (const Consulta::TextoPg pg = c.TextoPostgres(15); pg.forma == Consulta::FormaPg::Texto)
-        return pg.texto;
+    if (const auto t = columnas::TextoCrudo(columnas::LeerCelda(c, 15), Consulta::FormaPg::Texto))
+        return *t;
     copia = c.Valor(15).toString().toUtf8();
     return copia;
 }

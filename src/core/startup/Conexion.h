@@ -78,9 +78,9 @@ private:
     // Statements with values, kept prepared by their text for the rest of the link's life: on a
     // server each new one costs a round trip to prepare and another to free.
     mutable QHash<QString, QSqlQuery> preparadas_;
-    // PostgreSQL's reads, kept prepared on the server under a name of their own: after the first
-    // use only the values go, in the same message as any other statement. The count behind the
-    // names only goes up, so that no name is used twice on one link.
+    // PostgreSQL's reads and the rows writes change, kept prepared on the server under a name of
+    // their own: after the first use only the values go, in the same message as any other statement. The count behind
+    // the names only goes up, so that no name is used twice on one link.
     mutable std::unordered_map<QString, QByteArray> nombresPg_;
     mutable qint64 siguienteNombrePg_ = 0;
     void OlvidarPreparadas() const

@@ -440,7 +440,7 @@ public:
         QVector<Filas> filas;  // each statement's results
     };
 
-    // Drops the kept statements before a change of the tables: the server's reads kept by name go
+    // Drops the kept statements before a change of the tables: those the server keeps by name go
     // too, in one round trip, so that none runs against a table it no longer fits.
     static void OlvidarPreparadas(const Conexion& c)
     {
